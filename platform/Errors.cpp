@@ -1,0 +1,22 @@
+#include "Errors.h"
+
+#include <cerrno>
+
+EInOutError::EInOutError(int errorCode)
+    : EPlatformError(MessageFor(errorCode)), errorCode_(errorCode)
+{
+}
+
+std::string EInOutError::MessageFor(int errorCode)
+{
+    switch (errorCode) {
+    case ENOENT:
+    case ENOTDIR:
+        return "File not found";
+    case EACCES:
+    case EPERM:
+        return "File access denied";
+    default:
+        return "I/O error " + std::to_string(errorCode);
+    }
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The two kinds of error that the program's routines raise. Nothing here knows
+// about widgets: the file routines and the conversions throw these, and the
+// window layer's default error handler shows what() in the standard error box.
+
+#include <stdexcept>
+#include <string>
+
+class EPlatformError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A failed open, read, write, rename or close. The text is the one a game
+// operator sees: "File not found", "File access denied" or "I/O error %d".
+class EInOutError : public EPlatformError {
+public:
+    explicit EInOutError(int errorCode);
+    int ErrorCode() const noexcept { return errorCode_; }
+
+    // The message for an errno value, without raising anything.
+    static std::string MessageFor(int errorCode);
+
+private:
+    int errorCode_;
+};
+
+// A text that does not convert to a number, for example
+// "'abc' is not a valid integer value".
+class EConvertError : public EPlatformError {
+public:
+    using EPlatformError::EPlatformError;
+};

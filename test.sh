@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds everything and runs the whole test suite twice: once in an ordinary
+# build, once built by clang with AddressSanitizer and UndefinedBehaviorSanitizer
+# (that build also runs the fuzz targets for a bounded time).
+set -euo pipefail
+repo=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+. "$repo/scripts/deps.sh"
+monedit_install_missing "${MONEDIT_PACKAGES[@]}" "${MONEDIT_TEST_PACKAGES[@]}"
+jobs=$(nproc)
+
+cmake -S "$repo" -B "$repo/build" -G Ninja
+cmake --build "$repo/build" -j "$jobs"
+ctest --test-dir "$repo/build" --output-on-failure -j "$jobs"
+
+cmake -S "$repo" -B "$repo/build-asan" -G Ninja \
+  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
+  -DMONEDIT_SANITIZE=ON -DMONEDIT_FUZZ=ON -DMONEDIT_BENCH=OFF
+cmake --build "$repo/build-asan" -j "$jobs"
+ctest --test-dir "$repo/build-asan" --output-on-failure -j "$jobs"
