@@ -1,0 +1,59 @@
+#pragma once
+// The base of every control of a form: place, look, visibility and the
+// focus notifications. Controls are owned by their form (or by the panel they
+// sit in) and live as long as it does.
+
+#include "platform/Types.h"
+
+#include <string>
+
+class QWidget;
+class Form;
+
+class Control {
+public:
+    virtual ~Control();
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+
+    const std::string& Name() const { return name_; }
+    Form& Owner() const { return owner_; }
+
+    // Client coordinates of the parent (the form, or the panel it sits in).
+    void SetBounds(int left, int top, int width, int height);
+    Bounds GetBounds() const;
+    int Top() const;
+    void SetTop(int top);
+
+    void SetVisible(bool visible);
+    bool Visible() const;
+
+    void SetColour(TColour background);
+    void SetFont(const FontSpec& font);
+    void SetFontColour(TColour colour);
+    void SetCursor(Cursor cursor);
+
+    // Whether the control can hold the keyboard focus (edits do; pictures,
+    // labels, lines and panels never do).
+    bool TakesFocus() const { return takesFocus_; }
+    bool Focused() const;
+    // Moves the focus here through the form: the control left runs OnExit,
+    // then this one runs OnEnter, both before SetFocus returns.
+    void SetFocus();
+
+    NotifyEvent OnEnter;
+    NotifyEvent OnExit;
+
+    // The toolkit's widget, for the layer itself and for tests.
+    QWidget* Widget() const { return widget_; }
+
+protected:
+    // parent: the control this one sits in (a panel), or null for the form.
+    Control(Form& owner, std::string name, QWidget* widget, bool takesFocus, Control* parent);
+
+private:
+    Form& owner_;
+    std::string name_;
+    QWidget* widget_;
+    bool takesFocus_;
+};

@@ -1,0 +1,101 @@
+#pragma once
+// A top-level window of fixed size. The form keeps its own focus: it decides
+// which control is active, runs the exit notification of the control left and
+// the enter notification of the control reached, in that order and before the
+// call that moved the focus returns, whatever the toolkit's activation state.
+// Tab and Shift+Tab walk the tab order; a click on an edit goes the same way.
+
+#include "platform/Types.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class QWidget;
+class Control;
+class FormWidget;
+
+enum class FormBorder {
+    Single,  // fixed size, system menu and minimize button only
+    None,    // no border, no title bar
+};
+
+class Form {
+public:
+    explicit Form(std::string name);
+    virtual ~Form();
+    Form(const Form&) = delete;
+    Form& operator=(const Form&) = delete;
+
+    const std::string& Name() const { return name_; }
+
+    void SetCaption(const std::string& caption);
+    std::string Caption() const;
+    void SetClientSize(int width, int height);
+    void SetBorder(FormBorder border);
+    void SetColour(TColour background);
+    void SetDefaultFont(const FontSpec& font);
+
+    // Tab walks these in order (controls that are hidden or cannot take the
+    // focus are passed over), wrapping at both ends.
+    void SetTabOrder(std::vector<Control*> order);
+    const std::vector<Control*>& TabOrder() const { return tabOrder_; }
+
+    Control* ActiveControl() const { return active_; }
+    // The one path of every focus move. An error raised by OnExit or OnEnter
+    // is shown by the default error handler and does not stop the move.
+    void FocusControl(Control* control);
+
+    // Shows the form centred on the screen (the first time; afterwards where
+    // it was) and runs OnShow.
+    void Show();
+    bool Visible() const;
+    // Shows the form modally and runs a nested event loop until ModalResult
+    // is set; then hides it and returns that result.
+    int ShowModal();
+    void SetModalResult(int result);
+    int ModalResult() const { return modalResult_; }
+
+    // Asks the form to close: runs OnCloseQuery(canClose = true), and hides
+    // the form unless the handler set canClose to false. Closing the main form
+    // of an Application ends its event loop. The title bar's close button and
+    // the system menu come here too.
+    void Close();
+
+    // Brings the form in front of other windows, restoring it when minimised.
+    void BringToFront(const std::string& activationToken = {});
+
+    // OnShow runs each time the form is shown, after it has become visible and
+    // before it is painted; it may open a modal form.
+    NotifyEvent OnShow;
+    CloseQueryEvent OnCloseQuery;
+
+    QWidget* Widget() const;
+
+private:
+    friend class Control;
+    friend class FormWidget;
+    void focusNext(bool backwards);
+
+    std::string name_;
+    std::unique_ptr<FormWidget> widget_;
+    std::vector<Control*> tabOrder_;
+    Control* active_ = nullptr;
+    int modalResult_ = 0;
+    bool shownOnce_ = false;
+};
+
+// Runs the program's event loop until the main form has closed.
+class Application {
+public:
+    Application(int& argc, char** argv);
+    ~Application();
+    // The application title: the executable's base name.
+    static std::string Title();
+    int Run(Form& mainForm);
+    // Ends the event loop at the first chance (a second copy does this).
+    void Terminate();
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};

@@ -1,0 +1,18 @@
+#pragma once
+// A text label; transparent labels show what lies under them.
+
+#include "platform/Control.h"
+
+class Label : public Control {
+public:
+    Label(Form& owner, std::string name, Control* parent = nullptr);
+    ~Label() override;
+    // A doubled ampersand shows one ampersand.
+    void SetCaption(const std::string& caption);
+    std::string Caption() const;
+    void SetTransparent(bool transparent);
+    // Sized to its text (true, the default) or of the size set by SetBounds.
+    void SetAutoSize(bool autoSize);
+    void SetAlignment(Alignment alignment);
+    NotifyEvent OnClick;
+};

@@ -1,0 +1,14 @@
+#pragma once
+// A picture that takes clicks and never the focus.
+
+#include "platform/Control.h"
+
+class Picture : public Control {
+public:
+    Picture(Form& owner, std::string name, Control* parent = nullptr);
+    ~Picture() override;
+    // A Qt resource path such as ":/art/background.png"; a @2x variant
+    // beside it is used on high-density screens.
+    void SetImage(const std::string& resourcePath);
+    NotifyEvent OnClick;
+};

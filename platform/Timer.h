@@ -1,0 +1,20 @@
+#pragma once
+// A timer on the user-interface thread; it also ticks while a modal box is
+// open. OnTimer runs under the default error handler.
+
+#include "platform/Types.h"
+
+#include <memory>
+
+class Timer {
+public:
+    Timer();
+    ~Timer();
+    void SetInterval(int milliseconds);
+    void SetEnabled(bool enabled);
+    bool Enabled() const;
+    NotifyEvent OnTimer;
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
