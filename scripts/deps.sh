@@ -7,7 +7,7 @@ MONEDIT_PACKAGES=(
   fonts-liberation fonts-dejavu-core fonts-wine
 )
 MONEDIT_TEST_PACKAGES=(
-  clang libclang-rt-14-dev libbenchmark-dev
+  clang libclang-rt-14-dev libbenchmark-dev python3
   xvfb xauth xdotool x11-utils imagemagick util-linux
 )
 
