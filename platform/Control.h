@@ -32,6 +32,8 @@ public:
     void SetFont(const FontSpec& font);
     void SetFontColour(TColour colour);
     void SetCursor(Cursor cursor);
+    // What a screen reader says for the control.
+    void SetAccessibleName(const std::string& name);
 
     // Whether the control can hold the keyboard focus (edits do; pictures,
     // labels, lines and panels never do).
