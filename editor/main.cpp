@@ -1,7 +1,27 @@
-#include <cstdio>
+// The program's start: one copy per user, the editor window loading the
+// monsters, the About box, then the event loop.
 
-int main()
+#include "about/AboutMON.h"
+#include "editor/Monedit.h"
+#include "platform/Form.h"
+#include "platform/SingleInstance.h"
+
+#include <QApplication>
+#include <QIcon>
+
+int main(int argc, char** argv)
 {
-    std::puts("monedit: the editor window is not built yet.");
-    return 0;
+    Application application(argc, argv);
+    SingleInstanceGuard guard(Application::Title());
+    if (guard.AnotherCopyRuns())
+        return 0;
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/art/icon.png")));
+
+    TMonedit window;
+    guard.Serve(window);
+    TAboutBox aboutBox;
+    AboutBox = &aboutBox;
+    const int result = application.Run(window);
+    AboutBox = nullptr;
+    return result;
 }
