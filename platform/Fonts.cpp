@@ -1,32 +1,106 @@
 #include "platform/Fonts.h"
 
-#include <QFontInfo>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QStringList>
+
+#include <array>
 
 namespace {
 
-QString substituteFamily(const FontSpec& spec)
+enum class Pitch { Any, Fixed, Variable };
+
+struct Substitute {
+    const char* face;
+    Pitch pitch;
+    // A font file of Wine's that carries the face itself, or null.
+    const char* bundledFile;
+    // Installed faces to try in turn when the bundled one is missing.
+    std::array<const char*, 2> installed;
+    // Width of the installed face in percent, so that texts keep the widths of
+    // the face they stand in for.
+    int stretch;
+};
+
+constexpr Substitute substitutes[] = {
+    {"MS Sans Serif", Pitch::Any, "ms_sans_serif.ttf", {"Liberation Sans", "DejaVu Sans"}, 93},
+    {"System", Pitch::Fixed, nullptr, {"Liberation Mono", "DejaVu Sans Mono"}, 100},
+    {"System", Pitch::Variable, "system.ttf", {"DejaVu Sans", "Liberation Sans"}, 100},
+    {"Times New Roman", Pitch::Any, nullptr, {"Liberation Serif", "DejaVu Serif"}, 100},
+};
+
+constexpr const char* bundledFontDir = "/usr/share/wine/fonts/";
+
+// The faces whose bundled file loaded, read once.
+const QStringList& bundledFaces()
 {
-    const QString family = QString::fromStdString(spec.family);
-    if (family == QLatin1String("Times New Roman"))
-        return QStringLiteral("Liberation Serif");
-    if (family == QLatin1String("System") || spec.fixedPitch)
-        return QStringLiteral("DejaVu Sans Mono");
-    if (family == QLatin1String("MS Sans Serif") || family.isEmpty())
-        return QStringLiteral("Liberation Sans");
-    return family;
+    static const QStringList faces = [] {
+        QStringList loaded;
+        for (const Substitute& s : substitutes) {
+            if (!s.bundledFile)
+                continue;
+            const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(bundledFontDir) + QLatin1String(s.bundledFile));
+            if (id >= 0)
+                loaded += QFontDatabase::applicationFontFamilies(id);
+        }
+        return loaded;
+    }();
+    return faces;
+}
+
+bool installed(const QString& family)
+{
+    return QFontDatabase::families().contains(family, Qt::CaseInsensitive);
+}
+
+const Substitute* substituteFor(const QString& face, bool fixedPitch)
+{
+    for (const Substitute& s : substitutes) {
+        const bool pitchFits = s.pitch == Pitch::Any || (s.pitch == Pitch::Fixed) == fixedPitch;
+        if (pitchFits && face.compare(QLatin1String(s.face), Qt::CaseInsensitive) == 0)
+            return &s;
+    }
+    return nullptr;
+}
+
+// Points font at the face that stands in for the one the form names. A face
+// that has no fixed-pitch form (MS Sans Serif) stays proportional, as the forms
+// were laid out with it.
+void chooseFamily(QFont& font, const FontSpec& spec)
+{
+    const QString face = spec.family.empty() ? QStringLiteral("MS Sans Serif") : QString::fromStdString(spec.family);
+    const Substitute* s = substituteFor(face, spec.fixedPitch);
+    if (spec.fixedPitch && (!s || s->pitch == Pitch::Fixed)) {
+        font.setStyleHint(QFont::TypeWriter);
+        font.setFixedPitch(true);
+    }
+    if (!s) {
+        font.setFamily(face);
+        return;
+    }
+    if (s->bundledFile && qGuiApp && bundledFaces().contains(face, Qt::CaseInsensitive)) {
+        font.setFamily(face);
+        return;
+    }
+    for (const char* family : s->installed) {
+        if (installed(QLatin1String(family))) {
+            font.setFamily(QLatin1String(family));
+            font.setStretch(s->stretch);
+            return;
+        }
+    }
+    font.setFamily(QLatin1String(s->installed.front()));
 }
 
 } // namespace
 
 QFont ToQFont(const FontSpec& spec)
 {
-    QFont font(substituteFamily(spec));
+    QFont font;
+    chooseFamily(font, spec);
     font.setPixelSize(spec.pixelHeight > 0 ? spec.pixelHeight : 11);
     font.setBold(spec.bold);
     font.setItalic(spec.italic);
     font.setUnderline(spec.underline);
-    font.setFixedPitch(spec.fixedPitch);
-    if (spec.fixedPitch)
-        font.setStyleHint(QFont::TypeWriter);
     return font;
 }
