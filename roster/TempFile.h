@@ -1,0 +1,27 @@
+#pragma once
+// A new file beside another one, under a name of its own, that disappears
+// again unless it is committed by renaming it over that other file.
+
+#include "roster/FileDescriptor.h"
+
+#include <string>
+
+class TempFile {
+public:
+    // Creates the file in the directory of target, mode 0666 less the umask.
+    // Raises EInOutError when the directory refuses it.
+    explicit TempFile(const std::string& target);
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+    // Removes the file unless it was committed.
+    ~TempFile();
+
+    FileDescriptor& File() noexcept { return file_; }
+    // Closes the file and renames it over the target in one step.
+    void CommitOver(const std::string& target);
+
+private:
+    std::string path_;
+    FileDescriptor file_;
+    bool committed_ = false;
+};
