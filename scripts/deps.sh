@@ -3,7 +3,7 @@
 
 MONEDIT_PACKAGES=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-svg-dev
   fonts-liberation fonts-dejavu-core fonts-wine
 )
 MONEDIT_TEST_PACKAGES=(
