@@ -1,0 +1,30 @@
+#pragma once
+// The editor window's full-size picture (620 x 428 logical pixels): a granite
+// wall with the crest and title, the legend of the colour codes, the framed
+// strips behind the fields, plain wells under the picture buttons, the game's
+// logo and the makers' signatures.
+
+#include <QImage>
+#include <QPainter>
+
+class BackgroundPainter {
+public:
+    static constexpr int Width = 620;
+    static constexpr int Height = 428;
+    static QImage Paint(double scale);
+
+private:
+    explicit BackgroundPainter(QPainter& p, double scale) : p_(p), scale_(scale) {}
+    void wall();
+    void infoPlate();
+    void header();
+    void medallion();
+    void buttonWells();
+    void legend();
+    void fieldSlab();
+    void logo();
+    void signatures();
+
+    QPainter& p_;
+    double scale_;
+};
