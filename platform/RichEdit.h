@@ -5,6 +5,8 @@
 
 #include "platform/Control.h"
 
+class RichEditWidget;
+
 class RichEdit : public Control {
 public:
     RichEdit(Form& owner, std::string name, Control* parent = nullptr);
@@ -39,4 +41,7 @@ public:
 
     KeyPressEvent OnKeyPress;
     NotifyEvent OnChange;
+
+private:
+    RichEditWidget& field() const;
 };

@@ -1,0 +1,386 @@
+#include "platform/RichEdit.h"
+
+#include "platform/Charset.h"
+#include "platform/ErrorHandler.h"
+
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+namespace {
+
+// Line breaks inside a record's text would split the document's line; the
+// field keeps them as these stand-ins, so that every byte comes back.
+constexpr char16_t LineFeedStandIn = 0xE00A;
+constexpr char16_t ReturnStandIn = 0xE00D;
+
+QString toLineText(const std::string& bytes)
+{
+    QString text = BytesToText(bytes);
+    for (QChar& ch : text) {
+        if (ch == u'\n')
+            ch = QChar(LineFeedStandIn);
+        else if (ch == u'\r')
+            ch = QChar(ReturnStandIn);
+    }
+    return text;
+}
+
+std::string fromLineText(QString text)
+{
+    for (QChar& ch : text) {
+        if (ch == QChar(LineFeedStandIn))
+            ch = u'\n';
+        else if (ch == QChar(ReturnStandIn))
+            ch = u'\r';
+    }
+    return TextToBytes(text);
+}
+
+QColor toQColor(TColour colour)
+{
+    return QColor(RedOf(colour), GreenOf(colour), BlueOf(colour));
+}
+
+TColour fromQColor(const QColor& colour)
+{
+    return RGBColour(colour.red(), colour.green(), colour.blue());
+}
+
+bool isEnterKey(const QKeyEvent* event)
+{
+    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
+
+// The byte of a typed character as the key handlers see it: Ctrl with a
+// letter gives its control character (Ctrl+V is 22), whatever text the
+// system attached.
+std::optional<char> controlByte(const QKeyEvent* event)
+{
+    if (!(event->modifiers() & Qt::ControlModifier) || (event->modifiers() & Qt::AltModifier))
+        return std::nullopt;
+    const int key = event->key();
+    if (key >= Qt::Key_At && key <= Qt::Key_Underscore)
+        return char(key - Qt::Key_At);
+    return std::nullopt;
+}
+
+// Undoing must never bring back what the program put into the field, nor
+// take back its colouring: the program's edits leave no undo steps and start
+// the user's undo history afresh.
+template <class Edit>
+void editWithoutUndo(QTextDocument& document, Edit edit)
+{
+    document.setUndoRedoEnabled(false);
+    edit();
+    document.setUndoRedoEnabled(true);
+}
+
+} // namespace
+
+// The toolkit's side of the field: one line of 18 pixels that never scrolls
+// vertically, guards every way in for characters and reports real changes of
+// the text.
+class RichEditWidget : public QTextEdit {
+public:
+    explicit RichEditWidget(RichEdit& field) : field_(field)
+    {
+        setFrameShape(QFrame::NoFrame);
+        document()->setDocumentMargin(0);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setLineWrapMode(QTextEdit::NoWrap);
+        setWordWrapMode(QTextOption::NoWrap);
+        setAcceptRichText(false);
+        setTabChangesFocus(true);
+        setFixedHeight(18);
+        connect(document(), &QTextDocument::contentsChanged, this, [this] { reportChange(); });
+    }
+
+    int maxLength = 0;
+
+    // Characters of the whole text, line breaks counting one each.
+    int length() const { return document()->characterCount() - 1; }
+
+    QTextBlock line0() const { return document()->firstBlock(); }
+
+    // Runs the change notification when the text differs from the one last
+    // reported; colour changes alone are no change.
+    void reportChange()
+    {
+        const QString now = document()->toRawText();
+        if (now == reportedText_)
+            return;
+        reportedText_ = now;
+        if (field_.OnChange)
+            Guarded(field_.OnChange);
+    }
+
+    TColour colourOf(const QTextCharFormat& format) const
+    {
+        const QBrush brush = format.foreground();
+        return fromQColor(brush.style() == Qt::NoBrush ? palette().color(QPalette::Text) : brush.color());
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (isEnterKey(event)) {
+            char key = KeyEnter;
+            askKeyHandler(key);
+            return;
+        }
+        if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
+            event->ignore();
+            return;
+        }
+        const QString text = event->text();
+        if (text.isEmpty() || event->key() == Qt::Key_Delete) {
+            QTextEdit::keyPressEvent(event);
+            return;
+        }
+        if (text.size() != 1) {
+            typeText(text);
+            return;
+        }
+        const std::optional<char> control = controlByte(event);
+        const std::optional<char> typed = control ? control : CharToByte(text.front());
+        if (!typed || *typed == 0)
+            return;
+        char key = *typed;
+        if (!askKeyHandler(key) || !roomFor(key))
+            return;
+        const bool unchanged = key == *typed;
+        QKeyEvent forwarded(QEvent::KeyPress, unchanged ? event->key() : Qt::Key_unknown,
+                            unchanged ? event->modifiers() : Qt::NoModifier, QString(ByteToChar(key)),
+                            event->isAutoRepeat());
+        QTextEdit::keyPressEvent(&forwarded);
+        event->setAccepted(forwarded.isAccepted());
+        reportChange();
+    }
+
+    void inputMethodEvent(QInputMethodEvent* event) override
+    {
+        if (event->commitString().isEmpty()) {
+            QTextEdit::inputMethodEvent(event);
+            return;
+        }
+        QInputMethodEvent preedit(event->preeditString(), event->attributes());
+        QTextEdit::inputMethodEvent(&preedit);
+        typeText(event->commitString());
+    }
+
+    // Every paste and drop comes here: plain text only, characters outside the
+    // code page dropped, cut to what the maximum length leaves room for.
+    void insertFromMimeData(const QMimeData* source) override
+    {
+        if (!source || !source->hasText())
+            return;
+        QString text = source->text();
+        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        text.replace(u'\r', u'\n');
+        QString accepted;
+        for (const QChar ch : text)
+            if (ch == u'\n' || CharToByte(ch))
+                accepted += ch;
+        if (maxLength > 0)
+            accepted.truncate(std::max(0, maxLength - lengthWithoutSelection()));
+        if (accepted.isEmpty())
+            return;
+        textCursor().insertText(accepted);
+        ensureCursorVisible();
+        reportChange();
+    }
+
+private:
+    // Runs OnKeyPress on key; false when the key is to be discarded (set to 0,
+    // or the handler raised an error).
+    bool askKeyHandler(char& key)
+    {
+        if (!field_.OnKeyPress)
+            return key != 0;
+        bool completed = false;
+        Guarded([&] {
+            field_.OnKeyPress(key);
+            completed = true;
+        });
+        return completed && key != 0;
+    }
+
+    int lengthWithoutSelection() const
+    {
+        const QTextCursor cursor = textCursor();
+        return length() - (cursor.selectionEnd() - cursor.selectionStart());
+    }
+
+    // Whether key, if the field inserts it, still fits the maximum length.
+    bool roomFor(char key) const
+    {
+        const bool inserts = ByteToChar(key).isPrint();
+        return !inserts || maxLength == 0 || lengthWithoutSelection() < maxLength;
+    }
+
+    // Characters that arrive several at a time (composed input): each one
+    // passes the key handler and the maximum length on its own.
+    void typeText(const QString& text)
+    {
+        for (const QChar ch : text) {
+            const std::optional<char> typed = CharToByte(ch);
+            if (!typed || *typed == 0)
+                continue;
+            char key = *typed;
+            if (!askKeyHandler(key) || !roomFor(key) || !ByteToChar(key).isPrint())
+                continue;
+            textCursor().insertText(QString(ByteToChar(key)));
+            reportChange();
+        }
+    }
+
+    RichEdit& field_;
+    QString reportedText_;
+};
+
+RichEdit::RichEdit(Form& owner, std::string name, Control* parent)
+    : Control(owner, std::move(name), new RichEditWidget(*this), true, parent)
+{
+}
+
+RichEdit::~RichEdit() = default;
+
+RichEditWidget& RichEdit::field() const
+{
+    return *static_cast<RichEditWidget*>(Widget());
+}
+
+void RichEdit::SetMaxLength(int maxLength)
+{
+    field().maxLength = std::max(0, maxLength);
+}
+
+int RichEdit::MaxLength() const
+{
+    return field().maxLength;
+}
+
+void RichEdit::SetBorder(bool border)
+{
+    field().setFrameShape(border ? QFrame::StyledPanel : QFrame::NoFrame);
+}
+
+void RichEdit::SelectAll()
+{
+    field().selectAll();
+}
+
+int RichEdit::SelStart() const
+{
+    return field().textCursor().selectionStart();
+}
+
+void RichEdit::SetSelStart(int start)
+{
+    QTextCursor cursor = field().textCursor();
+    cursor.setPosition(std::clamp(start, 0, field().length()));
+    field().setTextCursor(cursor);
+}
+
+int RichEdit::SelLength() const
+{
+    const QTextCursor cursor = field().textCursor();
+    return cursor.selectionEnd() - cursor.selectionStart();
+}
+
+void RichEdit::SetSelLength(int length)
+{
+    QTextCursor cursor = field().textCursor();
+    const int start = cursor.selectionStart();
+    cursor.setPosition(start);
+    cursor.setPosition(std::clamp(start + length, start, field().length()), QTextCursor::KeepAnchor);
+    field().setTextCursor(cursor);
+}
+
+void RichEdit::SetSelColour(TColour colour)
+{
+    RichEditWidget& widget = field();
+    QTextCursor cursor = widget.textCursor();
+    if (!cursor.hasSelection()) {
+        QTextCharFormat typing = widget.currentCharFormat();
+        typing.setForeground(toQColor(colour));
+        widget.setCurrentCharFormat(typing);
+        return;
+    }
+    QTextCharFormat format;
+    format.setForeground(toQColor(colour));
+    editWithoutUndo(*widget.document(), [&] { cursor.mergeCharFormat(format); });
+}
+
+std::string RichEdit::Line0() const
+{
+    return fromLineText(field().line0().text());
+}
+
+void RichEdit::SetLine0(const std::string& text)
+{
+    RichEditWidget& widget = field();
+    const QTextBlock line = widget.line0();
+    const QString old = line.text();
+    const QString replacement = toLineText(text);
+    if (replacement == old)
+        return;
+
+    // The format of each character that is replaced; a longer text goes on in
+    // the last one, a line that was empty lends the format typing would take.
+    std::vector<QTextCharFormat> formats;
+    for (auto it = line.begin(); !it.atEnd(); ++it)
+        formats.insert(formats.end(), it.fragment().length(), it.fragment().charFormat());
+    if (formats.empty())
+        formats.push_back(widget.textCursor().blockNumber() == 0 ? widget.currentCharFormat() : line.charFormat());
+    const auto formatOf = [&](qsizetype i) { return formats[std::min<std::size_t>(i, formats.size() - 1)]; };
+
+    editWithoutUndo(*widget.document(), [&] {
+        QTextCursor cursor(widget.document());
+        cursor.beginEditBlock();
+        cursor.setPosition(line.position());
+        cursor.setPosition(line.position() + int(old.size()), QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        for (qsizetype i = 0; i < replacement.size();) {
+            qsizetype end = i + 1;
+            while (end < replacement.size() && formatOf(end) == formatOf(i))
+                ++end;
+            cursor.insertText(replacement.mid(i, end - i), formatOf(i));
+            i = end;
+        }
+        cursor.endEditBlock();
+    });
+    widget.reportChange();
+}
+
+int RichEdit::LineCount() const
+{
+    return field().document()->blockCount();
+}
+
+TColour RichEdit::CharColour(int index) const
+{
+    const RichEditWidget& widget = field();
+    const QTextBlock block = widget.document()->findBlock(index);
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (index >= fragment.position() && index < fragment.position() + fragment.length())
+            return widget.colourOf(fragment.charFormat());
+    }
+    return widget.colourOf(block.charFormat());
+}
+
+TColour RichEdit::TypingColour() const
+{
+    return field().colourOf(field().currentCharFormat());
+}
