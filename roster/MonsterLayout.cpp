@@ -1,6 +1,7 @@
 #include "roster/MonsterLayout.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -18,19 +19,31 @@ void ForEachField(Record& monster, Visit&& visit)
     visit(monster.Death);
 }
 
-void PutLittleEndian(std::int32_t value, unsigned char* bytes)
+// A number as the file holds it, least significant byte first.
+std::array<unsigned char, 4> LittleEndian(std::int32_t value)
 {
-    const auto bits = std::uint32_t(value);
-    for (int i = 0; i < 4; ++i)
-        bytes[i] = static_cast<unsigned char>(bits >> (8 * i));
+    std::array<unsigned char, 4> bytes;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(bytes.data(), &value, 4);
+    } else {
+        for (int i = 0; i < 4; ++i)
+            bytes[std::size_t(i)] = static_cast<unsigned char>(std::uint32_t(value) >> (8 * i));
+    }
+    return bytes;
 }
 
-std::int32_t GetLittleEndian(const unsigned char* bytes)
+std::int32_t FromLittleEndian(const std::array<unsigned char, 4>& bytes)
 {
-    std::uint32_t bits = 0;
-    for (int i = 0; i < 4; ++i)
-        bits |= std::uint32_t(bytes[i]) << (8 * i);
-    return std::int32_t(bits);
+    std::int32_t value;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&value, bytes.data(), 4);
+    } else {
+        std::uint32_t bits = 0;
+        for (int i = 0; i < 4; ++i)
+            bits |= std::uint32_t(bytes[std::size_t(i)]) << (8 * i);
+        value = std::int32_t(bits);
+    }
+    return value;
 }
 
 // Hands out the bytes of a file front to back; at the end it hands out fewer
@@ -47,12 +60,12 @@ public:
         pos_ += n;
     }
 
+    // A number cut by the end of the file keeps its high-order bytes.
     void operator()(std::int32_t& number)
     {
-        unsigned char bytes[4];
-        PutLittleEndian(number, bytes);
-        Take(bytes, sizeof bytes);
-        number = GetLittleEndian(bytes);
+        auto bytes = LittleEndian(number);
+        Take(bytes.data(), bytes.size());
+        number = FromLittleEndian(bytes);
     }
 
     template <int Capacity>
@@ -80,8 +93,8 @@ public:
 
     void operator()(std::int32_t number)
     {
-        PutLittleEndian(number, out_);
-        out_ += 4;
+        const auto bytes = LittleEndian(number);
+        Put(bytes.data(), bytes.size());
     }
 
     template <int Capacity>
