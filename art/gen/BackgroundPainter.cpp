@@ -50,12 +50,45 @@ void BackgroundPainter::wall()
 {
     const QRectF all(0, 0, Width, Height);
     p_.drawImage(QPointF(0, 0), Stone::Texture(all, scale_, wallStone));
+    masonry();
     QRadialGradient light(QPointF(120, 60), 760);
     light.setColorAt(0, QColor(255, 240, 210, 30));
     light.setColorAt(0.6, QColor(0, 0, 0, 40));
     light.setColorAt(1, QColor(0, 0, 0, 140));
     p_.fillRect(all, light);
     Chisel::Bevel(p_, all, 3, true, 90, 170);
+}
+
+void BackgroundPainter::masonry()
+{
+    // Courses of dressed blocks, each a little lighter or darker than its
+    // neighbours; the lowest course runs unbroken behind the logo.
+    const Noise tone(5);
+    const double course = 46, block = 92;
+    p_.save();
+    for (int row = 0; row < 9; ++row) {
+        const double top = row == 0 ? 0 : 30 + (row - 1) * course;
+        const double bottom = row == 8 ? Height : 30 + row * course;
+        const double shift = (row % 2) * block / 2 - 20;
+        for (int col = -1; col * block + shift < Width; ++col) {
+            const QRectF r(col * block + shift, top, block, bottom - top);
+            const double t = tone.Cell(row, col) - 0.5;
+            p_.fillRect(r, t < 0 ? QColor(0, 0, 0, int(-t * 70)) : QColor(255, 245, 225, int(t * 36)));
+            if (row == 8)
+                continue;
+            p_.setPen(QPen(QColor(0, 0, 0, 150), 1.2));
+            p_.drawLine(QPointF(r.left(), r.top()), QPointF(r.left(), r.bottom()));
+            p_.setPen(QPen(QColor(255, 240, 210, 40), 1));
+            p_.drawLine(QPointF(r.left() + 1.2, r.top()), QPointF(r.left() + 1.2, r.bottom()));
+        }
+        if (row == 0)
+            continue;
+        p_.setPen(QPen(QColor(0, 0, 0, 150), 1.2));
+        p_.drawLine(QPointF(0, top), QPointF(Width, top));
+        p_.setPen(QPen(QColor(255, 240, 210, 40), 1));
+        p_.drawLine(QPointF(0, top + 1.2), QPointF(Width, top + 1.2));
+    }
+    p_.restore();
 }
 
 void BackgroundPainter::infoPlate()
@@ -259,9 +292,9 @@ void BackgroundPainter::logo()
 
 void BackgroundPainter::signatures()
 {
-    const QFont small = Chisel::Font("Liberation Serif", 11, QFont::Bold, true, 1);
-    Chisel::EngravedText(p_, Chisel::TextPath(small, "carved by", QRectF(400, 372, 100, 12), Qt::AlignLeft | Qt::AlignVCenter),
-                         QColor(30, 28, 30));
+    const QFont small = Chisel::Font("DejaVu Serif", 10, QFont::Bold, true, 0.5);
+    Chisel::RaisedText(p_, Chisel::TextPath(small, "carved by", QRectF(400, 371, 100, 11), Qt::AlignLeft | Qt::AlignVCenter),
+                       QBrush(QColor(196, 184, 150)), QColor(20, 12, 6), QColor(240, 232, 210));
     const QFont hand = Chisel::Font("DejaVu Serif", 16, QFont::Bold, true);
     const QBrush ink(QColor(226, 210, 170));
     const QColor rim(20, 12, 6);

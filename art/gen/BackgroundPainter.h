@@ -16,6 +16,7 @@ public:
 private:
     explicit BackgroundPainter(QPainter& p, double scale) : p_(p), scale_(scale) {}
     void wall();
+    void masonry();
     void infoPlate();
     void header();
     void medallion();
