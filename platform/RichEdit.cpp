@@ -2,6 +2,7 @@
 
 #include "platform/Charset.h"
 #include "platform/ErrorHandler.h"
+#include "platform/TypedKey.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -12,7 +13,6 @@
 #include <QTextEdit>
 
 #include <algorithm>
-#include <optional>
 #include <vector>
 
 namespace {
@@ -24,7 +24,7 @@ constexpr char16_t ReturnStandIn = 0xE00D;
 
 QString toLineText(const std::string& bytes)
 {
-    QString text = BytesToText(bytes);
+    QString text = TextOfBytes(bytes);
     for (QChar& ch : text) {
         if (ch == u'\n')
             ch = QChar(LineFeedStandIn);
@@ -42,7 +42,7 @@ std::string fromLineText(QString text)
         else if (ch == QChar(ReturnStandIn))
             ch = u'\r';
     }
-    return TextToBytes(text);
+    return BytesOfText(text);
 }
 
 QColor toQColor(TColour colour)
@@ -55,22 +55,14 @@ TColour fromQColor(const QColor& colour)
     return RGBColour(colour.red(), colour.green(), colour.blue());
 }
 
+QChar charOf(char byte)
+{
+    return CharOfByte(static_cast<unsigned char>(byte));
+}
+
 bool isEnterKey(const QKeyEvent* event)
 {
     return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-}
-
-// The byte of a typed character as the key handlers see it: Ctrl with a
-// letter gives its control character (Ctrl+V is 22), whatever text the
-// system attached.
-std::optional<char> controlByte(const QKeyEvent* event)
-{
-    if (!(event->modifiers() & Qt::ControlModifier) || (event->modifiers() & Qt::AltModifier))
-        return std::nullopt;
-    const int key = event->key();
-    if (key >= Qt::Key_At && key <= Qt::Key_Underscore)
-        return char(key - Qt::Key_At);
-    return std::nullopt;
 }
 
 // Undoing must never bring back what the program put into the field, nor
@@ -133,37 +125,33 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override
     {
-        if (isEnterKey(event)) {
-            char key = KeyEnter;
-            askKeyHandler(key);
-            return;
-        }
-        if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
-            event->ignore();
+        if (IsFocusKey(*event)) {
+            event->ignore();  // the form moves the focus
             return;
         }
         const QString text = event->text();
-        if (text.isEmpty() || event->key() == Qt::Key_Delete) {
-            QTextEdit::keyPressEvent(event);
-            return;
-        }
-        if (text.size() != 1) {
+        if (text.size() > 1 && !isEnterKey(event)) {
             typeText(text);
             return;
         }
-        const std::optional<char> control = controlByte(event);
-        const std::optional<char> typed = control ? control : CharToByte(text.front());
-        if (!typed || *typed == 0)
+        const TypedKey typed = TypedKeyOf(*event);
+        if (typed.kind == TypedKey::NoCharacter || event->key() == Qt::Key_Delete) {
+            QTextEdit::keyPressEvent(event);
             return;
-        char key = *typed;
-        if (!askKeyHandler(key) || !roomFor(key))
+        }
+        event->accept();
+        if (typed.kind == TypedKey::Outside || typed.byte == 0)
             return;
-        const bool unchanged = key == *typed;
+        char key = char(typed.byte);
+        if (!askKeyHandler(key) || typed.byte == KeyEnter || !roomFor(key))
+            return;
+        // The field sees the byte as its character; a key that the handler
+        // changed types the new character and no shortcut.
+        const bool unchanged = key == char(typed.byte);
         QKeyEvent forwarded(QEvent::KeyPress, unchanged ? event->key() : Qt::Key_unknown,
-                            unchanged ? event->modifiers() : Qt::NoModifier, QString(ByteToChar(key)),
+                            unchanged ? event->modifiers() : Qt::NoModifier, QString(charOf(key)),
                             event->isAutoRepeat());
         QTextEdit::keyPressEvent(&forwarded);
-        event->setAccepted(forwarded.isAccepted());
         reportChange();
     }
 
@@ -189,7 +177,7 @@ protected:
         text.replace(u'\r', u'\n');
         QString accepted;
         for (const QChar ch : text)
-            if (ch == u'\n' || CharToByte(ch))
+            if (ch == u'\n' || IsCodePageChar(ch))
                 accepted += ch;
         if (maxLength > 0)
             accepted.truncate(std::max(0, maxLength - lengthWithoutSelection()));
@@ -224,7 +212,7 @@ private:
     // Whether key, if the field inserts it, still fits the maximum length.
     bool roomFor(char key) const
     {
-        const bool inserts = ByteToChar(key).isPrint();
+        const bool inserts = charOf(key).isPrint();
         return !inserts || maxLength == 0 || lengthWithoutSelection() < maxLength;
     }
 
@@ -233,13 +221,13 @@ private:
     void typeText(const QString& text)
     {
         for (const QChar ch : text) {
-            const std::optional<char> typed = CharToByte(ch);
-            if (!typed || *typed == 0)
+            const TypedKey typed = TypedKeyOf(ch);
+            if (typed.kind != TypedKey::Character)
                 continue;
-            char key = *typed;
-            if (!askKeyHandler(key) || !roomFor(key) || !ByteToChar(key).isPrint())
+            char key = char(typed.byte);
+            if (!askKeyHandler(key) || !charOf(key).isPrint() || !roomFor(key))
                 continue;
-            textCursor().insertText(QString(ByteToChar(key)));
+            textCursor().insertText(QString(charOf(key)));
             reportChange();
         }
     }
@@ -253,7 +241,11 @@ RichEdit::RichEdit(Form& owner, std::string name, Control* parent)
 {
 }
 
-RichEdit::~RichEdit() = default;
+RichEdit::~RichEdit()
+{
+    // The widget outlives this object by a moment; it reports nothing more.
+    QObject::disconnect(field().document(), nullptr, &field(), nullptr);
+}
 
 RichEditWidget& RichEdit::field() const
 {
