@@ -110,6 +110,31 @@ int RunChild(const std::string& op, const char* argument)
     return 0;
 }
 
+// The program that a child runs. As root it is a copy of this one where the
+// unprivileged user can reach it, whatever directory the build is in.
+class ChildProgram {
+public:
+    static const QString& Path()
+    {
+        static ChildProgram program;
+        return program.path_;
+    }
+
+private:
+    ChildProgram() : path_(QCoreApplication::applicationFilePath())
+    {
+        if (geteuid() != 0)
+            return;
+        ::chmod(QFile::encodeName(dir_.path()), 0755);
+        const QString copy = dir_.path() + "/" + QFileInfo(path_).fileName();
+        if (QFile::copy(path_, copy))
+            path_ = copy;
+    }
+
+    QTemporaryDir dir_;
+    QString path_;
+};
+
 // A scratch game directory. As root it belongs to the unprivileged user, so
 // that a child running as that user meets the permissions set here.
 class GameDir {
@@ -153,7 +178,7 @@ public:
         QStringList args{"--child", op};
         if (!argument.isEmpty())
             args << argument;
-        QString program = QCoreApplication::applicationFilePath();
+        QString program = ChildProgram::Path();
         if (geteuid() == 0) {
             args.prepend(program);
             args.prepend("--clear-groups");
