@@ -97,6 +97,12 @@ void GuardianPainter::wing(bool left)
     const QColor lit = left ? QColor(248, 250, 255) : QColor(196, 204, 222);
     const QColor shade = left ? QColor(120, 130, 156) : QColor(70, 78, 104);
 
+    auto quill = [&](const QPointF& base, const QPointF& tip) {
+        p_.save();
+        p_.setPen(QPen(QColor(60, 66, 90, 150), 0.5));
+        p_.drawLine(lerp(base, tip, 0.15), lerp(base, tip, 0.9));
+        p_.restore();
+    };
     auto featherBrush = [&](const QPainterPath& f) {
         const QRectF b = f.boundingRect();
         QLinearGradient g(b.topLeft(), b.bottomRight());
@@ -111,19 +117,23 @@ void GuardianPainter::wing(bool left)
         const double t = double(primaries - 1 - i) / (primaries - 1);
         const QPointF base = t < 0.5 ? lerp(shoulder, wrist, t * 2) : lerp(wrist, tipTop, (t - 0.5) * 2);
         const QPointF tip = lerp(tipsFrom, tipsTo, t);
-        const QPainterPath f = feather(base, tip, 4.2);
+        const QPainterPath f = feather(base, tip, 3.6 + 1.4 * t);
         p_.setBrush(featherBrush(f));
         p_.drawPath(f);
+        quill(base, tip);
     }
-    // Coverts: a shorter row along the arm.
-    for (int i = 0; i < 7; ++i) {
-        const double t = double(6 - i) / 6;
-        const QPointF base = lerp(shoulder, wrist, t);
-        const QPointF tip = lerp(QPointF(34, 68), QPointF(9, 48), t);
-        const QPainterPath f = feather(base, tip, 3.4);
-        p_.setBrush(featherBrush(f));
-        p_.drawPath(f);
-    }
+    // Coverts: two shorter rows along the arm, the upper one in front.
+    const QPointF rows[2][2] = {{QPointF(33, 80), QPointF(6, 64)}, {QPointF(35, 64), QPointF(11, 40)}};
+    for (const auto& row : rows)
+        for (int i = 0; i < 7; ++i) {
+            const double t = double(6 - i) / 6;
+            const QPointF base = lerp(shoulder, wrist, t);
+            const QPointF tip = lerp(row[0], row[1], t);
+            const QPainterPath f = feather(base, tip, 3.6);
+            p_.setBrush(featherBrush(f));
+            p_.drawPath(f);
+            quill(base, tip);
+        }
     // The leading edge.
     QPainterPath arm;
     arm.moveTo(shoulder);
