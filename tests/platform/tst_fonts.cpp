@@ -1,0 +1,73 @@
+// The faces the layouts name: each text fits the place its layout gives it.
+
+#include "platform/Fonts.h"
+
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(FontSpec)
+
+class TestFonts : public QObject {
+    Q_OBJECT
+
+private slots:
+    void textsFitTheirPlaces_data();
+    void textsFitTheirPlaces();
+    void pitchFollowsTheFace_data();
+    void pitchFollowsTheFace();
+};
+
+void TestFonts::textsFitTheirPlaces_data()
+{
+    QTest::addColumn<FontSpec>("spec");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("width");   // room up to the next control
+    QTest::addColumn<int>("height");  // height of the control
+
+    const FontSpec sansSerif{"MS Sans Serif", 11, false, false, false, true};
+    const FontSpec caption{"Times New Roman", 19};
+    const FontSpec field{"System", 11, false, false, false, true};
+    QTest::newRow("record number caption") << sansSerif << "Monster Number :" << 89 - 4 << 13;
+    QTest::newRow("level caption") << sansSerif << "Level :" << 89 - 56 << 13;
+    QTest::newRow("widest field caption") << caption << "Death String" << 204 - 96 << 24;
+    QTest::newRow("caption Experience") << caption << "Experience" << 204 - 96 << 24;
+    QTest::newRow("number field") << field << "2147483646" << 394 << 18;
+    QTest::newRow("About box title") << FontSpec{"MS Sans Serif", 11, true} << "Varnholt Monster Editor" << 238 << 13;
+}
+
+void TestFonts::textsFitTheirPlaces()
+{
+    QFETCH(FontSpec, spec);
+    QFETCH(QString, text);
+    QFETCH(int, width);
+    QFETCH(int, height);
+
+    const QFontMetrics metrics(ToQFont(spec));
+    QVERIFY2(metrics.horizontalAdvance(text) <= width, qPrintable(QString::number(metrics.horizontalAdvance(text))));
+    QVERIFY2(metrics.height() <= height, qPrintable(QString::number(metrics.height())));
+}
+
+void TestFonts::pitchFollowsTheFace_data()
+{
+    QTest::addColumn<FontSpec>("spec");
+    QTest::addColumn<bool>("fixedPitch");
+
+    QTest::newRow("System, fixed pitch") << FontSpec{"System", 11, false, false, false, true} << true;
+    QTest::newRow("MS Sans Serif stays proportional") << FontSpec{"MS Sans Serif", 11, false, false, false, true} << false;
+    QTest::newRow("Times New Roman") << FontSpec{"Times New Roman", 19} << false;
+}
+
+void TestFonts::pitchFollowsTheFace()
+{
+    QFETCH(FontSpec, spec);
+    QFETCH(bool, fixedPitch);
+
+    const QFontMetrics metrics(ToQFont(spec));
+    QCOMPARE(metrics.horizontalAdvance("iiii") == metrics.horizontalAdvance("WWWW"), fixedPitch);
+    QCOMPARE(QFontInfo(ToQFont(spec)).pixelSize() >= spec.pixelHeight, true);
+}
+
+QTEST_MAIN(TestFonts)
+#include "tst_fonts.moc"
