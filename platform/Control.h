@@ -52,10 +52,17 @@ public:
 protected:
     // parent: the control this one sits in (a panel), or null for the form.
     Control(Form& owner, std::string name, QWidget* widget, bool takesFocus, Control* parent);
+    // Whether SetColour paints the control's background (a transparent label
+    // does not).
+    virtual bool FillsBackground() const { return true; }
+    // Runs after the font changed (a label sized to its text resizes).
+    virtual void FontChanged() {}
 
 private:
+    friend class Form;
     Form& owner_;
     std::string name_;
     QWidget* widget_;
     bool takesFocus_;
+    bool attached_ = true;  // false once the form has gone
 };

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+class QEventLoop;
+class QObject;
 class QWidget;
 class Control;
 class FormWidget;
@@ -75,14 +77,31 @@ public:
 private:
     friend class Control;
     friend class FormWidget;
+    friend class Application;
     void focusNext(bool backwards);
+    void attach(Control* control);
+    void detach(Control* control);
+    // The control whose widget is, or holds, the given toolkit object.
+    Control* controlOf(const QObject* object) const;
+    bool canFocus(const Control* control) const;
+    const std::vector<Control*>& walkOrder() const;
+    // Qt's focus follows the form's; with no active control yet, the first
+    // control of the tab order becomes active.
+    void followFocus();
 
     std::string name_;
     std::unique_ptr<FormWidget> widget_;
+    std::vector<Control*> controls_;  // creation order
     std::vector<Control*> tabOrder_;
+    mutable std::vector<Control*> walk_;
     Control* active_ = nullptr;
+    Control* pending_ = nullptr;      // target of the move in progress
+    bool moving_ = false;
     int modalResult_ = 0;
+    QEventLoop* modalLoop_ = nullptr;
     bool shownOnce_ = false;
+
+    static Form* mainForm_;
 };
 
 // Runs the program's event loop until the main form has closed.
@@ -98,4 +117,5 @@ public:
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
+    static bool terminated_;
 };

@@ -3,6 +3,8 @@
 
 #include "platform/Control.h"
 
+#include <string>
+
 class Label : public Control {
 public:
     Label(Form& owner, std::string name, Control* parent = nullptr);
@@ -15,4 +17,13 @@ public:
     void SetAutoSize(bool autoSize);
     void SetAlignment(Alignment alignment);
     NotifyEvent OnClick;
+
+protected:
+    bool FillsBackground() const override;
+    void FontChanged() override;
+
+private:
+    std::string caption_;
+    bool transparent_ = false;
+    bool autoSize_ = true;
 };

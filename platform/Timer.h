@@ -1,6 +1,7 @@
 #pragma once
 // A timer on the user-interface thread; it also ticks while a modal box is
-// open. OnTimer runs under the default error handler.
+// open. OnTimer runs under the default error handler. A new timer is
+// enabled, with an interval of 1000 ms.
 
 #include "platform/Types.h"
 

@@ -1,0 +1,47 @@
+#include "platform/Form.h"
+
+#include <QApplication>
+#include <QFileInfo>
+
+#include <filesystem>
+#include <system_error>
+
+bool Application::terminated_ = false;
+
+struct Application::Impl {
+    QApplication app;
+    Impl(int& argc, char** argv) : app(argc, argv) {}
+};
+
+Application::Application(int& argc, char** argv) : impl_(std::make_unique<Impl>(argc, argv))
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+Application::~Application() = default;
+
+std::string Application::Title()
+{
+    if (QCoreApplication::instance())
+        return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toStdString();
+    std::error_code error;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : exe.stem().string();
+}
+
+int Application::Run(Form& mainForm)
+{
+    if (terminated_)
+        return 0;
+    Form::mainForm_ = &mainForm;
+    mainForm.Show();
+    if (terminated_ || !mainForm.Visible())
+        return 0;
+    return QApplication::exec();
+}
+
+void Application::Terminate()
+{
+    terminated_ = true;
+    QCoreApplication::exit(0);
+}

@@ -1,0 +1,115 @@
+#include "platform/Dialogs.h"
+
+#include "platform/Charset.h"
+#include "platform/Form.h"
+#include "platform/FormWidget.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+
+std::function<void()>& beepHandler()
+{
+    static std::function<void()> handler;
+    return handler;
+}
+
+// A message box that tells a close by its own close button apart from the
+// escape button, which QMessageBox would otherwise report.
+class MessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+    bool ClosedByCloseButton() const { return closed_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (!clickedButton())
+            closed_ = true;
+        QMessageBox::closeEvent(event);
+    }
+
+private:
+    bool closed_ = false;
+};
+
+// Boxes sit centred over the form the user works in.
+QWidget* boxParent()
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    return FormWidget::LastShownVisible();
+}
+
+struct BoxButton {
+    const char* text;
+    QMessageBox::ButtonRole role;
+    ModalAnswer answer;
+};
+
+ModalAnswer runBox(QMessageBox::Icon icon, const QString& caption, const std::string& text,
+                   std::initializer_list<BoxButton> buttons, ModalAnswer escape)
+{
+    QPointer<QWidget> parent = boxParent();
+    MessageBox box(icon, caption, TextOfBytes(text), QMessageBox::NoButton, parent);
+    box.setTextFormat(Qt::PlainText);
+    std::vector<std::pair<QPushButton*, ModalAnswer>> answers;
+    for (const BoxButton& b : buttons) {
+        QPushButton* button = box.addButton(QString::fromLatin1(b.text), b.role);
+        answers.emplace_back(button, b.answer);
+        if (b.answer == escape)
+            box.setEscapeButton(button);
+    }
+    box.setDefaultButton(answers.front().first);
+    box.exec();
+    if (parent && parent->isVisible())
+        parent->activateWindow();
+    if (box.ClosedByCloseButton())
+        return ModalAnswer::None;
+    for (const auto& [button, answer] : answers) {
+        if (box.clickedButton() == button)
+            return answer;
+    }
+    return ModalAnswer::None;
+}
+
+} // namespace
+
+ModalAnswer ShowWarning(const std::string& text)
+{
+    return runBox(QMessageBox::Warning, QStringLiteral("Warning"), text,
+                  {{"OK", QMessageBox::AcceptRole, ModalAnswer::Ok}}, ModalAnswer::Ok);
+}
+
+ModalAnswer AskConfirmation(const std::string& text)
+{
+    return runBox(QMessageBox::Question, QStringLiteral("Confirm"), text,
+                  {{"&Yes", QMessageBox::YesRole, ModalAnswer::Yes},
+                   {"&No", QMessageBox::NoRole, ModalAnswer::No}},
+                  ModalAnswer::No);
+}
+
+void ShowErrorBox(const std::string& text)
+{
+    runBox(QMessageBox::Critical, QString::fromStdString(Application::Title()), text,
+           {{"OK", QMessageBox::AcceptRole, ModalAnswer::Ok}}, ModalAnswer::Ok);
+}
+
+void MessageBeep()
+{
+    if (beepHandler())
+        beepHandler()();
+    else
+        QApplication::beep();
+}
+
+void SetBeepHandler(std::function<void()> handler)
+{
+    beepHandler() = std::move(handler);
+}

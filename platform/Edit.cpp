@@ -1,0 +1,97 @@
+#include "platform/Edit.h"
+
+#include "platform/Charset.h"
+#include "platform/EditWidget.h"
+#include "platform/ErrorHandler.h"
+
+namespace {
+
+EditWidget* lineOf(const Control& control)
+{
+    return static_cast<EditWidget*>(control.Widget());
+}
+
+} // namespace
+
+Edit::Edit(Form& owner, std::string name, Control* parent)
+    : Control(owner, std::move(name), new EditWidget, true, parent)
+{
+    EditWidget* line = lineOf(*this);
+    line->KeyPress = [this](unsigned char byte) {
+        char key = static_cast<char>(byte);
+        bool failed = true;
+        Guarded([&] {
+            if (OnKeyPress)
+                OnKeyPress(key);
+            failed = false;
+        });
+        // A key whose handler failed is not typed.
+        return failed ? static_cast<unsigned char>(0) : static_cast<unsigned char>(key);
+    };
+    line->Changed = [this] { Guarded(OnChange); };
+}
+
+Edit::~Edit() = default;
+
+std::string Edit::Text() const
+{
+    return BytesOfText(lineOf(*this)->text());
+}
+
+void Edit::SetText(const std::string& text)
+{
+    lineOf(*this)->SetTextByProgram(TextOfBytes(text));
+}
+
+void Edit::SetMaxLength(int maxLength)
+{
+    lineOf(*this)->SetMaxChars(std::max(0, maxLength));
+}
+
+int Edit::MaxLength() const
+{
+    return lineOf(*this)->MaxChars();
+}
+
+void Edit::SetReadOnly(bool readOnly)
+{
+    lineOf(*this)->setReadOnly(readOnly);
+}
+
+bool Edit::ReadOnly() const
+{
+    return lineOf(*this)->isReadOnly();
+}
+
+void Edit::SetBorder(bool border)
+{
+    lineOf(*this)->setFrame(border);
+}
+
+int Edit::SelStart() const
+{
+    const EditWidget* line = lineOf(*this);
+    return line->hasSelectedText() ? line->selectionStart() : line->cursorPosition();
+}
+
+void Edit::SetSelStart(int start)
+{
+    EditWidget* line = lineOf(*this);
+    line->deselect();
+    line->setCursorPosition(std::clamp(start, 0, int(line->text().size())));
+}
+
+int Edit::SelLength() const
+{
+    return int(lineOf(*this)->selectedText().size());
+}
+
+void Edit::SetSelLength(int length)
+{
+    EditWidget* line = lineOf(*this);
+    const int start = SelStart();
+    const int end = std::clamp(start + std::max(0, length), 0, int(line->text().size()));
+    line->setSelection(start, end - start);
+    if (end == start)
+        line->setCursorPosition(start);
+}

@@ -1,0 +1,99 @@
+#include "platform/EditWidget.h"
+
+#include "platform/Charset.h"
+#include "platform/TypedKey.h"
+
+#include <QKeyEvent>
+
+#include <algorithm>
+
+EditWidget::EditWidget()
+{
+    // Every character comes through keyPressEvent, never an input method.
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+    setValidator(&guard_);
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& text) { textChanged(text); });
+}
+
+void EditWidget::SetTextByProgram(const QString& text)
+{
+    if (text == this->text())
+        return;
+    ++programDepth_;
+    setText(text);
+    --programDepth_;
+}
+
+void EditWidget::textChanged(const QString& text)
+{
+    if (text == accepted_)
+        return;
+    accepted_ = text;
+    if (Changed)
+        Changed();
+}
+
+QValidator::State EditWidget::Guard::validate(QString& input, int& pos) const
+{
+    if (edit_.programDepth_ > 0)
+        return Acceptable;
+    // What the change inserted lies between the parts it kept of the text.
+    const QString& before = edit_.accepted_;
+    const qsizetype shorter = std::min(before.size(), input.size());
+    qsizetype head = 0;
+    while (head < shorter && before[head] == input[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < shorter - head && before[before.size() - 1 - tail] == input[input.size() - 1 - tail])
+        ++tail;
+    QString inserted = CodePageOnly(input.mid(head, input.size() - head - tail));
+    const qsizetype kept = head + tail;
+    if (edit_.maxChars_ > 0)
+        inserted.truncate(std::max<qsizetype>(0, edit_.maxChars_ - kept));
+    const QString result = input.left(head) + inserted + input.right(tail);
+    if (result != input) {
+        input = result;
+        pos = int(head + inserted.size());
+    }
+    return Acceptable;
+}
+
+void EditWidget::typeByte(unsigned char byte)
+{
+    if (byte == 8) {
+        if (!isReadOnly())
+            backspace();
+    } else if (byte >= 32 && !isReadOnly()) {
+        insert(QString(CharOfByte(byte)));
+    }
+}
+
+void EditWidget::keyPressEvent(QKeyEvent* event)
+{
+    const QString text = event->text();
+    if (text.size() > 1 && event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+        // Several characters at once: each passes the key step on its own.
+        for (QChar ch : text) {
+            const TypedKey typed = TypedKeyOf(ch);
+            if (typed.kind == TypedKey::Character)
+                typeByte(KeyPress ? KeyPress(typed.byte) : typed.byte);
+        }
+        event->accept();
+        return;
+    }
+    const TypedKey typed = TypedKeyOf(*event);
+    if (typed.kind == TypedKey::NoCharacter) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (typed.kind == TypedKey::Outside)
+        return;
+    const unsigned char byte = KeyPress ? KeyPress(typed.byte) : typed.byte;
+    if (byte == 0)
+        return;
+    if (byte == typed.byte)
+        QLineEdit::keyPressEvent(event);
+    else
+        typeByte(byte);
+}

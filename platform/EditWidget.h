@@ -1,0 +1,48 @@
+#pragma once
+// The line edit behind an Edit: it hands every typed character to the key
+// notification first, keeps its own maximum length (which the program's own
+// texts may pass, as the user's may not), drops pasted characters that the
+// code page lacks, and reports each real change of the text.
+
+#include <QLineEdit>
+#include <QValidator>
+
+#include <functional>
+
+class EditWidget : public QLineEdit {
+public:
+    EditWidget();
+
+    // Runs for each typed byte; returns the byte to type instead (0: none).
+    std::function<unsigned char(unsigned char)> KeyPress;
+    // Runs after each real change of the text.
+    std::function<void()> Changed;
+
+    void SetMaxChars(int maxChars) { maxChars_ = maxChars; }
+    int MaxChars() const { return maxChars_; }
+    // Sets the text without the length limit; nothing happens when it equals
+    // the present text.
+    void SetTextByProgram(const QString& text);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // Cuts what the user inserts to the room that the limit leaves and drops
+    // characters outside the code page.
+    class Guard : public QValidator {
+    public:
+        explicit Guard(EditWidget& edit) : QValidator(&edit), edit_(edit) {}
+        State validate(QString& input, int& pos) const override;
+    private:
+        EditWidget& edit_;
+    };
+
+    void typeByte(unsigned char byte);
+    void textChanged(const QString& text);
+
+    Guard guard_{*this};
+    QString accepted_;       // the text as last reported
+    int maxChars_ = 0;       // 0: no limit
+    int programDepth_ = 0;   // inside SetTextByProgram
+};

@@ -1,0 +1,273 @@
+#include "platform/Form.h"
+
+#include "platform/Charset.h"
+#include "platform/Control.h"
+#include "platform/ErrorHandler.h"
+#include "platform/Fonts.h"
+#include "platform/FormWidget.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
+
+Form* Form::mainForm_ = nullptr;
+
+namespace {
+
+constexpr int CancelResult = 2;
+
+} // namespace
+
+Form::Form(std::string name) : name_(std::move(name)), widget_(std::make_unique<FormWidget>(*this))
+{
+    widget_->setObjectName(QString::fromStdString(name_));
+    SetBorder(FormBorder::Single);
+}
+
+Form::~Form()
+{
+    for (Control* control : controls_)
+        control->attached_ = false;
+    if (mainForm_ == this)
+        mainForm_ = nullptr;
+    if (modalLoop_)
+        modalLoop_->quit();
+}
+
+void Form::SetCaption(const std::string& caption)
+{
+    widget_->setWindowTitle(TextOfBytes(caption));
+}
+
+std::string Form::Caption() const
+{
+    return BytesOfText(widget_->windowTitle());
+}
+
+void Form::SetClientSize(int width, int height)
+{
+    widget_->setFixedSize(width, height);
+}
+
+void Form::SetBorder(FormBorder border)
+{
+    Qt::WindowFlags flags = Qt::Window;
+    if (border == FormBorder::None)
+        flags |= Qt::FramelessWindowHint;
+    else
+        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+            | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+    const bool visible = widget_->isVisible();
+    widget_->setWindowFlags(flags);
+    if (visible)
+        widget_->show();
+}
+
+void Form::SetColour(TColour background)
+{
+    QPalette palette = widget_->palette();
+    palette.setColor(QPalette::Window, QColor(RedOf(background), GreenOf(background), BlueOf(background)));
+    widget_->setPalette(palette);
+    widget_->setAutoFillBackground(true);
+}
+
+void Form::SetDefaultFont(const FontSpec& font)
+{
+    widget_->setFont(ToQFont(font));
+}
+
+void Form::SetTabOrder(std::vector<Control*> order)
+{
+    tabOrder_ = std::move(order);
+}
+
+void Form::FocusControl(Control* control)
+{
+    if (!control || &control->Owner() != this || !control->TakesFocus())
+        return;
+    if (moving_) {
+        // An exit notification moved the focus elsewhere: go there instead.
+        pending_ = control;
+        return;
+    }
+    if (control == active_) {
+        followFocus();
+        return;
+    }
+    Control* left = active_;
+    moving_ = true;
+    pending_ = control;
+    if (left)
+        Guarded(left->OnExit);
+    moving_ = false;
+    active_ = pending_;
+    pending_ = nullptr;
+    followFocus();
+    if (active_)
+        Guarded(active_->OnEnter);
+}
+
+void Form::focusNext(bool backwards)
+{
+    const std::vector<Control*>& order = walkOrder();
+    const int count = int(order.size());
+    if (count == 0)
+        return;
+    const auto at = std::find(order.begin(), order.end(), active_);
+    int index = at == order.end() ? (backwards ? count : -1) : int(at - order.begin());
+    for (int step = 0; step < count; ++step) {
+        index = (index + (backwards ? count - 1 : 1)) % count;
+        if (canFocus(order[std::size_t(index)])) {
+            FocusControl(order[std::size_t(index)]);
+            return;
+        }
+    }
+}
+
+const std::vector<Control*>& Form::walkOrder() const
+{
+    if (!tabOrder_.empty())
+        return tabOrder_;
+    walk_.clear();
+    std::copy_if(controls_.begin(), controls_.end(), std::back_inserter(walk_),
+                 [](const Control* c) { return c->TakesFocus(); });
+    return walk_;
+}
+
+bool Form::canFocus(const Control* control) const
+{
+    const QWidget* w = control->Widget();
+    return control->TakesFocus() && w && w->isEnabled() && w->isVisibleTo(widget_.get());
+}
+
+void Form::followFocus()
+{
+    if (!active_) {
+        for (Control* control : walkOrder()) {
+            if (canFocus(control)) {
+                FocusControl(control);
+                return;
+            }
+        }
+        return;
+    }
+    if (QWidget* w = active_->Widget())
+        w->setFocus(Qt::OtherFocusReason);
+}
+
+void Form::attach(Control* control)
+{
+    controls_.push_back(control);
+}
+
+void Form::detach(Control* control)
+{
+    std::erase(controls_, control);
+    std::erase(tabOrder_, control);
+    if (active_ == control)
+        active_ = nullptr;
+    if (pending_ == control)
+        pending_ = nullptr;
+}
+
+Control* Form::controlOf(const QObject* object) const
+{
+    for (auto* w = qobject_cast<const QWidget*>(object); w && w != widget_.get(); w = w->parentWidget()) {
+        for (Control* control : controls_) {
+            if (control->Widget() == w)
+                return control;
+        }
+    }
+    return nullptr;
+}
+
+void Form::Show()
+{
+    if (!shownOnce_) {
+        shownOnce_ = true;
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect area = screen->geometry();
+            widget_->move(area.center() - QPoint(widget_->width() / 2, widget_->height() / 2));
+        }
+    }
+    const bool wasVisible = widget_->isVisible();
+    widget_->show();
+    widget_->raise();
+    widget_->activateWindow();
+    if (!wasVisible)
+        Guarded(OnShow);
+    followFocus();
+}
+
+bool Form::Visible() const
+{
+    return widget_->isVisible();
+}
+
+int Form::ShowModal()
+{
+    modalResult_ = 0;
+    widget_->setWindowModality(Qt::ApplicationModal);
+    QWidget* before = FormWidget::LastShownVisible();
+    Show();
+    if (modalResult_ == 0 && widget_->isVisible()) {
+        QEventLoop loop;
+        modalLoop_ = &loop;
+        loop.exec(QEventLoop::DialogExec);
+        modalLoop_ = nullptr;
+    }
+    widget_->hide();
+    widget_->setWindowModality(Qt::NonModal);
+    if (before && before != widget_.get() && before->isVisible())
+        before->activateWindow();
+    return modalResult_;
+}
+
+void Form::SetModalResult(int result)
+{
+    modalResult_ = result;
+    if (result != 0 && modalLoop_)
+        modalLoop_->quit();
+}
+
+void Form::Close()
+{
+    bool canClose = true;
+    if (OnCloseQuery) {
+        bool failed = true;
+        Guarded([&] {
+            OnCloseQuery(canClose);
+            failed = false;
+        });
+        if (failed)
+            return;
+    }
+    if (!canClose)
+        return;
+    if (modalLoop_) {
+        SetModalResult(modalResult_ != 0 ? modalResult_ : CancelResult);
+        return;
+    }
+    widget_->hide();
+    if (mainForm_ == this)
+        QCoreApplication::exit(0);
+}
+
+void Form::BringToFront(const std::string& activationToken)
+{
+    if (!activationToken.empty())
+        qputenv("XDG_ACTIVATION_TOKEN", QByteArray::fromStdString(activationToken));
+    if (widget_->isMinimized())
+        widget_->setWindowState((widget_->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    widget_->show();
+    widget_->raise();
+    widget_->activateWindow();
+}
+
+QWidget* Form::Widget() const
+{
+    return widget_.get();
+}

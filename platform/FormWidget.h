@@ -1,0 +1,31 @@
+#pragma once
+// The top-level window behind a Form. It hands every focus move, the Tab
+// keys, clicks on controls and the title bar's close button to its form.
+
+#include <QWidget>
+
+class Form;
+
+class FormWidget : public QWidget {
+public:
+    explicit FormWidget(Form& form);
+    ~FormWidget() override;
+
+    Form& OwnerForm() const { return form_; }
+    // Watches a control's widget (and the widgets inside it) for the Tab
+    // keys, mouse presses and focus gained from the toolkit.
+    void Watch(QWidget* controlWidget);
+
+    // The form shown last that is still visible, or null.
+    static QWidget* LastShownVisible();
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    Form& form_;
+};

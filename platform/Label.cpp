@@ -1,0 +1,118 @@
+#include "platform/Label.h"
+
+#include "platform/Charset.h"
+#include "platform/ErrorHandler.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+
+namespace {
+
+// What a caption shows: "&&" is one ampersand, a single "&" marks the
+// mnemonic letter after it and is not shown.
+QString shownCaption(const QString& caption)
+{
+    QString shown;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == u'&' && i + 1 < caption.size())
+            ++i;
+        else if (caption[i] == u'&')
+            continue;
+        shown.append(caption[i]);
+    }
+    return shown;
+}
+
+class LabelWidget : public QLabel {
+public:
+    std::function<void()> Clicked;
+    std::function<void()> FontChanged;
+
+protected:
+    void changeEvent(QEvent* event) override
+    {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::FontChange && FontChanged)
+            FontChanged();
+    }
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        pressed_ = event->button() == Qt::LeftButton;
+        QLabel::mousePressEvent(event);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+        pressed_ = false;
+        QLabel::mouseReleaseEvent(event);
+        if (click && Clicked)
+            Clicked();
+    }
+
+private:
+    bool pressed_ = false;
+};
+
+LabelWidget* labelOf(const Control& control)
+{
+    return static_cast<LabelWidget*>(control.Widget());
+}
+
+} // namespace
+
+Label::Label(Form& owner, std::string name, Control* parent)
+    : Control(owner, std::move(name), new LabelWidget, false, parent)
+{
+    LabelWidget* label = labelOf(*this);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setAutoFillBackground(true);
+    label->Clicked = [this] { Guarded(OnClick); };
+    label->FontChanged = [this] { FontChanged(); };
+}
+
+Label::~Label() = default;
+
+void Label::SetCaption(const std::string& caption)
+{
+    caption_ = caption;
+    labelOf(*this)->setText(shownCaption(TextOfBytes(caption)));
+    FontChanged();
+}
+
+std::string Label::Caption() const
+{
+    return caption_;
+}
+
+void Label::SetTransparent(bool transparent)
+{
+    transparent_ = transparent;
+    labelOf(*this)->setAutoFillBackground(!transparent);
+}
+
+void Label::SetAutoSize(bool autoSize)
+{
+    autoSize_ = autoSize;
+    FontChanged();
+}
+
+void Label::SetAlignment(Alignment alignment)
+{
+    const Qt::Alignment across = alignment == Alignment::Centre ? Qt::AlignHCenter : Qt::AlignLeft;
+    labelOf(*this)->setAlignment(across | Qt::AlignTop);
+}
+
+bool Label::FillsBackground() const
+{
+    return !transparent_;
+}
+
+void Label::FontChanged()
+{
+    if (!autoSize_)
+        return;
+    LabelWidget* label = labelOf(*this);
+    const QSize size = label->fontMetrics().size(Qt::TextSingleLine, label->text());
+    label->resize(size.width(), std::max(size.height(), label->fontMetrics().height()));
+}

@@ -1,0 +1,41 @@
+#include "platform/LineShape.h"
+
+#include <QPainter>
+#include <QWidget>
+
+namespace {
+
+// The line fills its whole (one pixel high) rectangle with the pen colour.
+class LineWidget : public QWidget {
+public:
+    LineWidget() { setAttribute(Qt::WA_TransparentForMouseEvents); }
+    void SetPen(const QColor& pen)
+    {
+        pen_ = pen;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), pen_);
+    }
+
+private:
+    QColor pen_ = Qt::black;
+};
+
+} // namespace
+
+LineShape::LineShape(Form& owner, std::string name, Control* parent)
+    : Control(owner, std::move(name), new LineWidget, false, parent)
+{
+}
+
+LineShape::~LineShape() = default;
+
+void LineShape::SetPenColour(TColour colour)
+{
+    static_cast<LineWidget*>(Widget())->SetPen(QColor(RedOf(colour), GreenOf(colour), BlueOf(colour)));
+}

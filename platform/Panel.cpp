@@ -1,0 +1,13 @@
+#include "platform/Panel.h"
+
+#include <QWidget>
+
+Panel::Panel(Form& owner, std::string name, Control* parent)
+    : Control(owner, std::move(name), new QWidget, false, parent)
+{
+    // Qt clips child widgets to their parent: labels that stand partly or
+    // wholly outside the panel show only the part inside it.
+    Widget()->setAutoFillBackground(true);
+}
+
+Panel::~Panel() = default;

@@ -1,0 +1,76 @@
+#include "platform/Picture.h"
+
+#include "platform/ErrorHandler.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPixmap>
+
+namespace {
+
+class PictureWidget : public QLabel {
+public:
+    std::function<void()> Clicked;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        pressed_ = event->button() == Qt::LeftButton;
+        event->accept();
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+        pressed_ = false;
+        event->accept();
+        if (click && Clicked)
+            Clicked();
+    }
+
+private:
+    bool pressed_ = false;
+};
+
+PictureWidget* pictureOf(const Control& control)
+{
+    return static_cast<PictureWidget*>(control.Widget());
+}
+
+// The @2x variant beside the picture, on a high-density screen.
+QPixmap loadPixmap(const QString& path, qreal deviceRatio)
+{
+    if (deviceRatio > 1.0) {
+        const QFileInfo info(path);
+        const QString dense = info.path() + u'/' + info.completeBaseName() + QStringLiteral("@2x.") + info.suffix();
+        QPixmap pixmap;
+        if (pixmap.load(dense)) {
+            pixmap.setDevicePixelRatio(2.0);
+            return pixmap;
+        }
+    }
+    return QPixmap(path);
+}
+
+} // namespace
+
+Picture::Picture(Form& owner, std::string name, Control* parent)
+    : Control(owner, std::move(name), new PictureWidget, false, parent)
+{
+    PictureWidget* picture = pictureOf(*this);
+    picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    picture->Clicked = [this] { Guarded(OnClick); };
+}
+
+Picture::~Picture() = default;
+
+void Picture::SetImage(const std::string& resourcePath)
+{
+    PictureWidget* picture = pictureOf(*this);
+    const QString path = QString::fromStdString(resourcePath);
+    const QPixmap pixmap = loadPixmap(path, picture->devicePixelRatioF());
+    if (pixmap.isNull())
+        qWarning("Picture %s: cannot load %s", Name().c_str(), resourcePath.c_str());
+    picture->setPixmap(pixmap);
+}

@@ -1,0 +1,13 @@
+#include "BeepCounter.h"
+
+#include "platform/Dialogs.h"
+
+BeepCounter::BeepCounter()
+{
+    SetBeepHandler([this] { ++count_; });
+}
+
+BeepCounter::~BeepCounter()
+{
+    SetBeepHandler(nullptr);
+}

@@ -1,0 +1,57 @@
+#include "UserInput.h"
+
+#include "platform/Charset.h"
+#include "platform/Control.h"
+#include "platform/Form.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QWidget>
+#include <QtTest>
+
+namespace {
+
+Qt::Key keyOfChar(QChar ch)
+{
+    const QChar upper = ch.toUpper();
+    if (upper.unicode() >= 0x20 && upper.unicode() < 0x7F)
+        return Qt::Key(upper.unicode());
+    return Qt::Key_unknown;
+}
+
+} // namespace
+
+void PressKey(Control& control, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QTest::keyClick(control.Widget(), key, modifiers);
+}
+
+void TypeText(Control& control, const QString& text)
+{
+    for (QChar ch : text) {
+        const Qt::KeyboardModifiers mods = ch.isUpper() ? Qt::ShiftModifier : Qt::NoModifier;
+        QTest::sendKeyEvent(QTest::Press, control.Widget(), keyOfChar(ch), QString(ch), mods);
+        QTest::sendKeyEvent(QTest::Release, control.Widget(), keyOfChar(ch), QString(ch), mods);
+    }
+}
+
+void TypeByte(Control& control, unsigned char byte)
+{
+    TypeText(control, QString(CharOfByte(byte)));
+}
+
+void ClickControl(Control& control)
+{
+    QTest::mouseClick(control.Widget(), Qt::LeftButton, Qt::NoModifier, control.Widget()->rect().center());
+}
+
+void SetClipboardText(const QString& text)
+{
+    QGuiApplication::clipboard()->setText(text);
+}
+
+void ShowAndExpose(Form& form)
+{
+    form.Show();
+    (void)QTest::qWaitForWindowExposed(form.Widget());
+}
