@@ -1,30 +1,126 @@
 // The picture commands, their focus proxies, the close check and the About
 // hot area.
+//
+// A picture cannot take the focus, so each one has a hidden read-only edit in
+// the tab order that stands for it at the keyboard: it shows the picture's
+// highlight line while it holds the focus and runs the picture's command on
+// Enter.
 
+#include "about/AboutMON.h"
 #include "editor/Monedit.h"
+#include "platform/Dialogs.h"
+#include "roster/MonsterFile.h"
+#include "roster/StockMonsters.h"
 
-void TMonedit::TabSaveEnter() {}
-void TMonedit::TabSaveExit() {}
-void TMonedit::TabSaveKeyPress(char&) {}
-void TMonedit::TabnosaveEnter() {}
-void TMonedit::TabnosaveExit() {}
-void TMonedit::TabnosaveKeyPress(char&) {}
-void TMonedit::TabPreviousEnter() {}
-void TMonedit::TabPreviousExit() {}
-void TMonedit::TabPreviousKeyPress(char&) {}
-void TMonedit::TabNextEnter() {}
-void TMonedit::TabNextExit() {}
-void TMonedit::NextKeyPress(char&) {}
-void TMonedit::TabOnemonEnter() {}
-void TMonedit::TabOnemonExit() {}
-void TMonedit::TabOnemonKeyPress(char&) {}
-void TMonedit::TabAllmonEnter() {}
-void TMonedit::TabAllmonExit() {}
-void TMonedit::TabAllmonKeyPress(char&) {}
+namespace {
 
-void TMonedit::QuitandSaveClick() {}
-void TMonedit::QuitClick() {}
-void TMonedit::FormCloseQuery(bool&) {}
-void TMonedit::DefaultMonsterClick() {}
-void TMonedit::AllDefaultClick() {}
-void TMonedit::AboutClick() {}
+const char* const QuitQuestion = "Are you sure you want to quit without saving?";
+const char* const RestoreOneQuestion = "Are you sure you want to restore this monster to default?";
+const char* const RestoreAllQuestion = "Are you sure you want to restore ALL monsters to thier VARN default settings?";
+
+void ProxyEnter(LineShape& line, Edit& proxy)
+{
+    line.SetVisible(true);
+    proxy.SetSelLength(0);
+    proxy.SetSelStart(0);
+}
+
+void ProxyExit(LineShape& line)
+{
+    line.SetVisible(false);
+}
+
+// Enter runs the picture's command; every character is discarded, also when
+// the command raises an error.
+void ProxyKeyPress(TMonedit& window, void (TMonedit::*command)(), char& key)
+{
+    const char typed = key;
+    key = 0;
+    if (typed == KeyEnter)
+        (window.*command)();
+}
+
+bool UserConfirms(const char* question)
+{
+    MessageBeep();
+    return AskConfirmation(question) == ModalAnswer::Yes;
+}
+
+}  // namespace
+
+void TMonedit::TabSaveEnter() { ProxyEnter(SaveLine, TabSave); }
+void TMonedit::TabSaveExit() { ProxyExit(SaveLine); }
+void TMonedit::TabSaveKeyPress(char& Key) { ProxyKeyPress(*this, &TMonedit::QuitandSaveClick, Key); }
+
+void TMonedit::TabnosaveEnter() { ProxyEnter(QuitLine, Tabnosave); }
+void TMonedit::TabnosaveExit() { ProxyExit(QuitLine); }
+void TMonedit::TabnosaveKeyPress(char& Key) { ProxyKeyPress(*this, &TMonedit::QuitClick, Key); }
+
+void TMonedit::TabPreviousEnter() { ProxyEnter(PreviousLine, TabPrevious); }
+void TMonedit::TabPreviousExit() { ProxyExit(PreviousLine); }
+void TMonedit::TabPreviousKeyPress(char& Key) { ProxyKeyPress(*this, &TMonedit::PreviousClick, Key); }
+
+void TMonedit::TabNextEnter() { ProxyEnter(NextLine, TabNext); }
+void TMonedit::TabNextExit() { ProxyExit(NextLine); }
+void TMonedit::NextKeyPress(char& Key) { ProxyKeyPress(*this, &TMonedit::NextClick, Key); }
+
+void TMonedit::TabOnemonEnter() { ProxyEnter(onedef, TabOnemon); }
+void TMonedit::TabOnemonExit() { ProxyExit(onedef); }
+void TMonedit::TabOnemonKeyPress(char& Key) { ProxyKeyPress(*this, &TMonedit::DefaultMonsterClick, Key); }
+
+void TMonedit::TabAllmonEnter() { ProxyEnter(alldef, TabAllmon); }
+void TMonedit::TabAllmonExit() { ProxyExit(alldef); }
+void TMonedit::TabAllmonKeyPress(char& Key) { ProxyKeyPress(*this, &TMonedit::AllDefaultClick, Key); }
+
+void TMonedit::QuitandSaveClick()
+{
+    TabSave.SetFocus();
+    if (!ConfirmSaveOverIncompleteLoad())
+        return;
+    QuitSaving = true;
+    try {
+        SaveRoster(Monsters);
+    } catch (...) {
+        // The edits are not on disk: a later quit must ask before it drops them.
+        QuitSaving = false;
+        throw;
+    }
+    Close();
+}
+
+void TMonedit::QuitClick()
+{
+    Tabnosave.SetFocus();
+    Close();
+}
+
+void TMonedit::FormCloseQuery(bool& CanClose)
+{
+    if (QuitSaving)
+        return;
+    MessageBeep();
+    if (AskConfirmation(QuitQuestion) == ModalAnswer::No)
+        CanClose = false;
+}
+
+void TMonedit::DefaultMonsterClick()
+{
+    if (!UserConfirms(RestoreOneQuestion))
+        return;
+    LoadDefaultMonster(Current, Monsters);
+    ShowMonster(Current, Monsters);
+}
+
+void TMonedit::AllDefaultClick()
+{
+    if (!UserConfirms(RestoreAllQuestion))
+        return;
+    for (int n = 1; n <= MonsterCount; ++n)
+        LoadDefaultMonster(n, Monsters);
+    ShowMonster(Current, Monsters);
+}
+
+void TMonedit::AboutClick()
+{
+    AboutBox->ShowModal();
+}

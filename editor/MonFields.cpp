@@ -1,35 +1,158 @@
-// The seven fields of the record: numbers and coloured texts.
+// The seven fields of the record: four numbers and three coloured texts.
+//
+// A field's content reaches record Current only when the field loses the
+// focus; until then Esc brings the stored value back.
 
+#include "colourtext/ColourCodes.h"
 #include "editor/Monedit.h"
+#include "platform/Convert.h"
 
-void TMonedit::NameKeyPress(char&) {}
-void TMonedit::NameEnter() {}
-void TMonedit::NameExit() {}
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
 
-void TMonedit::Hit_PointsKeyPress(char&) {}
-void TMonedit::Hit_PointsChange() {}
-void TMonedit::Hit_PointsEnter() {}
-void TMonedit::Hit_PointsExit() {}
+namespace {
 
-void TMonedit::Exp_PointsKeyPress(char&) {}
-void TMonedit::Exp_PointsChange() {}
-void TMonedit::Exp_PointsEnter() {}
-void TMonedit::Exp_PointsExit() {}
+// The field that the Enter key moves to: the next one down the screen, and
+// from Death back to Name.
+Control& NextOnEnter(TMonedit& window, const Control& field)
+{
+    const std::array<Control*, 7> screenOrder{&window.Name,     &window.Hit_Points, &window.Exp_Points,
+                                              &window.Weapon,   &window.Strength,   &window.Gold,
+                                              &window.Death};
+    const auto at = std::find(screenOrder.begin(), screenOrder.end(), &field);
+    return *screenOrder[std::size_t(at - screenOrder.begin() + 1) % screenOrder.size()];
+}
 
-void TMonedit::WeaponKeyPress(char&) {}
-void TMonedit::WeaponEnter() {}
-void TMonedit::WeaponExit() {}
+bool IsDigitOrBackspace(char key)
+{
+    const auto byte = static_cast<unsigned char>(key);
+    return (byte >= '0' && byte <= '9') || byte == KeyBackspace;
+}
 
-void TMonedit::StrengthKeyPress(char&) {}
-void TMonedit::StrengthChange() {}
-void TMonedit::StrengthEnter() {}
-void TMonedit::StrengthExit() {}
+// Numbers.
 
-void TMonedit::GoldKeyPress(char&) {}
-void TMonedit::GoldChange() {}
-void TMonedit::GoldEnter() {}
-void TMonedit::GoldExit() {}
+void NumberKeyPress(TMonedit& window, Edit& field, std::int32_t stored, char& key)
+{
+    if (key == KeyEscape)
+        field.SetText(IntToStr(stored));
+    if (key == KeyEnter)
+        NextOnEnter(window, field).SetFocus();
+    if (!IsDigitOrBackspace(key))
+        key = 0;
+}
 
-void TMonedit::DeathKeyPress(char&) {}
-void TMonedit::DeathEnter() {}
-void TMonedit::DeathExit() {}
+// Keeps the text a plain decimal number not above MaxStat. Each SetText that
+// changes the text runs this step again, one level deep.
+void NumberChange(Edit& field)
+{
+    if (field.Text().empty())
+        field.SetText("0");
+    if (StrToFloat(field.Text()) <= double(MaxStat))
+        field.SetText(IntToStr(StrToInt(field.Text())));
+    else
+        field.SetText(IntToStr(MaxStat));
+}
+
+void NumberEnter(Edit& field)
+{
+    field.SetSelLength(0);
+    field.SetSelStart(0);
+}
+
+void NumberExit(const Edit& field, std::int32_t& stored)
+{
+    stored = StrToInt(field.Text());
+}
+
+// Coloured texts: raw coded text in BaseColour while focused.
+
+void TextEnter(RichEdit& field, const std::string& stored)
+{
+    field.SetLine0(stored);
+    field.SelectAll();
+    field.SetSelColour(BaseColour);
+    field.SetSelLength(0);
+    field.SetSelStart(0);
+}
+
+void MoveOnEnterKey(TMonedit& window, const RichEdit& field, char& key)
+{
+    if (key != KeyEnter)
+        return;
+    NextOnEnter(window, field).SetFocus();
+    key = 0;
+}
+
+void RevertOnEscape(RichEdit& field, const std::string& stored, char& key)
+{
+    if (key != KeyEscape)
+        return;
+    field.SetLine0(stored);
+    key = 0;
+}
+
+}  // namespace
+
+void TMonedit::NameKeyPress(char& Key)
+{
+    RevertOnEscape(Name, Monsters[Current].Name.Text(), Key);
+    MoveOnEnterKey(*this, Name, Key);
+}
+
+void TMonedit::NameEnter() { TextEnter(Name, Monsters[Current].Name.Text()); }
+
+void TMonedit::NameExit()
+{
+    Monsters[Current].Name.Assign(Name.Line0());
+    ShowMonster(Current, Monsters);
+}
+
+void TMonedit::Hit_PointsKeyPress(char& Key) { NumberKeyPress(*this, Hit_Points, Monsters[Current].HitPoints, Key); }
+void TMonedit::Hit_PointsChange() { NumberChange(Hit_Points); }
+void TMonedit::Hit_PointsEnter() { NumberEnter(Hit_Points); }
+void TMonedit::Hit_PointsExit() { NumberExit(Hit_Points, Monsters[Current].HitPoints); }
+
+void TMonedit::Exp_PointsKeyPress(char& Key) { NumberKeyPress(*this, Exp_Points, Monsters[Current].ExpPoints, Key); }
+void TMonedit::Exp_PointsChange() { NumberChange(Exp_Points); }
+void TMonedit::Exp_PointsEnter() { NumberEnter(Exp_Points); }
+void TMonedit::Exp_PointsExit() { NumberExit(Exp_Points, Monsters[Current].ExpPoints); }
+
+void TMonedit::WeaponKeyPress(char& Key)
+{
+    MoveOnEnterKey(*this, Weapon, Key);
+    RevertOnEscape(Weapon, Monsters[Current].Weapon.Text(), Key);
+}
+
+void TMonedit::WeaponEnter() { TextEnter(Weapon, Monsters[Current].Weapon.Text()); }
+
+void TMonedit::WeaponExit()
+{
+    Monsters[Current].Weapon.Assign(Weapon.Line0());
+    ShowMonster(Current, Monsters);
+}
+
+void TMonedit::StrengthKeyPress(char& Key) { NumberKeyPress(*this, Strength, Monsters[Current].Strength, Key); }
+void TMonedit::StrengthChange() { NumberChange(Strength); }
+void TMonedit::StrengthEnter() { NumberEnter(Strength); }
+void TMonedit::StrengthExit() { NumberExit(Strength, Monsters[Current].Strength); }
+
+void TMonedit::GoldKeyPress(char& Key) { NumberKeyPress(*this, Gold, Monsters[Current].Gold, Key); }
+void TMonedit::GoldChange() { NumberChange(Gold); }
+void TMonedit::GoldEnter() { NumberEnter(Gold); }
+void TMonedit::GoldExit() { NumberExit(Gold, Monsters[Current].Gold); }
+
+void TMonedit::DeathKeyPress(char& Key)
+{
+    MoveOnEnterKey(*this, Death, Key);
+    RevertOnEscape(Death, Monsters[Current].Death.Text(), Key);
+}
+
+void TMonedit::DeathEnter() { TextEnter(Death, Monsters[Current].Death.Text()); }
+
+void TMonedit::DeathExit()
+{
+    Monsters[Current].Death.Assign(Death.Line0());
+    ShowMonster(Current, Monsters);
+}
