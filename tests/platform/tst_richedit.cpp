@@ -151,8 +151,10 @@ void TestRichEdit::pasteStopsAtMaxLength_data()
         {"paste()", PasteRoute::PasteSlot},
         {"drop", PasteRoute::Drop},
     };
-    for (const auto& [name, route] : routes) {
-        const auto row = [&](const char* what) -> QTestData& { return QTest::newRow(qPrintable(QString("%1: %2").arg(name, what))) << route; };
+    for (const auto& route : routes) {
+        const auto row = [&](const char* what) -> QTestData& {
+            return QTest::newRow(qPrintable(QString("%1: %2").arg(route.first, what))) << route.second;
+        };
         // The field holds "abc" (at most 10 characters), the caret after "ab".
         row("cut at the limit") << "1234567890" << std::string("ab1234567c") << 1;
         row("fits whole") << "12" << std::string("ab12c") << 1;
