@@ -164,11 +164,11 @@ public:
             GiveAway(Path(name));
     }
 
-    // Every name in the directory, hidden ones included.
-    QStringList Entries() const
+    // Every name in the directory or one of its folders, hidden ones included.
+    QStringList Entries(const QString& folder = {}) const
     {
-        return QDir(dir_).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                    QDir::Name);
+        return QDir(folder.isEmpty() ? dir_ : Path(folder))
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     }
 
     // Runs "--child op argument" in the directory, as the unprivileged user
@@ -386,7 +386,7 @@ void TestMonsterFile::saveErrors()
     QCOMPARE(QString::fromStdString(ErrorOf([&] { SaveRoster(monsters, game.StdPath(name)); })), error);
     QCOMPARE(ReadAll(game.Path()), OldContents);
     QCOMPARE(game.Entries(), QStringList({"folder", MonsterFile}));
-    QVERIFY(QDir(game.Path("folder")).isEmpty());
+    QCOMPARE(game.Entries("folder"), QStringList());
 }
 
 void TestMonsterFile::permissions_data()
@@ -395,20 +395,19 @@ void TestMonsterFile::permissions_data()
     QTest::addColumn<int>("dirMode");
     QTest::addColumn<QString>("op");
     QTest::addColumn<QString>("outcome");
-    QTest::addColumn<QByteArray>("contentsAfter");
-    const QByteArray none;
-    QTest::newRow("read-only file exists") << 0444 << 0755 << "exists" << "true" << OldContents;
-    QTest::newRow("read-only file loads") << 0444 << 0755 << "load" << "ok" << OldContents;
+    QTest::addColumn<QString>("fileAfter"); // "old", "new" or "none"
+    QTest::newRow("read-only file exists") << 0444 << 0755 << "exists" << "true" << "old";
+    QTest::newRow("read-only file loads") << 0444 << 0755 << "load" << "ok" << "old";
     QTest::newRow("read-only file refuses the save")
-        << 0444 << 0755 << "save" << "File access denied" << OldContents;
+        << 0444 << 0755 << "save" << "File access denied" << "old";
     QTest::newRow("read-only file in a read-only directory refuses the save")
-        << 0444 << 0555 << "save" << "File access denied" << OldContents;
+        << 0444 << 0555 << "save" << "File access denied" << "old";
     QTest::newRow("writable file in a read-only directory is saved in place")
-        << 0644 << 0555 << "save" << "ok" << NewContents;
-    QTest::newRow("read-only directory takes no new file") << -1 << 0555 << "save" << "File access denied" << none;
-    QTest::newRow("writable directory takes a new file") << -1 << 0755 << "save" << "ok" << NewContents;
-    QTest::newRow("unreadable file does not exist") << 0200 << 0755 << "exists" << "false" << OldContents;
-    QTest::newRow("unreadable file does not load") << 0200 << 0755 << "load" << "File access denied" << OldContents;
+        << 0644 << 0555 << "save" << "ok" << "new";
+    QTest::newRow("read-only directory takes no new file") << -1 << 0555 << "save" << "File access denied" << "none";
+    QTest::newRow("writable directory takes a new file") << -1 << 0755 << "save" << "ok" << "new";
+    QTest::newRow("unreadable file does not exist") << 0200 << 0755 << "exists" << "false" << "old";
+    QTest::newRow("unreadable file does not load") << 0200 << 0755 << "load" << "File access denied" << "old";
 }
 
 void TestMonsterFile::permissions()
@@ -417,16 +416,19 @@ void TestMonsterFile::permissions()
     QFETCH(int, dirMode);
     QFETCH(QString, op);
     QFETCH(QString, outcome);
-    QFETCH(QByteArray, contentsAfter);
+    QFETCH(QString, fileAfter);
     GameDir game;
+    // Longer than a monster file: a save in place must cut the rest off.
+    const QByteArray before = OldContents + "tail";
     if (fileMode >= 0)
-        game.Plant(OldContents, fileMode);
+        game.Plant(before, fileMode);
     GameDir::SetMode(game.Dir(), dirMode);
 
     QCOMPARE(game.Child(op), outcome);
     GameDir::SetMode(game.Path(), 0644);
-    QCOMPARE(ReadAll(game.Path()), contentsAfter.isEmpty() ? QByteArray("<unreadable>") : contentsAfter);
-    QCOMPARE(game.Entries(), contentsAfter.isEmpty() ? QStringList() : QStringList({MonsterFile}));
+    const QMap<QString, QByteArray> contents{{"old", before}, {"new", NewContents}, {"none", "<unreadable>"}};
+    QCOMPARE(ReadAll(game.Path()), contents[fileAfter]);
+    QCOMPARE(game.Entries(), fileAfter == "none" ? QStringList() : QStringList({MonsterFile}));
 }
 
 void TestMonsterFile::fullDisk_data()
@@ -514,9 +516,7 @@ void TestMonsterFile::symbolicLinks()
     QCOMPARE(QString::fromLocal8Bit(text), link);
     QCOMPARE(ReadAll(game.Path(target)), NewContents);
     QCOMPARE(game.Entries(), QStringList({"data", MonsterFile}));
-    const QStringList data = QDir(game.Path("data")).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                                               | QDir::NoDotAndDotDot);
-    QCOMPARE(data, hop.isEmpty() ? QStringList({"real.dat"}) : QStringList({"hop", "real.dat"}));
+    QCOMPARE(game.Entries("data"), hop.isEmpty() ? QStringList({"real.dat"}) : QStringList({"hop", "real.dat"}));
 }
 
 int main(int argc, char** argv)
