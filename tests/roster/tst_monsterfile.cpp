@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <span>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,9 +44,10 @@ std::span<const unsigned char> Span(const QByteArray& bytes)
     return {reinterpret_cast<const unsigned char*>(bytes.constData()), std::size_t(bytes.size())};
 }
 
-// The roster that the save cases write: every byte of its image is random.
-const QByteArray NewContents = RandomBytes(FileSize, 2);
+// Two whole monster files of random bytes: what a file held before a save,
+// and the image of the roster that the save cases write.
 const QByteArray OldContents = RandomBytes(FileSize, 1);
+const QByteArray NewContents = RandomBytes(FileSize, 2);
 
 TMonsterRoster RosterOf(const QByteArray& image)
 {
