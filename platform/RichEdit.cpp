@@ -78,8 +78,9 @@ void editWithoutUndo(QTextDocument& document, Edit edit)
 
 } // namespace
 
-// The toolkit's side of the field: one line of 18 pixels that never scrolls
-// vertically, guards every way in for characters and reports real changes of
+// The toolkit's side of the field: one line that fits the field's 18 pixels
+// without frame or margin, so that it never scrolls vertically while it holds
+// one line; it guards every way in for characters and reports real changes of
 // the text.
 class RichEditWidget : public QTextEdit {
 public:
@@ -93,7 +94,6 @@ public:
         setWordWrapMode(QTextOption::NoWrap);
         setAcceptRichText(false);
         setTabChangesFocus(true);
-        setFixedHeight(18);
         connect(document(), &QTextDocument::contentsChanged, this, [this] { reportChange(); });
     }
 

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTextEdit>
 #include <QtTest>
 
@@ -79,6 +80,7 @@ void TestRichEdit::init()
     form_ = std::make_unique<Form>("Editor");
     field_ = std::make_unique<RichEdit>(*form_, "Name");
     field_->SetBounds(4, 4, 394, 18);
+    field_->SetFont({"System", 11, false, false, false, true});
     form_->Show();
     field_->SetFocus();
 }
@@ -136,6 +138,7 @@ void TestRichEdit::typingStopsAtMaxLength()
     else
         type(typed);
     QCOMPARE(QString::fromStdString(field().Line0()), expected);
+    QCOMPARE(widget()->verticalScrollBar()->value(), 0);
 }
 
 void TestRichEdit::pasteStopsAtMaxLength_data()
