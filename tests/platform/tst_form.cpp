@@ -1,0 +1,297 @@
+// The form's own focus: moves started by handlers, Tab and Shift+Tab, clicks,
+// errors and boxes inside the exit notification; showing and closing.
+
+#include "BoxAnswerer.h"
+#include "UserInput.h"
+#include "platform/Dialogs.h"
+#include "platform/Edit.h"
+#include "platform/Errors.h"
+#include "platform/Form.h"
+#include "platform/Label.h"
+#include "platform/Picture.h"
+
+#include <QApplication>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// A form with four edits A, B, C, D, a label and a picture; every focus
+// notification is written to the log.
+struct Fixture {
+    Form form{"Focus"};
+    std::vector<std::unique_ptr<Control>> owned;
+    std::vector<std::string> log;
+
+    Fixture()
+    {
+        form.SetClientSize(300, 200);
+        int top = 0;
+        for (const char* name : {"A", "B", "C", "D"}) {
+            auto edit = std::make_unique<Edit>(form, name);
+            edit->SetBounds(10, top += 25, 100, 20);
+            edit->OnEnter = [this, name] { log.push_back(std::string(name) + " enter"); };
+            edit->OnExit = [this, name] { log.push_back(std::string(name) + " exit"); };
+            owned.push_back(std::move(edit));
+        }
+        owned.push_back(std::make_unique<Label>(form, "L"));
+        owned.push_back(std::make_unique<Picture>(form, "P"));
+        get("P").SetBounds(150, 10, 50, 50);
+    }
+    Control& get(const std::string& name)
+    {
+        for (auto& c : owned) {
+            if (c->Name() == name)
+                return *c;
+        }
+        throw std::logic_error("no control " + name);
+    }
+    Edit& edit(const std::string& name) { return dynamic_cast<Edit&>(get(name)); }
+    std::string active() const { return form.ActiveControl() ? form.ActiveControl()->Name() : ""; }
+};
+
+enum class Window { NeverShown, Active, Inactive };
+
+void prepare(Fixture& f, Window window, std::unique_ptr<QWidget>& other)
+{
+    if (window == Window::NeverShown)
+        return;
+    ShowAndExpose(f.form);
+    QTRY_COMPARE(QApplication::activeWindow(), f.form.Widget());
+    if (window == Window::Inactive) {
+        other = std::make_unique<QWidget>();
+        other->show();
+        other->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), other.get());
+    }
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Window)
+
+class TestForm : public QObject {
+    Q_OBJECT
+
+private slots:
+    void moveFromHandlerRunsExitThenEnter_data();
+    void moveFromHandlerRunsExitThenEnter();
+    void boxInsideExitDoesNotStopTheMove_data();
+    void boxInsideExitDoesNotStopTheMove();
+    void tabWalksTheTabOrder_data();
+    void tabWalksTheTabOrder();
+    void clickOnEditMovesFocusThroughTheForm();
+    void pictureClickLeavesTheFocus();
+    void showRunsOnShowThenFocusesFirst();
+    void closeAsksOnCloseQuery_data();
+    void closeAsksOnCloseQuery();
+    void showModalReturnsTheResult();
+};
+
+void TestForm::moveFromHandlerRunsExitThenEnter_data()
+{
+    QTest::addColumn<Window>("window");
+    QTest::newRow("never shown") << Window::NeverShown;
+    QTest::newRow("active window") << Window::Active;
+    QTest::newRow("inactive window") << Window::Inactive;
+}
+
+void TestForm::moveFromHandlerRunsExitThenEnter()
+{
+    QFETCH(Window, window);
+    Fixture f;
+    std::unique_ptr<QWidget> other;
+    f.edit("A").SetFocus();
+    prepare(f, window, other);
+    f.log.clear();
+    // Enter in A moves on to C, as the editor's fields do, and then
+    // discards the key.
+    f.edit("A").OnKeyPress = [&](char& key) {
+        if (key == 13) {
+            f.edit("C").SetFocus();
+            f.log.push_back("moved");
+            key = 0;
+        }
+    };
+    PressKey(f.edit("A"), Qt::Key_Return);
+    QCOMPARE(f.log, (std::vector<std::string>{"A exit", "C enter", "moved"}));
+    QCOMPARE(f.active(), std::string("C"));
+    QVERIFY(f.edit("C").Focused());
+    QVERIFY(!f.edit("A").Focused());
+    if (window != Window::NeverShown)
+        QCOMPARE(f.form.Widget()->focusWidget(), f.edit("C").Widget());
+
+    // A move to the control that has the focus runs nothing.
+    f.log.clear();
+    f.edit("C").SetFocus();
+    QVERIFY(f.log.empty());
+}
+
+void TestForm::boxInsideExitDoesNotStopTheMove_data()
+{
+    QTest::addColumn<Window>("window");
+    QTest::addColumn<bool>("raise");  // an error, or a question box
+    QTest::newRow("error, active window") << Window::Active << true;
+    QTest::newRow("error, inactive window") << Window::Inactive << true;
+    QTest::newRow("question, active window") << Window::Active << false;
+    QTest::newRow("error, never shown") << Window::NeverShown << true;
+}
+
+void TestForm::boxInsideExitDoesNotStopTheMove()
+{
+    QFETCH(Window, window);
+    QFETCH(bool, raise);
+    Fixture f;
+    std::unique_ptr<QWidget> other;
+    f.edit("A").SetFocus();
+    prepare(f, window, other);
+    f.log.clear();
+    f.edit("A").OnExit = [&] {
+        f.log.push_back("A exit");
+        if (raise)
+            throw EConvertError("'x' is not a valid integer value");
+        AskConfirmation("Sure?");
+        f.log.push_back("asked");
+    };
+    BoxAnswerer answer(BoxAnswerer::PressEnter);
+    f.edit("B").SetFocus();
+    f.log.push_back("moved");
+    const std::vector<std::string> expected = raise
+        ? std::vector<std::string>{"A exit", "B enter", "moved"}
+        : std::vector<std::string>{"A exit", "asked", "B enter", "moved"};
+    QCOMPARE(f.log, expected);
+    QCOMPARE(f.active(), std::string("B"));
+    QCOMPARE(answer.Count(), 1);
+    QCOMPARE(answer.Seen().text, std::string(raise ? "'x' is not a valid integer value" : "Sure?"));
+    if (window != Window::NeverShown)
+        QCOMPARE(f.form.Widget()->focusWidget(), f.edit("B").Widget());
+}
+
+void TestForm::tabWalksTheTabOrder_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<bool>("backwards");
+    QTest::addColumn<int>("presses");
+    QTest::addColumn<QString>("reached");
+    // Tab order: A, L (a label), B (hidden), P (a picture), C, D.
+    QTest::newRow("tab passes label, hidden edit and picture") << "A" << false << 1 << "C";
+    QTest::newRow("tab wraps at the end") << "D" << false << 1 << "A";
+    QTest::newRow("shift+tab goes back") << "C" << true << 1 << "A";
+    QTest::newRow("shift+tab wraps at the start") << "A" << true << 1 << "D";
+    QTest::newRow("a round trip") << "A" << false << 3 << "A";
+}
+
+void TestForm::tabWalksTheTabOrder()
+{
+    QFETCH(QString, start);
+    QFETCH(bool, backwards);
+    QFETCH(int, presses);
+    QFETCH(QString, reached);
+    Fixture f;
+    f.form.SetTabOrder({&f.get("A"), &f.get("L"), &f.get("B"), &f.get("P"), &f.get("C"), &f.get("D")});
+    f.get("B").SetVisible(false);
+    ShowAndExpose(f.form);
+    f.get(start.toStdString()).SetFocus();
+    std::vector<char> keys;
+    for (const char* name : {"A", "B", "C", "D"})
+        f.edit(name).OnKeyPress = [&](char& k) { keys.push_back(k); };
+    f.log.clear();
+    for (int i = 0; i < presses; ++i) {
+        Control& from = *f.form.ActiveControl();
+        const std::string left = from.Name();
+        if (backwards)
+            PressKey(from, Qt::Key_Backtab, Qt::ShiftModifier);
+        else
+            PressKey(from, Qt::Key_Tab);
+        QCOMPARE(f.log.at(f.log.size() - 2), left + " exit");
+        QCOMPARE(f.log.back(), f.active() + " enter");
+    }
+    QCOMPARE(f.active(), reached.toStdString());
+    QVERIFY(keys.empty());  // Tab never reaches a key notification
+}
+
+void TestForm::clickOnEditMovesFocusThroughTheForm()
+{
+    Fixture f;
+    ShowAndExpose(f.form);
+    f.edit("A").SetFocus();
+    f.log.clear();
+    ClickControl(f.edit("D"));
+    QCOMPARE(f.log, (std::vector<std::string>{"A exit", "D enter"}));
+    QCOMPARE(f.active(), std::string("D"));
+}
+
+void TestForm::pictureClickLeavesTheFocus()
+{
+    Fixture f;
+    ShowAndExpose(f.form);
+    f.edit("B").SetFocus();
+    int clicks = 0;
+    dynamic_cast<Picture&>(f.get("P")).OnClick = [&] { ++clicks; };
+    f.log.clear();
+    ClickControl(f.get("P"));
+    f.get("P").SetFocus();
+    QCOMPARE(clicks, 1);
+    QVERIFY(f.log.empty());
+    QCOMPARE(f.active(), std::string("B"));
+}
+
+void TestForm::showRunsOnShowThenFocusesFirst()
+{
+    Fixture f;
+    f.form.SetTabOrder({&f.get("L"), &f.get("C"), &f.get("A")});
+    f.form.OnShow = [&] { f.log.push_back(f.form.Visible() ? "show, visible" : "show, hidden"); };
+    f.form.Show();
+    QCOMPARE(f.log, (std::vector<std::string>{"show, visible", "C enter"}));
+    f.form.Show();  // already visible: nothing runs again
+    QCOMPARE(f.log.size(), std::size_t(2));
+}
+
+void TestForm::closeAsksOnCloseQuery_data()
+{
+    QTest::addColumn<bool>("titleBar");
+    QTest::addColumn<bool>("allow");
+    QTest::newRow("close, allowed") << false << true;
+    QTest::newRow("close, refused") << false << false;
+    QTest::newRow("title bar, allowed") << true << true;
+    QTest::newRow("title bar, refused") << true << false;
+}
+
+void TestForm::closeAsksOnCloseQuery()
+{
+    QFETCH(bool, titleBar);
+    QFETCH(bool, allow);
+    Fixture f;
+    ShowAndExpose(f.form);
+    int asked = 0;
+    f.form.OnCloseQuery = [&](bool& canClose) {
+        ++asked;
+        QVERIFY(canClose);
+        canClose = allow;
+    };
+    if (titleBar)
+        f.form.Widget()->close();
+    else
+        f.form.Close();
+    QCOMPARE(asked, 1);
+    QCOMPARE(f.form.Visible(), !allow);
+}
+
+void TestForm::showModalReturnsTheResult()
+{
+    Fixture f;
+    f.form.OnShow = [&] {
+        QTimer::singleShot(10, [&] { PressKey(f.edit("A"), Qt::Key_Return); });
+    };
+    f.edit("A").OnKeyPress = [&](char& key) {
+        if (key == 13)
+            f.form.SetModalResult(1);
+    };
+    QCOMPARE(f.form.ShowModal(), 1);
+    QVERIFY(!f.form.Visible());
+    QCOMPARE(f.active(), std::string("A"));
+}
+
+QTEST_MAIN(TestForm)
+#include "tst_form.moc"
