@@ -9,19 +9,24 @@ const std::string sansSerif = "MS Sans Serif";
 
 enum class Look { Plain, Title, Maker, Notice, CreditHead, CreditName };
 
+// How a label looks: its font and colour, whether it keeps the size of the
+// layout and centres its text (or is sized to its text), and whether it is
+// opaque black (or transparent).
 struct LookSpec {
     FontSpec font;
     TColour colour;
+    bool fixedCentred = false;
+    bool opaque = false;
 };
 
 LookSpec lookOf(Look look)
 {
     switch (look) {
     case Look::Title: return {{sansSerif, 11, true}, darkRed154};
-    case Look::Maker: return {{sansSerif, 11, true, true}, clNavy};
+    case Look::Maker: return {{sansSerif, 11, true, true}, clNavy, true};
     case Look::Notice: return {{sansSerif, 11}, clGreen};
-    case Look::CreditHead: return {{sansSerif, 11, true, false, true}, clBlue};
-    case Look::CreditName: return {{sansSerif, 11, true, true}, clBlue};
+    case Look::CreditHead: return {{sansSerif, 11, true, false, true}, clBlue, true, true};
+    case Look::CreditName: return {{sansSerif, 11, true, true}, clBlue, true, true};
     case Look::Plain: break;
     }
     return {{sansSerif, 11}, clBlack};
@@ -85,47 +90,41 @@ void TAboutBox::layOut()
     };
     // Credits sit in the Credits panel, in its coordinates.
     const Row rows[] = {
-        {Right,      {330, -21, 4, 218},  ":/art/about-right.png",  Look::Plain},
-        {Left,       {0, 0, 4, 218},      ":/art/about-left.png",   Look::Plain},
-        {Angel,      {234, 9, 89, 182},   ":/art/angel.png",        Look::Plain},
-        {VARN,       {8, 8, 238, 13},     "Varnholt Monster Editor", Look::Title},
-        {Version,    {8, 24, 207, 13},    "Version 1.02 for Windows 95 && NT 4", Look::Title},
-        {MakerLabel, {2, 176, 145, 13},   "Orrery & Ashdale Works",  Look::Maker},
-        {Copywrite,  {8, 162, 85, 13},    "Free to share.",         Look::Notice},
-        {OK,         {151, 164, 66, 22},  ":/art/ok.png",           Look::Plain},
-        {Top,        {0, 0, 340, 4},      ":/art/about-top.png",    Look::Plain},
-        {Bottom,     {0, 193, 340, 4},    ":/art/about-bottom.png", Look::Plain},
-        {Credits,    {8, 40, 217, 121},   nullptr,                  Look::Plain},
-        {cr1,        {0, 0, 217, 13},     "Programmer",             Look::CreditHead},
-        {cr2,        {0, 16, 217, 13},    "Tamsin Orrery",          Look::CreditName},
-        {cr4,        {0, 48, 217, 13},    "Artist",                 Look::CreditHead},
-        {cr5,        {0, 64, 217, 13},    "Corvin Ashdale",         Look::CreditName},
-        {cr7,        {0, 96, 217, 13},    "Special Thanks",         Look::CreditHead},
-        {cr8,        {0, 112, 217, 13},   "To the maker of Varnholt", Look::CreditName},
-        {OKtab,      {400, 88, 121, 21},  nullptr,                  Look::Plain},
+        {Right,      {330, -21, 4, 218}, ":/art/about-right.png",                Look::Plain},
+        {Left,       {0, 0, 4, 218},     ":/art/about-left.png",                 Look::Plain},
+        {Angel,      {234, 9, 89, 182},  ":/art/angel.png",                      Look::Plain},
+        {VARN,       {8, 8, 238, 13},    "Varnholt Monster Editor",              Look::Title},
+        {Version,    {8, 24, 207, 13},   "Version 1.02 for Windows 95 && NT 4",  Look::Title},
+        {MakerLabel, {2, 176, 145, 13},  "Orrery && Ashdale Works",              Look::Maker},
+        {Copywrite,  {8, 162, 85, 13},   "Free to share.",                       Look::Notice},
+        {OK,         {151, 164, 66, 22}, ":/art/ok.png",                         Look::Plain},
+        {Top,        {0, 0, 340, 4},     ":/art/about-top.png",                  Look::Plain},
+        {Bottom,     {0, 193, 340, 4},   ":/art/about-bottom.png",               Look::Plain},
+        {Credits,    {8, 40, 217, 121},  nullptr,                                Look::Plain},
+        {cr1,        {0, 0, 217, 13},    "Programmer",                           Look::CreditHead},
+        {cr2,        {0, 16, 217, 13},   "Tamsin Orrery",                        Look::CreditName},
+        {cr4,        {0, 48, 217, 13},   "Artist",                               Look::CreditHead},
+        {cr5,        {0, 64, 217, 13},   "Corvin Ashdale",                       Look::CreditName},
+        {cr7,        {0, 96, 217, 13},   "Special Thanks",                       Look::CreditHead},
+        {cr8,        {0, 112, 217, 13},  "To the maker of Varnholt",             Look::CreditName},
+        {OKtab,      {400, 88, 121, 21}, nullptr,                                Look::Plain},
     };
 
     for (const Row& row : rows) {
-        row.control.SetBounds(row.place.left, row.place.top, row.place.width, row.place.height);
-        if (auto* picture = dynamic_cast<Picture*>(&row.control))
-            picture->SetImage(row.content);
         if (auto* label = dynamic_cast<Label*>(&row.control)) {
             const LookSpec look = lookOf(row.look);
+            label->SetAutoSize(!look.fixedCentred);
+            label->SetAlignment(look.fixedCentred ? Alignment::Centre : Alignment::Left);
+            label->SetTransparent(!look.opaque);
+            label->SetColour(clBlack);
             label->SetFont(look.font);
             label->SetFontColour(look.colour);
-            label->SetCaption(row.content);
-            label->SetTransparent(true);
         }
-    }
-    // The maker line and the credits keep their size and centre their text;
-    // the credits are opaque black.
-    MakerLabel.SetAutoSize(false);
-    MakerLabel.SetAlignment(Alignment::Centre);
-    for (Label* credit : credits()) {
-        credit->SetAutoSize(false);
-        credit->SetAlignment(Alignment::Centre);
-        credit->SetTransparent(false);
-        credit->SetColour(clBlack);
+        row.control.SetBounds(row.place.left, row.place.top, row.place.width, row.place.height);
+        if (auto* label = dynamic_cast<Label*>(&row.control))
+            label->SetCaption(row.content);
+        if (auto* picture = dynamic_cast<Picture*>(&row.control))
+            picture->SetImage(row.content);
     }
     Credits.SetColour(clBlack);
 }

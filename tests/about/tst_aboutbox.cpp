@@ -1,0 +1,252 @@
+// The About box: the rising credits, the keys on its focus proxy and which
+// clicks close it.
+
+#include "about/AboutMON.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+#include <QtTest>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+using Tops = std::vector<int>;
+const Tops startTops{126, 142, 174, 190, 222, 238};
+
+// What a modal show left behind when the test had to end it itself.
+constexpr int stillOpen = 99;
+
+Tops creditTops(TAboutBox& box)
+{
+    return {box.cr1.Top(), box.cr2.Top(), box.cr4.Top(), box.cr5.Top(), box.cr7.Top(), box.cr8.Top()};
+}
+
+void tick(TAboutBox& box, int ticks)
+{
+    for (int i = 0; i < ticks; ++i)
+        box.ClickTimer();
+}
+
+// Shows the box modally and runs action inside its event loop. When the box
+// is still open afterwards, ends the show with stillOpen. Returns the
+// result of the show.
+int showModalAnd(TAboutBox& box, const std::function<void()>& action)
+{
+    QTimer run;
+    run.setSingleShot(true);
+    QObject::connect(&run, &QTimer::timeout, [&] {
+        action();
+        if (box.ModalResult() == 0)
+            box.SetModalResult(stillOpen);
+    });
+    run.start(0);
+    return box.ShowModal();
+}
+
+// The toolkit widget a click at this point of the box lands on.
+QWidget* widgetAt(TAboutBox& box, const QPoint& point)
+{
+    QWidget* hit = box.Widget()->childAt(point);
+    return hit ? hit : box.Widget();
+}
+
+void clickAt(TAboutBox& box, const QPoint& point)
+{
+    QWidget* target = widgetAt(box, point);
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(box.Widget(), point));
+}
+
+}  // namespace
+
+class AboutBoxTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void layout_data();
+    void layout();
+    void creditsRise_data();
+    void creditsRise();
+    void reopeningStartsTheCreditsAgain_data();
+    void reopeningStartsTheCreditsAgain();
+    void creditsMoveWhileHidden();
+    void keysOnTheFocusProxy_data();
+    void keysOnTheFocusProxy();
+    void clicks_data();
+    void clicks();
+
+private:
+    std::unique_ptr<TAboutBox> box_;
+};
+
+void AboutBoxTest::init()
+{
+    box_ = std::make_unique<TAboutBox>();
+}
+
+void AboutBoxTest::cleanup()
+{
+    box_.reset();
+}
+
+void AboutBoxTest::layout_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("place");
+    QTest::addColumn<bool>("sizedToText");
+    QTest::addColumn<bool>("inCredits");
+    const struct {
+        const char* name;
+        QRect place;
+        bool sizedToText = false;
+        bool inCredits = false;
+    } rows[] = {
+        {"Right", {330, -21, 4, 218}},      {"Left", {0, 0, 4, 218}},           {"Angel", {234, 9, 89, 182}},
+        {"VARN", {8, 8, 238, 13}, true},     {"Version", {8, 24, 207, 13}, true}, {"MakerLabel", {2, 176, 145, 13}},
+        {"Copywrite", {8, 162, 85, 13}, true}, {"OK", {151, 164, 66, 22}},      {"Top", {0, 0, 340, 4}},
+        {"Bottom", {0, 193, 340, 4}},       {"Credits", {8, 40, 217, 121}},      {"OKtab", {400, 88, 121, 21}},
+        {"cr1", {0, 0, 217, 13}, false, true},   {"cr2", {0, 16, 217, 13}, false, true},
+        {"cr4", {0, 48, 217, 13}, false, true},  {"cr5", {0, 64, 217, 13}, false, true},
+        {"cr7", {0, 96, 217, 13}, false, true},  {"cr8", {0, 112, 217, 13}, false, true},
+    };
+    for (const auto& r : rows)
+        QTest::newRow(r.name) << r.name << r.place << r.sizedToText << r.inCredits;
+}
+
+void AboutBoxTest::layout()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, place);
+    QFETCH(bool, sizedToText);
+    QFETCH(bool, inCredits);
+    QWidget* widget = box_->Widget()->findChild<QWidget*>(name);
+    QVERIFY(widget);
+    const QRect shown = widget->geometry();
+    QCOMPARE(shown.topLeft(), place.topLeft());
+    if (sizedToText)
+        QVERIFY(shown.height() > 0 && shown.width() > 0);
+    else
+        QCOMPARE(shown.size(), place.size());
+    QCOMPARE(widget->parentWidget(), inCredits ? box_->Credits.Widget() : box_->Widget());
+    QCOMPARE(box_->Widget()->size(), QSize(334, 197));
+}
+
+void AboutBoxTest::creditsRise_data()
+{
+    QTest::addColumn<int>("ticks");
+    QTest::addColumn<Tops>("tops");
+    QTest::newRow("on show") << 0 << startTops;
+    QTest::newRow("one tick") << 1 << Tops{125, 141, 173, 189, 221, 237};
+    QTest::newRow("Programmer reaches the viewport") << 6 << Tops{120, 136, 168, 184, 216, 232};
+    QTest::newRow("last tick before the restart") << 253 << Tops{-127, -111, -79, -63, -31, -15};
+    QTest::newRow("restart") << 254 << startTops;
+    QTest::newRow("first tick of the second cycle") << 255 << Tops{125, 141, 173, 189, 221, 237};
+    QTest::newRow("two cycles") << 2 * 254 << startTops;
+}
+
+void AboutBoxTest::creditsRise()
+{
+    QFETCH(int, ticks);
+    QFETCH(Tops, tops);
+    Tops seen;
+    showModalAnd(*box_, [&] {
+        tick(*box_, ticks);
+        seen = creditTops(*box_);
+    });
+    QCOMPARE(seen, tops);
+}
+
+void AboutBoxTest::reopeningStartsTheCreditsAgain_data()
+{
+    QTest::addColumn<int>("ticks");
+    QTest::newRow("closed at once") << 0;
+    QTest::newRow("closed with Programmer in view") << 40;
+    QTest::newRow("closed just before the restart") << 253;
+    QTest::newRow("closed in the second cycle") << 300;
+}
+
+void AboutBoxTest::reopeningStartsTheCreditsAgain()
+{
+    QFETCH(int, ticks);
+    QCOMPARE(showModalAnd(*box_, [&] { tick(*box_, ticks); box_->OKClick(); }), 1);
+    tick(*box_, 17);  // the timer goes on while the box is hidden
+    Tops seen;
+    showModalAnd(*box_, [&] { seen = creditTops(*box_); });
+    QCOMPARE(seen, startTops);
+}
+
+void AboutBoxTest::creditsMoveWhileHidden()
+{
+    QVERIFY(!box_->Visible());
+    QVERIFY(box_->Click.Enabled());
+    const int before = box_->cr1.Top();
+    QTRY_VERIFY_WITH_TIMEOUT(box_->cr1.Top() <= before - 2, 5000);
+}
+
+void AboutBoxTest::keysOnTheFocusProxy_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("Enter") << int(Qt::Key_Return) << "\r" << true;
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << "\r" << true;
+    QTest::newRow("Esc") << int(Qt::Key_Escape) << "\x1b" << false;
+    QTest::newRow("Space") << int(Qt::Key_Space) << " " << false;
+    QTest::newRow("letter") << int(Qt::Key_O) << "o" << false;
+    QTest::newRow("capital") << int(Qt::Key_K) << "K" << false;
+    QTest::newRow("digit") << int(Qt::Key_1) << "1" << false;
+}
+
+void AboutBoxTest::keysOnTheFocusProxy()
+{
+    QFETCH(int, key);
+    QFETCH(QString, text);
+    QFETCH(bool, closes);
+    bool proxyFocused = false;
+    std::string proxyText = "unread";
+    const int result = showModalAnd(*box_, [&] {
+        proxyFocused = box_->ActiveControl() == &box_->OKtab;
+        const Qt::KeyboardModifiers modifiers = text == "K" ? Qt::ShiftModifier : Qt::NoModifier;
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+        QApplication::sendEvent(box_->OKtab.Widget(), &press);
+        proxyText = box_->OKtab.Text();
+    });
+    QVERIFY(proxyFocused);
+    QCOMPARE(proxyText, std::string());
+    QCOMPARE(result, closes ? 1 : stillOpen);
+}
+
+void AboutBoxTest::clicks_data()
+{
+    QTest::addColumn<QPoint>("point");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("portrait") << QPoint(278, 100) << false;
+    QTest::newRow("title") << QPoint(30, 14) << false;
+    QTest::newRow("version") << QPoint(30, 30) << false;
+    QTest::newRow("maker line") << QPoint(70, 182) << false;
+    QTest::newRow("notice") << QPoint(20, 168) << false;
+    QTest::newRow("frame, left") << QPoint(2, 100) << false;
+    QTest::newRow("frame, top") << QPoint(100, 2) << false;
+    QTest::newRow("frame, right") << QPoint(332, 100) << false;
+    QTest::newRow("frame, bottom") << QPoint(100, 195) << false;
+    QTest::newRow("credits panel") << QPoint(116, 60) << false;
+    QTest::newRow("credit label") << QPoint(116, 40 + 66 + 6) << false;
+    QTest::newRow("OK") << QPoint(151 + 33, 164 + 11) << true;
+}
+
+void AboutBoxTest::clicks()
+{
+    QFETCH(QPoint, point);
+    QFETCH(bool, closes);
+    const int result = showModalAnd(*box_, [&] {
+        tick(*box_, 60);  // "Programmer" now stands at 66 in the viewport
+        clickAt(*box_, point);
+    });
+    QCOMPARE(result, closes ? 1 : stillOpen);
+}
+
+QTEST_MAIN(AboutBoxTest)
+#include "tst_aboutbox.moc"
