@@ -8,7 +8,7 @@ repo=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 monedit_install_missing "${MONEDIT_PACKAGES[@]}" "${MONEDIT_TEST_PACKAGES[@]}"
 jobs=$(nproc)
 
-cmake -S "$repo" -B "$repo/build" -G Ninja
+cmake -S "$repo" -B "$repo/build" -G Ninja -DMONEDIT_BENCH=ON
 cmake --build "$repo/build" -j "$jobs"
 ctest --test-dir "$repo/build" --output-on-failure -j "$jobs"
 
