@@ -21,6 +21,20 @@ std::string CandidateName(const std::string& target, unsigned serial)
     return dir + "." + base + "." + std::to_string(process) + "-" + std::to_string(serial) + ".tmp";
 }
 
+// Makes the rename itself durable, so that a power cut after a save cannot
+// bring the old file back. The new contents are already in place whatever
+// happens here, so a directory that cannot be flushed is no failure.
+void SyncDirectoryOf(const std::string& target)
+{
+    const auto slash = target.rfind('/');
+    const std::string dir = slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1);
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
 } // namespace
 
 TempFile::TempFile(const std::string& target)
@@ -51,4 +65,5 @@ void TempFile::CommitOver(const std::string& target)
     if (std::rename(path_.c_str(), target.c_str()) != 0)
         throw EInOutError(errno);
     committed_ = true;
+    SyncDirectoryOf(target);
 }
