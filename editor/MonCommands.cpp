@@ -30,14 +30,12 @@ void ProxyExit(LineShape& line)
     line.SetVisible(false);
 }
 
-// Enter runs the picture's command; every character is discarded, also when
-// the command raises an error.
+// Enter runs the picture's command; every character is discarded.
 void ProxyKeyPress(TMonedit& window, void (TMonedit::*command)(), char& key)
 {
-    const char typed = key;
-    key = 0;
-    if (typed == KeyEnter)
+    if (key == KeyEnter)
         (window.*command)();
+    key = 0;
 }
 
 bool UserConfirms(const char* question)
