@@ -2,8 +2,8 @@
 // clicks close it.
 
 #include "about/AboutMON.h"
+#include "UserInput.h"
 
-#include <QApplication>
 #include <QTimer>
 #include <QWidget>
 #include <QtTest>
@@ -46,17 +46,15 @@ int showModalAnd(TAboutBox& box, const std::function<void()>& action)
     return box.ShowModal();
 }
 
-// The toolkit widget a click at this point of the box lands on.
-QWidget* widgetAt(TAboutBox& box, const QPoint& point)
+Control& controlNamed(TAboutBox& box, const QString& name)
 {
-    QWidget* hit = box.Widget()->childAt(point);
-    return hit ? hit : box.Widget();
-}
-
-void clickAt(TAboutBox& box, const QPoint& point)
-{
-    QWidget* target = widgetAt(box, point);
-    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(box.Widget(), point));
+    Control* controls[] = {&box.Right, &box.Left, &box.Angel, &box.VARN, &box.Version, &box.MakerLabel,
+                           &box.Copywrite, &box.OK, &box.Top, &box.Bottom, &box.Credits, &box.cr1,
+                           &box.cr2, &box.cr4, &box.cr5, &box.cr7, &box.cr8, &box.OKtab};
+    for (Control* control : controls)
+        if (control->Name() == name.toStdString())
+            return *control;
+    qFatal("no control %s", qPrintable(name));
 }
 
 }  // namespace
@@ -188,16 +186,16 @@ void AboutBoxTest::creditsMoveWhileHidden()
 
 void AboutBoxTest::keysOnTheFocusProxy_data()
 {
-    QTest::addColumn<int>("key");
-    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("key");      // pressed when not 0
+    QTest::addColumn<QString>("text"); // typed otherwise
     QTest::addColumn<bool>("closes");
-    QTest::newRow("Enter") << int(Qt::Key_Return) << "\r" << true;
-    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << "\r" << true;
-    QTest::newRow("Esc") << int(Qt::Key_Escape) << "\x1b" << false;
-    QTest::newRow("Space") << int(Qt::Key_Space) << " " << false;
-    QTest::newRow("letter") << int(Qt::Key_O) << "o" << false;
-    QTest::newRow("capital") << int(Qt::Key_K) << "K" << false;
-    QTest::newRow("digit") << int(Qt::Key_1) << "1" << false;
+    QTest::newRow("Enter") << int(Qt::Key_Return) << "" << true;
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << "" << true;
+    QTest::newRow("Esc") << int(Qt::Key_Escape) << "" << false;
+    QTest::newRow("Space") << int(Qt::Key_Space) << "" << false;
+    QTest::newRow("letter") << 0 << "o" << false;
+    QTest::newRow("capital") << 0 << "K" << false;
+    QTest::newRow("digit") << 0 << "1" << false;
 }
 
 void AboutBoxTest::keysOnTheFocusProxy()
@@ -208,10 +206,11 @@ void AboutBoxTest::keysOnTheFocusProxy()
     bool proxyFocused = false;
     std::string proxyText = "unread";
     const int result = showModalAnd(*box_, [&] {
-        proxyFocused = box_->ActiveControl() == &box_->OKtab;
-        const Qt::KeyboardModifiers modifiers = text == "K" ? Qt::ShiftModifier : Qt::NoModifier;
-        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
-        QApplication::sendEvent(box_->OKtab.Widget(), &press);
+        proxyFocused = box_->ActiveControl() == &box_->OKtab && box_->OKtab.Focused();
+        if (key != 0)
+            PressKey(box_->OKtab, Qt::Key(key));
+        else
+            TypeText(box_->OKtab, text);
         proxyText = box_->OKtab.Text();
     });
     QVERIFY(proxyFocused);
@@ -221,29 +220,21 @@ void AboutBoxTest::keysOnTheFocusProxy()
 
 void AboutBoxTest::clicks_data()
 {
-    QTest::addColumn<QPoint>("point");
+    QTest::addColumn<QString>("control");
     QTest::addColumn<bool>("closes");
-    QTest::newRow("portrait") << QPoint(278, 100) << false;
-    QTest::newRow("title") << QPoint(30, 14) << false;
-    QTest::newRow("version") << QPoint(30, 30) << false;
-    QTest::newRow("maker line") << QPoint(70, 182) << false;
-    QTest::newRow("notice") << QPoint(20, 168) << false;
-    QTest::newRow("frame, left") << QPoint(2, 100) << false;
-    QTest::newRow("frame, top") << QPoint(100, 2) << false;
-    QTest::newRow("frame, right") << QPoint(332, 100) << false;
-    QTest::newRow("frame, bottom") << QPoint(100, 195) << false;
-    QTest::newRow("credits panel") << QPoint(116, 60) << false;
-    QTest::newRow("credit label") << QPoint(116, 40 + 66 + 6) << false;
-    QTest::newRow("OK") << QPoint(151 + 33, 164 + 11) << true;
+    for (const char* still : {"Angel", "VARN", "Version", "MakerLabel", "Copywrite", "Left", "Top", "Right",
+                              "Bottom", "Credits", "cr1", "cr2"})
+        QTest::newRow(still) << still << false;
+    QTest::newRow("OK") << "OK" << true;
 }
 
 void AboutBoxTest::clicks()
 {
-    QFETCH(QPoint, point);
+    QFETCH(QString, control);
     QFETCH(bool, closes);
     const int result = showModalAnd(*box_, [&] {
-        tick(*box_, 60);  // "Programmer" now stands at 66 in the viewport
-        clickAt(*box_, point);
+        tick(*box_, 60);  // "Programmer" and its name now stand in the viewport
+        ClickControl(controlNamed(*box_, control));
     });
     QCOMPARE(result, closes ? 1 : stillOpen);
 }
