@@ -1,0 +1,61 @@
+// A small program that starts the way the editor does: one copy per user.
+// The first copy shows a minimised window and prints "ready"; whenever the
+// window comes out of the minimised state as the active window it prints
+// "forward", followed by the activation token that the window layer handed
+// on to the display server (it leaves it in XDG_ACTIVATION_TOKEN, where Qt's
+// Wayland plugin takes it from), and minimises itself again. A later copy prints "another copy"
+// and ends without a window.
+
+#include "platform/Form.h"
+#include "platform/SingleInstance.h"
+
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+void say(const char* line)
+{
+    std::printf("%s\n", line);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Application application(argc, argv);
+    SingleInstanceGuard guard(Application::Title());
+    if (guard.AnotherCopyRuns()) {
+        say("another copy");
+        return 0;
+    }
+
+    Form form("Probe");
+    form.SetCaption("Probe");
+    form.SetClientSize(200, 100);
+    guard.Serve(form);
+
+    bool minimised = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget* window = form.Widget();
+        if (!window->isVisible())
+            return;
+        if (!minimised) {
+            window->showMinimized();
+            minimised = true;
+            say("ready");
+        } else if (!window->isMinimized() && window->isActiveWindow()) {
+            const char* token = std::getenv("XDG_ACTIVATION_TOKEN");
+            say(token ? ("forward " + std::string(token)).c_str() : "forward");
+            minimised = false;
+        }
+    });
+    watch.start(20);
+    return application.Run(form);
+}

@@ -1,0 +1,227 @@
+// One copy per user, tried with real processes: the probe program starts the
+// way the editor does. Each test gets its own runtime directory, so that the
+// cases do not meet each other or a copy of the editor that happens to run.
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString probeName = QStringLiteral("singleinstance_probe");
+constexpr int nobody = 65534;
+
+QString probePath()
+{
+    return QCoreApplication::applicationDirPath() + '/' + probeName;
+}
+
+// One started copy of the probe, with its output collected line by line.
+class Copy {
+public:
+    Copy(const QProcessEnvironment& environment, const QStringList& wrapper = {})
+    {
+        process_.setProcessEnvironment(environment);
+        QStringList arguments = wrapper;
+        arguments << probePath();
+        const QString program = arguments.takeFirst();
+        process_.start(program, arguments);
+    }
+    ~Copy()
+    {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished(5000);
+        }
+    }
+
+    // Waits for a line of output, up to the deadline.
+    bool says(const QByteArray& line, int timeoutMs = 10000)
+    {
+        QDeadlineTimer deadline(timeoutMs);
+        for (;;) {
+            while (process_.canReadLine()) {
+                const QByteArray got = process_.readLine().trimmed();
+                if (got == line)
+                    return true;
+            }
+            if (deadline.hasExpired() || process_.state() == QProcess::NotRunning)
+                return false;
+            process_.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime())));
+        }
+    }
+    bool endsWith(int exitCode, int timeoutMs = 10000)
+    {
+        return process_.waitForFinished(timeoutMs) && process_.exitStatus() == QProcess::NormalExit
+            && process_.exitCode() == exitCode;
+    }
+    void kill()
+    {
+        ::kill(pid_t(process_.processId()), SIGKILL);
+        process_.waitForFinished(5000);
+    }
+    QByteArray errors() { return process_.readAllStandardError(); }
+
+private:
+    QProcess process_;
+};
+
+QProcessEnvironment environmentWithRuntime(const QString& runtimeDir)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_RUNTIME_DIR", runtimeDir);
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.remove("DESKTOP_STARTUP_ID");
+    environment.remove("XDG_ACTIVATION_TOKEN");
+    return environment;
+}
+
+// Runs the second copy and checks that it ends without a window and that the
+// first one comes forward, with the activation token it was handed.
+void checkSecondCopyRaisesFirst(Copy& first, const QProcessEnvironment& environment,
+                                const QByteArray& token = {})
+{
+    Copy second(environment);
+    QVERIFY(second.says("another copy"));
+    QVERIFY(second.endsWith(0));
+    const QByteArray forward = token.isEmpty() ? "forward" : "forward " + token;
+    QVERIFY2(first.says(forward), "the running copy did not come forward: " + forward);
+}
+
+} // namespace
+
+class tst_SingleInstance : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        runtime_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(runtime_->isValid());
+        QVERIFY(QFile::setPermissions(runtime_->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+
+    // The second copy hands on the desktop's activation token where it has one.
+    void secondCopyRaisesFirstAndEnds_data()
+    {
+        QTest::addColumn<QString>("variable");
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<QByteArray>("handedOn");
+        QTest::newRow("no token") << QString() << QString() << QByteArray();
+        QTest::newRow("X11 startup id") << "DESKTOP_STARTUP_ID" << "probe-1_TIME42" << QByteArray("probe-1_TIME42");
+        QTest::newRow("Wayland activation token") << "XDG_ACTIVATION_TOKEN" << "a1b2c3" << QByteArray("a1b2c3");
+        QTest::newRow("token with blanks") << "XDG_ACTIVATION_TOKEN" << "not a token" << QByteArray();
+    }
+    void secondCopyRaisesFirstAndEnds()
+    {
+        QFETCH(QString, variable);
+        QFETCH(QString, token);
+        QFETCH(QByteArray, handedOn);
+        QProcessEnvironment environment = environmentWithRuntime(runtime_->path());
+        Copy first(environment);
+        QVERIFY(first.says("ready"));
+        if (!variable.isEmpty())
+            environment.insert(variable, token);
+        checkSecondCopyRaisesFirst(first, environment, handedOn);
+        QVERIFY(first.says("ready"));
+        checkSecondCopyRaisesFirst(first, environment, handedOn);
+    }
+
+    void killedCopyLeavesNoLockBehind()
+    {
+        const QProcessEnvironment environment = environmentWithRuntime(runtime_->path());
+        {
+            Copy crashed(environment);
+            QVERIFY(crashed.says("ready"));
+            crashed.kill();
+        }
+        QVERIFY2(QFile::exists(runtime_->filePath(probeName + ".socket")), "the killed copy left no socket");
+        Copy next(environment);
+        QVERIFY2(next.says("ready"), "a start after a killed copy did not run");
+        checkSecondCopyRaisesFirst(next, environment);
+    }
+
+    // A runtime directory that others could reach is passed over: the lock
+    // goes to the private fallback directory, and copies still see each other.
+    void unsafeRuntimeDirectoryIsPassedOver_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("open to others") << "mode 0755";
+        QTest::newRow("symbolic link") << "link";
+        QTest::newRow("relative path") << "relative";
+        QTest::newRow("owned by another user") << "foreign owner";
+    }
+    void unsafeRuntimeDirectoryIsPassedOver()
+    {
+        QFETCH(QString, kind);
+        const QString target = runtime_->filePath("target");
+        QVERIFY(QDir().mkdir(target));
+        QVERIFY(::chmod(target.toLocal8Bit(), 0700) == 0);
+        QString runtime = target;
+        if (kind == "mode 0755") {
+            QVERIFY(::chmod(target.toLocal8Bit(), 0755) == 0);
+        } else if (kind == "link") {
+            runtime = runtime_->filePath("link");
+            QVERIFY(QFile::link(target, runtime));
+        } else if (kind == "relative") {
+            runtime = QDir::current().relativeFilePath(target);
+        } else {
+            if (::geteuid() != 0)
+                QSKIP("only root can give a directory to another user");
+            QVERIFY(::chown(target.toLocal8Bit(), nobody, nobody) == 0);
+        }
+
+        const QProcessEnvironment environment = environmentWithRuntime(runtime);
+        Copy first(environment);
+        QVERIFY(first.says("ready"));
+        checkSecondCopyRaisesFirst(first, environment);
+        QVERIFY2(QDir(target).isEmpty(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+                 "the guard used a directory that is not private");
+    }
+
+    // The fallback directory in /tmp is used only when it is this user's own
+    // with mode 0700; otherwise the program runs, unguarded, and says why.
+    // Tried as an unprivileged user whose fallback directory root prepared.
+    void foreignFallbackDirectoryIsRefused()
+    {
+        if (::geteuid() != 0)
+            QSKIP("needs root to prepare another user's directory in /tmp");
+        const QByteArray fallback = "/tmp/monedit-" + QByteArray::number(nobody);
+        struct stat before {};
+        const bool existed = ::lstat(fallback, &before) == 0;
+        if (!existed)
+            QVERIFY(::mkdir(fallback, 0700) == 0);
+        QVERIFY(::chown(fallback, 0, 0) == 0);
+        const auto restore = qScopeGuard([&] {
+            if (existed)
+                (void)::chown(fallback, before.st_uid, before.st_gid);
+            else
+                ::rmdir(fallback);
+        });
+
+        QProcessEnvironment environment = environmentWithRuntime({});
+        environment.remove("XDG_RUNTIME_DIR");
+        const QStringList asNobody{"setpriv", QString("--reuid=%1").arg(nobody),
+                                   QString("--regid=%1").arg(nobody), "--clear-groups"};
+        Copy first(environment, asNobody);
+        QVERIFY(first.says("ready"));
+        Copy second(environment, asNobody);
+        QVERIFY2(second.says("ready"), "an unguarded start did not run");
+        QVERIFY(second.errors().contains("without the one-copy guard"));
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> runtime_;
+};
+
+QTEST_GUILESS_MAIN(tst_SingleInstance)
+#include "tst_singleinstance.moc"
