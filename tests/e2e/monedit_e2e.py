@@ -1,0 +1,415 @@
+#!/usr/bin/env python3
+"""End-to-end sessions with the real editor on a private X display.
+
+Each case starts the built (or installed) program as a real window in a
+scratch game directory, works it with real keys and clicks at the places of
+its layout, answers its boxes with Enter or Esc, and compares vmobs.dat
+afterwards byte for byte with what the session must have produced, worked out
+here from the file format. Every session leaves screenshots in the artifact
+directory.
+
+    monedit_e2e.py CASE --monedit PATH --stockdump PATH --artifacts DIR
+                        [--package-from BUILD_DIR]
+
+With --package-from the Debian package is made from that build tree and
+installed (as root directly, otherwise through sudo when it asks for no
+password, otherwise unpacked into a scratch directory), and the session runs
+the installed program.
+"""
+
+import argparse
+import contextlib
+import glob
+import os
+import shutil
+import stat
+import subprocess
+import sys
+import tempfile
+import time
+
+from monfile import MAX_STAT, MonsterImage, read_stock, sample_image, stock_image
+from xsession import XDisplay
+
+EDITOR_SIZE = (620, 428)
+ABOUT_SIZE = (334, 197)
+
+# Where to click, in client coordinates: the middle of each control.
+AT = {
+    "RecNo": (99, 14),
+    "Name": (300, 210),
+    "Hit_Points": (300, 234),
+    "Exp_Points": (300, 258),
+    "Weapon": (300, 282),
+    "Strength": (300, 306),
+    "Gold": (300, 330),
+    "Death": (300, 354),
+    "QuitandSave": (298, 108),
+    "Quit": (298, 140),
+    "Previous": (246, 172),
+    "Next": (350, 172),
+    "DefaultMonster": (509, 140),
+    "AllDefault": (509, 172),
+}
+NAME_FIELD = (204, 201, 394, 18)
+
+# Colours of the codes used below, as the screen shows them.
+RED = (255, 0, 0)         # `@
+YELLOW = (255, 255, 0)    # `$
+BASE_GREEN = (0, 128, 0)
+
+
+class Editor:
+    """One running copy of the program."""
+
+    def __init__(self, display, program, game_dir, artifacts, label, runtime=None, extra_env=None):
+        self.display, self.artifacts, self.label = display, artifacts, label
+        if runtime is None:
+            runtime = tempfile.mkdtemp(prefix="runtime-", dir=artifacts)
+            os.chmod(runtime, stat.S_IRWXU)
+        self.runtime = runtime
+        env = dict(display.env, QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=self.runtime)
+        for variable in ("DESKTOP_STARTUP_ID", "XDG_ACTIVATION_TOKEN", "QT_QPA_PLATFORMTHEME"):
+            env.pop(variable, None)
+        env.update(extra_env or {})
+        self.log = open(os.path.join(artifacts, f"{label}.log"), "wb")
+        self.process = subprocess.Popen([program], cwd=game_dir, env=env,
+                                        stdout=self.log, stderr=subprocess.STDOUT)
+        self.shots = 0
+        self.window = None
+
+    @property
+    def pid(self):
+        return self.process.pid
+
+    def editor_window(self, timeout=30):
+        self.window = self.display.wait_window(
+            self.pid, lambda _n, w, h: (w, h) == EDITOR_SIZE, timeout, "editor window")
+        return self.window
+
+    def editor_visible(self):
+        return any((w, h) == EDITOR_SIZE for _n, _x, _y, w, h in self.display.windows(self.pid).values())
+
+    def dismiss_about(self):
+        about = self.display.wait_window(
+            self.pid, lambda _n, w, h: (w, h) == ABOUT_SIZE, 30, "About box")
+        self.editor_window()
+        self.screenshot("about")
+        self.display.focus(about)
+        self.display.key("Return")
+        self.display.wait_gone(self.pid, about, what="About box")
+        self.refocus()
+
+    def answer(self, caption, key):
+        """Answers the message box with this caption, then gives the focus
+        back to the editor, as a window manager would."""
+        box = self.display.wait_window(self.pid, lambda n, _w, _h: n == caption, 30, f'"{caption}" box')
+        self.screenshot(caption.lower())
+        self.display.focus(box)
+        self.display.key(key)
+        self.display.wait_gone(self.pid, box, what=f'"{caption}" box')
+        if self.window and self.process.poll() is None and self.window in self.display.windows(self.pid):
+            self.refocus()
+
+    def refocus(self):
+        self.display.focus(self.window)
+
+    def click(self, control):
+        self.display.click(self.window, *AT[control])
+
+    def replace(self, control, text):
+        """Clicks a field, selects its line and types over it."""
+        self.click(control)
+        self.display.key("End", "shift+Home")
+        self.display.type(text)
+
+    def screenshot(self, step):
+        self.shots += 1
+        path = os.path.join(self.artifacts, f"{self.label}-{self.shots:02d}-{step}.png")
+        self.display.screenshot(path)
+        return path
+
+    def field_colours(self, path, field):
+        x, y, w, h = field
+        _name, wx, wy, _w, _h = self.display.windows(self.pid)[self.window]
+        return self.display.colours(path, wx + x, wy + y, w, h)
+
+    def wait_exit(self, timeout=60):
+        try:
+            code = self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            self.screenshot("hanging")
+            self.process.kill()
+            raise AssertionError(f"{self.label}: the program did not end")
+        return code
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        self.log.close()
+
+
+def near(colours, target, tolerance=24):
+    return sum(count for rgb, count in colours.items()
+               if all(abs(a - b) <= tolerance for a, b in zip(rgb, target)))
+
+
+def expect_file(path, expected, what):
+    with open(path, "rb") as f:
+        got = MonsterImage(f.read()) if os.path.getsize(path) == len(expected.data) else None
+    if got is None:
+        raise AssertionError(f"{what}: vmobs.dat has {os.path.getsize(path)} bytes")
+    differences = expected.differences(got)
+    if differences:
+        raise AssertionError(f"{what}: vmobs.dat differs:\n  " + "\n  ".join(differences[:20]))
+
+
+def expect_exit(editor, code=0):
+    got = editor.wait_exit()
+    if got != code:
+        raise AssertionError(f"{editor.label}: exit code {got}, expected {code}")
+
+
+# --- the sessions --------------------------------------------------------
+
+def full_session(ctx):
+    """Dismiss the About box, type a coloured name, change numbers, move on by
+    Next and by typing a number, restore one monster, Quit & Save."""
+    sample = sample_image()
+    ctx.write_game_file(sample)
+    expected = sample.copy()
+    editor = ctx.start("full")
+    editor.dismiss_about()
+
+    editor.replace("Name", "`@Fire `$Drake")
+    ctx.display.key("Return")                     # stores the name, on to Hit_Points
+    expected.set_text(1, "Name", "`@Fire `$Drake")
+    shot = editor.screenshot("coloured-name")
+    colours = editor.field_colours(shot, NAME_FIELD)
+    for colour, word in ((RED, "red"), (YELLOW, "yellow")):
+        if near(colours, colour) < 5:
+            raise AssertionError(f"the name shows no {word}: {sorted(colours.items(), key=lambda c: -c[1])[:8]}")
+    if near(colours, BASE_GREEN) > 0:
+        raise AssertionError("the coloured name still shows the codes' base colour")
+
+    ctx.display.key("End", "shift+Home")
+    ctx.display.type("777")
+    expected.set_number(1, "HitPoints", 777)
+    ctx.display.key("Return")                     # Exp_Points
+    ctx.display.key("End", "shift+Home")
+    ctx.display.type("9999999999")                # held at the limit
+    expected.set_number(1, "ExpPoints", MAX_STAT)
+    ctx.display.key("Return", "Return")           # Weapon left as it was, on to Strength
+    ctx.display.key("End", "shift+Home")
+    ctx.display.type("42")
+    expected.set_number(1, "Strength", 42)
+    ctx.display.key("Return", "Return", "Return")  # Gold (entered and left), Death, Name
+    expected.set_number(1, "Gold", MAX_STAT)      # the file held 2147483647
+
+    editor.click("Next")                          # record 2
+    editor.replace("Gold", "31337")
+    expected.set_number(2, "Gold", 31337)
+    editor.replace("RecNo", "57")                 # leaving Gold stores it into record 2
+    ctx.display.key("Return")                     # 57 becomes current, on to Name
+    ctx.display.key("End", "shift+Home")
+    ctx.display.type("Troll `9King")
+    ctx.display.key("Return")
+    expected.set_text(57, "Name", "Troll `9King")
+
+    editor.click("Previous")                      # record 56
+    editor.click("DefaultMonster")
+    editor.answer("Confirm", "Return")
+    expected.restore(56, ctx.stock[56])
+    editor.screenshot("restored")
+
+    editor.click("QuitandSave")
+    expect_exit(editor)
+    expect_file(ctx.game_file, expected, "after Quit & Save")
+
+
+def no_file_session(ctx):
+    """No vmobs.dat: the warning comes before any window, the stock set is
+    shown, and Quit & Save writes it with zero slack."""
+    editor = ctx.start("nofile")
+    warning = ctx.display.wait_window(editor.pid, lambda n, _w, _h: n == "Warning", 30, "warning")
+    if editor.editor_visible():
+        raise AssertionError("the editor window showed before the warning")
+    if os.path.exists(ctx.game_file):
+        raise AssertionError("vmobs.dat was written at start-up")
+    editor.answer("Warning", "Return")
+    ctx.display.wait_gone(editor.pid, warning)
+    editor.dismiss_about()
+    editor.screenshot("stock-record-1")
+    editor.click("QuitandSave")
+    expect_exit(editor)
+    expect_file(ctx.game_file, stock_image(ctx.stock), "stock set after Quit & Save")
+
+
+def quit_without_saving_session(ctx):
+    """An edit, Quit answered No by Esc (the window stays), Enter on the
+    proxy asks again, Yes: the file is as it was."""
+    sample = sample_image(seed=11)
+    ctx.write_game_file(sample)
+    editor = ctx.start("quit")
+    editor.dismiss_about()
+    editor.replace("Name", "Forgotten")
+    ctx.display.key("Return")
+    editor.click("Quit")
+    editor.answer("Confirm", "Escape")
+    time.sleep(0.5)
+    if editor.process.poll() is not None or not editor.editor_visible():
+        raise AssertionError("No did not keep the window open")
+    ctx.display.key("Return")                     # the focus rests on the Quit proxy
+    editor.answer("Confirm", "Return")
+    expect_exit(editor)
+    expect_file(ctx.game_file, sample, "after Quit without saving")
+
+
+def second_copy_session(ctx):
+    """A second start brings the first window forward and ends without a
+    window of its own and without touching the file."""
+    sample = sample_image(seed=13)
+    ctx.write_game_file(sample)
+    before = os.stat(ctx.game_file).st_mtime_ns
+    first = ctx.start("first")
+    first.dismiss_about()
+    root = int(subprocess.run(["xdotool", "search", "--maxdepth", "0", "--name", ""], env=ctx.display.env,
+                              capture_output=True, text=True).stdout.split()[0])
+    ctx.display.focus(root)
+    if ctx.display.focused() == first.window:
+        raise AssertionError("could not take the focus away from the editor")
+
+    second = ctx.start("second", runtime=first.runtime, extra_env={"DESKTOP_STARTUP_ID": "e2e_TIME0"})
+    appeared = set()
+    deadline = time.monotonic() + 30
+    while second.process.poll() is None and time.monotonic() < deadline:
+        appeared.update(ctx.display.windows(second.pid))
+        time.sleep(0.05)
+    expect_exit(second)
+    if appeared:
+        raise AssertionError(f"the second copy showed windows: {appeared}")
+    deadline = time.monotonic() + 10
+    while ctx.display.focused() != first.window and time.monotonic() < deadline:
+        time.sleep(0.1)
+    if ctx.display.focused() != first.window:
+        raise AssertionError("the running copy did not come forward")
+    first.screenshot("brought-forward")
+    if os.stat(ctx.game_file).st_mtime_ns != before:
+        raise AssertionError("the second copy touched vmobs.dat")
+
+    first.click("QuitandSave")
+    expect_exit(first)
+    expect_file(ctx.game_file, sample, "saved without edits")
+
+
+CASES = {
+    "full": full_session,
+    "nofile": no_file_session,
+    "quit": quit_without_saving_session,
+    "secondcopy": second_copy_session,
+}
+
+
+RUN_TIME_DEPENDENCIES = ("qt6-qpa-plugins", "fonts-wine", "fonts-liberation", "fonts-dejavu-core",
+                         "libqt6widgets6")
+
+
+def run(*command):
+    subprocess.run(command, check=True, stdout=subprocess.DEVNULL)
+
+
+@contextlib.contextmanager
+def installed_package(build_dir, workdir, program):
+    """Makes the package, installs it, yields the program to start, and takes
+    the package away again if it was not installed before."""
+    run("cpack", "--config", os.path.join(build_dir, "CPackConfig.cmake"), "-B", workdir)
+    debs = glob.glob(os.path.join(workdir, "monedit_*.deb"))
+    if len(debs) != 1:
+        raise AssertionError(f"cpack made {debs}")
+    depends = subprocess.run(["dpkg-deb", "-f", debs[0], "Depends"], check=True,
+                             capture_output=True, text=True).stdout
+    missing = [p for p in RUN_TIME_DEPENDENCIES if p not in depends]
+    if missing:
+        raise AssertionError(f"the package does not depend on {missing}: {depends}")
+
+    if os.geteuid() == 0:
+        sudo = []
+    elif subprocess.run(["sudo", "-n", "true"], capture_output=True).returncode == 0:
+        sudo = ["sudo", "-n"]
+    else:
+        root = os.path.join(workdir, "root")
+        run("dpkg", "-x", debs[0], root)
+        yield root + program
+        return
+    was_installed = subprocess.run(["dpkg-query", "-W", "-f=${Status}", "monedit"], capture_output=True,
+                                   text=True).stdout.startswith("install ok installed")
+    run(*sudo, "dpkg", "-i", debs[0])
+    try:
+        yield program
+    finally:
+        if not was_installed:
+            run(*sudo, "dpkg", "-r", "monedit")
+
+
+class Context:
+    def __init__(self, args, display):
+        self.args, self.display = args, display
+        self.artifacts = args.artifacts
+        self.game_dir = tempfile.mkdtemp(prefix="game-", dir=self.artifacts)
+        self.game_file = os.path.join(self.game_dir, "vmobs.dat")
+        self.stock = read_stock(args.stockdump)
+        self.editors = []
+
+    def write_game_file(self, image):
+        with open(self.game_file, "wb") as f:
+            f.write(image.data)
+
+    def start(self, label, runtime=None, extra_env=None):
+        editor = Editor(self.display, self.args.monedit, self.game_dir, self.artifacts, label, runtime, extra_env)
+        self.editors.append(editor)
+        return editor
+
+    def close(self):
+        for editor in self.editors:
+            editor.close()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("case", choices=sorted(CASES))
+    parser.add_argument("--monedit", required=True)
+    parser.add_argument("--stockdump", required=True)
+    parser.add_argument("--artifacts", required=True)
+    parser.add_argument("--package-from")
+    args = parser.parse_args()
+    args.monedit, args.stockdump = os.path.abspath(args.monedit), os.path.abspath(args.stockdump)
+    args.artifacts = os.path.join(os.path.abspath(args.artifacts), args.case)
+    shutil.rmtree(args.artifacts, ignore_errors=True)
+    os.makedirs(args.artifacts)
+
+    with contextlib.ExitStack() as stack:
+        if args.package_from:
+            args.monedit = stack.enter_context(
+                installed_package(args.package_from, tempfile.mkdtemp(dir=args.artifacts), args.monedit))
+        return run_case(args, stack.enter_context(XDisplay()))
+
+
+def run_case(args, display):
+    ctx = Context(args, display)
+    try:
+        CASES[args.case](ctx)
+    except AssertionError as failure:
+        print(f"FAIL {args.case}: {failure}", file=sys.stderr)
+        for editor in ctx.editors:
+            if editor.process.poll() is None:
+                editor.screenshot("failed")
+        return 1
+    finally:
+        ctx.close()
+    print(f"PASS {args.case}; screenshots in {args.artifacts}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
