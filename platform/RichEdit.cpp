@@ -65,17 +65,6 @@ bool isEnterKey(const QKeyEvent* event)
     return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
 }
 
-// Undoing must never bring back what the program put into the field, nor
-// take back its colouring: the program's edits leave no undo steps and start
-// the user's undo history afresh.
-template <class Edit>
-void editWithoutUndo(QTextDocument& document, Edit edit)
-{
-    document.setUndoRedoEnabled(false);
-    edit();
-    document.setUndoRedoEnabled(true);
-}
-
 } // namespace
 
 // The toolkit's side of the field: one line that fits the field's 18 pixels
@@ -108,12 +97,29 @@ public:
     // reported; colour changes alone are no change.
     void reportChange()
     {
+        if (programEditing_)
+            return;
         const QString now = document()->toRawText();
         if (now == reportedText_)
             return;
         reportedText_ = now;
         if (field_.OnChange)
             Guarded(field_.OnChange);
+    }
+
+    // Undoing must never bring back what the program put into the field, nor
+    // take back its colouring: the program's edits leave no undo steps and
+    // start the user's undo history afresh. The change notification runs once
+    // the edit is complete.
+    template <class Edit>
+    void editByProgram(Edit edit)
+    {
+        programEditing_ = true;
+        document()->setUndoRedoEnabled(false);
+        edit();
+        document()->setUndoRedoEnabled(true);
+        programEditing_ = false;
+        reportChange();
     }
 
     TColour colourOf(const QTextCharFormat& format) const
@@ -234,6 +240,7 @@ private:
 
     RichEdit& field_;
     QString reportedText_;
+    bool programEditing_ = false;
 };
 
 RichEdit::RichEdit(Form& owner, std::string name, Control* parent)
@@ -311,7 +318,7 @@ void RichEdit::SetSelColour(TColour colour)
     }
     QTextCharFormat format;
     format.setForeground(toQColor(colour));
-    editWithoutUndo(*widget.document(), [&] { cursor.mergeCharFormat(format); });
+    widget.editByProgram([&] { cursor.mergeCharFormat(format); });
 }
 
 std::string RichEdit::Line0() const
@@ -337,7 +344,7 @@ void RichEdit::SetLine0(const std::string& text)
         formats.push_back(widget.textCursor().blockNumber() == 0 ? widget.currentCharFormat() : line.charFormat());
     const auto formatOf = [&](qsizetype i) { return formats[std::min<std::size_t>(i, formats.size() - 1)]; };
 
-    editWithoutUndo(*widget.document(), [&] {
+    widget.editByProgram([&] {
         QTextCursor cursor(widget.document());
         cursor.beginEditBlock();
         cursor.setPosition(line.position());
@@ -352,7 +359,6 @@ void RichEdit::SetLine0(const std::string& text)
         }
         cursor.endEditBlock();
     });
-    widget.reportChange();
 }
 
 int RichEdit::LineCount() const
