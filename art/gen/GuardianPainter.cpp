@@ -259,6 +259,12 @@ void GuardianPainter::arms()
         p_.setPen(QPen(QColor(255, 255, 255, side < 0 ? 150 : 60), 1.2, Qt::SolidLine, Qt::RoundCap));
         p_.drawPath(arm.translated(-1.2, -0.6));
     }
+    // Couters at the elbows.
+    p_.setPen(edge);
+    for (double side : {-1.0, 1.0}) {
+        p_.setBrush(gold(68, 76));
+        p_.drawEllipse(QPointF(axisX + side * 13.6, 71.5), 3.4, 3.0);
+    }
     // Gauntlets folded over the pommel.
     p_.setPen(edge);
     p_.setBrush(steel(QPointF(39, 86), QPointF(50, 96)));
