@@ -2,6 +2,9 @@
 // typing and every paste route, Enter that never breaks the line, the key
 // handler, the change notification and undo.
 
+#include "BoxAnswerer.h"
+
+#include "platform/Errors.h"
 #include "platform/Form.h"
 #include "platform/RichEdit.h"
 
@@ -46,6 +49,7 @@ private slots:
     void keyHandlerSeesBytes();
     void keyHandlerDiscardsAndReplaces_data();
     void keyHandlerDiscardsAndReplaces();
+    void keyHandlerErrorDiscardsTheKey();
 
     void selectAllSelectsTheWholeText();
     void selStartEmptiesTheSelection();
@@ -292,6 +296,19 @@ void TestRichEdit::keyHandlerDiscardsAndReplaces()
     };
     type(typed);
     QCOMPARE(QString::fromStdString(field().Line0()), expected);
+}
+
+void TestRichEdit::keyHandlerErrorDiscardsTheKey()
+{
+    field().OnKeyPress = [](char& k) {
+        if (k == 'x')
+            throw EConvertError("'x' is not a valid integer value");
+    };
+    BoxAnswerer answer(BoxAnswerer::ClickOk);
+    type("axb");
+    QCOMPARE(field().Line0(), std::string("ab"));
+    QCOMPARE(answer.Count(), 1);
+    QCOMPARE(answer.Seen().text, std::string("'x' is not a valid integer value"));
 }
 
 void TestRichEdit::selectAllSelectsTheWholeText()
