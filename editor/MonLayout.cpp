@@ -16,6 +16,7 @@ constexpr unsigned Field = Flat;
 constexpr unsigned Proxy = Flat | ReadOnly;
 constexpr unsigned HighlightLine = Hidden;
 
+// Level grows with its text, so that levels 10 to 12 show both digits.
 // clang-format off
 const std::array<ControlSpec, 38> Layout{{
 //  kind      name               left top width height  font         colour      font colour  text / picture               max  look                              tab  accessible name
@@ -28,7 +29,7 @@ const std::array<ControlSpec, 38> Layout{{
     {Label,    "MonsterHP",       { 96, 222,   0,   0}, &Times19,    NoColour,   DarkRed157,  "Hit Points",                  0, Caption,                           -1, nullptr},
     {Label,    "MonsterDeath",    { 96, 342,   0,   0}, &Times19,    NoColour,   DarkRed157,  "Death String",                0, Caption,                           -1, nullptr},
     {Label,    "LevelNO",         { 56,  24,   0,   0}, &SansSerif11, NoColour,  DarkRed157,  "Level :",                     0, Caption,                           -1, nullptr},
-    {Label,    "Level",           { 89,  24,   6,  13}, &SansSerif11, clBlack,   clRed,       "1",                           0, FixedSize,                         -1, nullptr},
+    {Label,    "Level",           { 89,  24,   6,  13}, &SansSerif11, clBlack,   clRed,       "1",                           0, Plain,                             -1, nullptr},
     {Label,    "RecordNumber",    {  4,   8,   0,   0}, &SansSerif11, NoColour,  DarkRed157,  "Monster Number :",            0, Caption,                           -1, nullptr},
     {Picture,  "Quit",            {198, 126, 201,  29}, nullptr,     NoColour,   NoColour,    ":/art/quit.png",              0, Plain,                             -1, "Quit without saving"},
     {Picture,  "QuitandSave",     {198,  94, 201,  29}, nullptr,     NoColour,   NoColour,    ":/art/quitandsave.png",       0, Plain,                             -1, "Quit & Save"},

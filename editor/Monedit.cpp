@@ -173,10 +173,9 @@ void TMonedit::FormCreate()
 
 void TMonedit::FormShow()
 {
+    // The form then gives the focus to the first of the tab order, RecNo.
     if (AboutBox)
         AboutBox->ShowModal();
-    if (!ActiveControl())
-        RecNo.SetFocus();
 }
 
 void TMonedit::ScrollerTimer()

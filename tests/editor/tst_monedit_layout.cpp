@@ -44,7 +44,7 @@ const ExpectedControl Expected[] = {
     {"MonsterHP", "label", {96, 222, 0, 0}, &Times, Unset, DarkRed157, true, nullptr},
     {"MonsterDeath", "label", {96, 342, 0, 0}, &Times, Unset, DarkRed157, true, nullptr},
     {"LevelNO", "label", {56, 24, 0, 0}, &SansSerif, Unset, DarkRed157, true, nullptr},
-    {"Level", "label", {89, 24, 6, 13}, &SansSerif, clBlack, clRed, true, nullptr},
+    {"Level", "label", {89, 24, 0, 0}, &SansSerif, clBlack, clRed, true, nullptr},
     {"RecordNumber", "label", {4, 8, 0, 0}, &SansSerif, Unset, DarkRed157, true, nullptr},
     {"Quit", "picture", {198, 126, 201, 29}, nullptr, Unset, Unset, true, "Quit without saving"},
     {"QuitandSave", "picture", {198, 94, 201, 29}, nullptr, Unset, Unset, true, "Quit & Save"},

@@ -10,6 +10,7 @@
 #include "roster/MonsterFile.h"
 
 #include <QLineEdit>
+#include <QWidget>
 #include <QtTest>
 
 #include <memory>
@@ -127,6 +128,8 @@ void TestMoneditNavigation::previousAndNext()
     verifyShown(shown);
     QCOMPARE(editor_->RecNo.Text(), std::to_string(shown));
     QCOMPARE(QString::fromStdString(editor_->Level.Caption()), level);
+    const QWidget* levelLabel = editor_->Level.Widget();
+    QVERIFY(levelLabel->width() >= levelLabel->fontMetrics().horizontalAdvance(level));  // no digit cut off
     QCOMPARE(editor_->ActiveControl(), next ? &editor_->TabNext : &editor_->TabPrevious);
 }
 
