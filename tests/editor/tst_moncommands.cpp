@@ -1,0 +1,459 @@
+// The picture commands and their focus proxies, driven by real key and
+// mouse events and answered as a person would: Tab over the proxies and
+// their highlight lines, Enter on each proxy, saving, quitting with and
+// without the question, restoring one or all monsters, the About box, and a
+// save that the file refuses. The read-only case runs in a child copy of
+// this test as an unprivileged user when the suite runs as root.
+
+#include "BeepCounter.h"
+#include "BoxAnswerer.h"
+#include "SampleRoster.h"
+#include "ScratchEditor.h"
+#include "UserInput.h"
+#include "about/AboutMON.h"
+#include "roster/MonsterFile.h"
+#include "roster/StockMonsters.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QProcess>
+#include <QTimer>
+#include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr uid_t Nobody = 65534;
+
+const char* const QuitQuestion = "Are you sure you want to quit without saving?";
+const char* const RestoreOneQuestion = "Are you sure you want to restore this monster to default?";
+const char* const RestoreAllQuestion = "Are you sure you want to restore ALL monsters to thier VARN default settings?";
+
+struct ProxyStop {
+    const char* proxy;
+    const char* line;
+};
+
+// The proxies in tab order, with their lines.
+const ProxyStop Proxies[] = {
+    {"TabSave", "SaveLine"},   {"Tabnosave", "QuitLine"}, {"TabPrevious", "PreviousLine"},
+    {"TabNext", "NextLine"},   {"TabOnemon", "onedef"},   {"TabAllmon", "alldef"},
+};
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+bool IsStock(const TMonster& m, int number)
+{
+    const TStockMonster& s = StockMonsters()[std::size_t(number - 1)];
+    return m.Name.Text() == s.Name && m.Weapon.Text() == s.Weapon && m.Death.Text() == s.Death &&
+           m.Strength == s.Strength && m.Gold == s.Gold && m.ExpPoints == s.ExpPoints &&
+           m.HitPoints == s.HitPoints;
+}
+
+// Runs one test function of this program again in a child, as the
+// unprivileged user, from a copy of the program that user can reach.
+QString RunAsNobody(const char* testFunction)
+{
+    QTemporaryDir home;
+    ::chmod(QFile::encodeName(home.path()), 0755);
+    const QString copy = home.path() + "/" + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    if (!QFile::copy(QCoreApplication::applicationFilePath(), copy)
+        || ::chown(QFile::encodeName(home.path()), Nobody, Nobody) != 0)
+        return "cannot prepare the child";
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("XDG_RUNTIME_DIR");
+    env.insert("HOME", home.path());
+    child.setProcessEnvironment(env);
+    child.setWorkingDirectory(home.path());
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start("setpriv", {QStringLiteral("--reuid=%1").arg(Nobody), QStringLiteral("--regid=%1").arg(Nobody),
+                            "--clear-groups", copy, testFunction});
+    if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        return "child failed:\n" + QString::fromLocal8Bit(child.readAll());
+    return {};
+}
+
+}  // namespace
+
+class TestMonCommands : public QObject {
+    Q_OBJECT
+
+private slots:
+    void tabVisitsTheProxiesShowingOneLineAtATime();
+    void enterOnAProxyRunsItsCommand_data();
+    void enterOnAProxyRunsItsCommand();
+    void otherKeysOnAProxyDoNothing_data();
+    void otherKeysOnAProxyDoNothing();
+    void holdingEnterOnNextStepsAndWraps();
+    void quitAndSaveStoresThePendingEdit();
+    void quitQuestion_data();
+    void quitQuestion();
+    void quitAnsweredNoAsksAgainOnEnter();
+    void restore_data();
+    void restore();
+    void restoreWhileATypedNumberIsPendingRestoresCurrent();
+    void aboutBoxLeavesEditingWhereItWas();
+    void readOnlyFileKeepsEditsAndTheQuestion();
+};
+
+void TestMonCommands::tabVisitsTheProxiesShowingOneLineAtATime()
+{
+    ScratchEditor editor;
+    BoxAnswerer noBoxExpected(BoxAnswerer::CloseButton);
+    QCOMPARE(editor.FocusedName(), QString("RecNo"));
+    for (const ProxyStop& stop : Proxies) {
+        editor.Press("\t");
+        QCOMPARE(editor.FocusedName(), QString(stop.proxy));
+        QCOMPARE(editor.VisibleLines(), QStringList{stop.line});
+        const Edit& proxy = editor.Get<Edit>(stop.proxy);
+        QCOMPARE(proxy.SelStart(), 0);
+        QCOMPARE(proxy.SelLength(), 0);
+    }
+    editor.Press("\t");
+    QCOMPARE(editor.FocusedName(), QString("Name"));
+    QCOMPARE(editor.VisibleLines(), QStringList{});
+
+    for (auto stop = std::rbegin(Proxies); stop != std::rend(Proxies); ++stop) {
+        editor.Press("\x02");
+        QCOMPARE(editor.FocusedName(), QString(stop->proxy));
+        QCOMPARE(editor.VisibleLines(), QStringList{stop->line});
+    }
+    editor.Press("\x02");
+    QCOMPARE(editor.FocusedName(), QString("RecNo"));
+    QCOMPARE(editor.VisibleLines(), QStringList{});
+    QCOMPARE(noBoxExpected.Count(), 0);
+    QCOMPARE(editor->Current, 1);
+}
+
+void TestMonCommands::enterOnAProxyRunsItsCommand_data()
+{
+    QTest::addColumn<QString>("proxy");
+    QTest::addColumn<int>("answer");  // to the question, if one comes
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<bool>("open");
+    QTest::addColumn<bool>("saved");
+
+    const int none = BoxAnswerer::CloseButton;
+    QTest::newRow("TabSave") << "TabSave" << none << "" << 1 << false << true;
+    QTest::newRow("Tabnosave") << "Tabnosave" << int(BoxAnswerer::ClickYes) << QuitQuestion << 1 << false << false;
+    QTest::newRow("TabPrevious") << "TabPrevious" << none << "" << 131 << true << false;
+    QTest::newRow("TabNext") << "TabNext" << none << "" << 2 << true << false;
+    QTest::newRow("TabOnemon") << "TabOnemon" << int(BoxAnswerer::ClickNo) << RestoreOneQuestion << 1 << true
+                               << false;
+    QTest::newRow("TabAllmon") << "TabAllmon" << int(BoxAnswerer::ClickNo) << RestoreAllQuestion << 1 << true
+                               << false;
+}
+
+void TestMonCommands::enterOnAProxyRunsItsCommand()
+{
+    QFETCH(QString, proxy);
+    QFETCH(int, answer);
+    QFETCH(QString, question);
+    QFETCH(int, current);
+    QFETCH(bool, open);
+    QFETCH(bool, saved);
+    ScratchEditor editor;
+    editor->Monsters[1].Gold = 4242;  // an edit already in the roster
+    editor.Get<Edit>(proxy).SetFocus();
+    BeepCounter beeps;
+    BoxAnswerer answers(static_cast<BoxAnswerer::Action>(answer));
+
+    editor.Press("\r");
+    const int asked = question.isEmpty() ? 0 : 1;
+    QCOMPARE(answers.Count(), asked);
+    if (asked)
+        QCOMPARE(Q(answers.Seen().text), question);
+    QCOMPARE(beeps.Count(), asked);
+    QCOMPARE(editor->Current, current);
+    QCOMPARE(editor->Visible(), open);
+    if (open)
+        QCOMPARE(editor.FocusedName(), proxy);
+    if (saved)
+        QCOMPARE(editor.FileRoster()[1].Gold, 4242);
+    else
+        QVERIFY(editor.FileBytes() == editor.FileBytesAtStart());
+}
+
+void TestMonCommands::otherKeysOnAProxyDoNothing_data()
+{
+    QTest::addColumn<QString>("proxy");
+    QTest::addColumn<QString>("line");
+    for (const ProxyStop& stop : Proxies)
+        QTest::newRow(stop.proxy) << stop.proxy << stop.line;
+}
+
+void TestMonCommands::otherKeysOnAProxyDoNothing()
+{
+    QFETCH(QString, proxy);
+    QFETCH(QString, line);
+    ScratchEditor editor;
+    Edit& field = editor.Get<Edit>(proxy);
+    const std::string text = field.Text();
+    field.SetFocus();
+    BeepCounter beeps;
+    BoxAnswerer noBoxExpected(BoxAnswerer::CloseButton);
+
+    editor.Press("\x1b aZ5\b`");
+    QCOMPARE(noBoxExpected.Count(), 0);
+    QCOMPARE(beeps.Count(), 0);
+    QVERIFY(editor->Visible());
+    QCOMPARE(editor.FocusedName(), proxy);
+    QCOMPARE(editor.VisibleLines(), QStringList{line});
+    QCOMPARE(field.Text(), text);
+    QCOMPARE(editor->Current, 1);
+    QCOMPARE(Q(editor->RecNo.Text()), "1");
+    QVERIFY(SameRoster(editor->Monsters, EditingRoster()));
+}
+
+void TestMonCommands::holdingEnterOnNextStepsAndWraps()
+{
+    ScratchEditor editor;
+    ClickControl(editor->Previous);
+    ClickControl(editor->Previous);
+    QCOMPARE(editor->Current, 130);
+    editor->TabNext.SetFocus();
+
+    QWidget* proxy = editor->TabNext.Widget();
+    struct Step {
+        int current;
+        const char* level;
+    };
+    const Step steps[] = {{131, "12"}, {1, "1"}, {2, "1"}, {3, "1"}};
+    bool repeat = false;
+    for (const Step& step : steps) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r", repeat);
+        QCoreApplication::sendEvent(proxy, &press);
+        repeat = true;  // the key stays down: the rest are repeats
+        QCOMPARE(editor->Current, step.current);
+        QCOMPARE(Q(editor->RecNo.Text()), QString::number(step.current));
+        QCOMPARE(Q(editor->Level.Caption()), step.level);
+    }
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, "\r");
+    QCoreApplication::sendEvent(proxy, &release);
+    QCOMPARE(editor.FocusedName(), QString("TabNext"));
+    QCOMPARE(editor.VisibleLines(), QStringList{"NextLine"});
+}
+
+void TestMonCommands::quitAndSaveStoresThePendingEdit()
+{
+    ScratchEditor editor;
+    BeepCounter beeps;
+    BoxAnswerer noBoxExpected(BoxAnswerer::CloseButton);
+    editor->Name.SetFocus();
+    editor.Press("Z");
+    QCOMPARE(editor->Monsters[1].Name.Text(), std::string("`4Red`2Orc"));
+
+    ClickControl(editor->QuitandSave);
+    QVERIFY(!editor->Visible());
+    QCOMPARE(noBoxExpected.Count(), 0);
+    QCOMPARE(beeps.Count(), 0);
+    TMonsterRoster expected = EditingRoster();
+    expected[1].Name.Assign("Z`4Red`2Orc");
+    QVERIFY(SameRoster(editor.FileRoster(), expected));
+}
+
+void TestMonCommands::quitQuestion_data()
+{
+    QTest::addColumn<bool>("titleBar");  // the close button, or the Quit picture
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("open");
+
+    QTest::newRow("picture, Yes") << false << int(BoxAnswerer::ClickYes) << false;
+    QTest::newRow("picture, Enter") << false << int(BoxAnswerer::PressEnter) << false;
+    QTest::newRow("picture, No") << false << int(BoxAnswerer::ClickNo) << true;
+    QTest::newRow("picture, Esc") << false << int(BoxAnswerer::PressEscape) << true;
+    QTest::newRow("picture, box closed") << false << int(BoxAnswerer::CloseButton) << false;
+    QTest::newRow("title bar, Yes") << true << int(BoxAnswerer::ClickYes) << false;
+    QTest::newRow("title bar, No") << true << int(BoxAnswerer::ClickNo) << true;
+    QTest::newRow("title bar, box closed") << true << int(BoxAnswerer::CloseButton) << false;
+}
+
+void TestMonCommands::quitQuestion()
+{
+    QFETCH(bool, titleBar);
+    QFETCH(int, answer);
+    QFETCH(bool, open);
+    ScratchEditor editor;
+    editor->Gold.SetFocus();
+    editor.Press("1");  // 19, not stored yet
+    BeepCounter beeps;
+    BoxAnswerer answers(static_cast<BoxAnswerer::Action>(answer));
+
+    if (titleBar)
+        editor->Widget()->close();
+    else
+        ClickControl(editor->Quit);
+    QCOMPARE(answers.Count(), 1);
+    QCOMPARE(Q(answers.Seen().text), QuitQuestion);
+    QCOMPARE(beeps.Count(), 1);
+    QCOMPARE(editor->Visible(), open);
+    QVERIFY(editor.FileBytes() == editor.FileBytesAtStart());
+    if (!open)
+        return;
+    if (titleBar) {
+        QCOMPARE(editor.FocusedName(), QString("Gold"));
+        QCOMPARE(Q(editor->Gold.Text()), "19");
+        QCOMPARE(editor->Monsters[1].Gold, 9);
+    } else {
+        QCOMPARE(editor.FocusedName(), QString("Tabnosave"));
+        QCOMPARE(editor.VisibleLines(), QStringList{"QuitLine"});
+        QCOMPARE(editor->Monsters[1].Gold, 19);
+    }
+}
+
+void TestMonCommands::quitAnsweredNoAsksAgainOnEnter()
+{
+    ScratchEditor editor;
+    BeepCounter beeps;
+    BoxAnswerer answers{BoxAnswerer::ClickNo, BoxAnswerer::ClickYes};
+    ClickControl(editor->Quit);
+    QVERIFY(editor->Visible());
+    editor.Press("\r");
+    QCOMPARE(answers.Count(), 2);
+    QCOMPARE(Q(answers.Seen(1).text), QuitQuestion);
+    QCOMPARE(beeps.Count(), 2);
+    QVERIFY(!editor->Visible());
+    QVERIFY(editor.FileBytes() == editor.FileBytesAtStart());
+}
+
+void TestMonCommands::restore_data()
+{
+    QTest::addColumn<bool>("all");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("restored");
+
+    QTest::newRow("one, Yes") << false << int(BoxAnswerer::ClickYes) << true;
+    QTest::newRow("one, Enter") << false << int(BoxAnswerer::PressEnter) << true;
+    QTest::newRow("one, No") << false << int(BoxAnswerer::ClickNo) << false;
+    QTest::newRow("one, Esc") << false << int(BoxAnswerer::PressEscape) << false;
+    QTest::newRow("one, box closed") << false << int(BoxAnswerer::CloseButton) << false;
+    QTest::newRow("all, Yes") << true << int(BoxAnswerer::ClickYes) << true;
+    QTest::newRow("all, No") << true << int(BoxAnswerer::ClickNo) << false;
+    QTest::newRow("all, box closed") << true << int(BoxAnswerer::CloseButton) << false;
+}
+
+void TestMonCommands::restore()
+{
+    QFETCH(bool, all);
+    QFETCH(int, answer);
+    QFETCH(bool, restored);
+    ScratchEditor editor;
+    editor->Strength.SetFocus();
+    editor.Press("1");  // 17, not stored yet
+    BeepCounter beeps;
+    BoxAnswerer answers(static_cast<BoxAnswerer::Action>(answer));
+
+    ClickControl(all ? editor->AllDefault : editor->DefaultMonster);
+    QCOMPARE(answers.Count(), 1);
+    QCOMPARE(Q(answers.Seen().text), all ? RestoreAllQuestion : RestoreOneQuestion);
+    QCOMPARE(beeps.Count(), 1);
+    QCOMPARE(editor.FocusedName(), QString("Strength"));
+    QCOMPARE(editor->Current, 1);
+
+    const TMonsterRoster before = EditingRoster();
+    const TStockMonster& stock = StockMonsters()[0];
+    QCOMPARE(IsStock(editor->Monsters[1], 1), restored);
+    for (int n : {2, 66, 131})
+        QCOMPARE(IsStock(editor->Monsters[n], n), restored && all);
+    if (!restored)
+        QVERIFY(SameRoster(editor->Monsters, before));
+    QCOMPARE(Q(editor->Name.Line0()), restored ? Q(std::string(stock.Name)) : "RedOrc");
+    const std::int32_t strength = restored ? stock.Strength : 17;
+    QCOMPARE(Q(editor->Strength.Text()), QString::number(strength));
+    QCOMPARE(Q(editor->RecNo.Text()), "1");
+
+    editor->RecNo.SetFocus();  // the field stores what it shows
+    QCOMPARE(editor->Monsters[1].Strength, strength);
+    QVERIFY(editor.FileBytes() == editor.FileBytesAtStart());
+}
+
+void TestMonCommands::restoreWhileATypedNumberIsPendingRestoresCurrent()
+{
+    ScratchEditor editor;
+    QCOMPARE(editor.FocusedName(), QString("RecNo"));
+    editor->RecNo.SetSelStart(0);
+    editor->RecNo.SetSelLength(1);
+    editor.Press("5");
+    QCOMPARE(Q(editor->Name.Line0()), "Sample name 5");
+    QCOMPARE(editor->Current, 1);
+
+    BoxAnswerer answers(BoxAnswerer::ClickYes);
+    ClickControl(editor->DefaultMonster);
+    QCOMPARE(answers.Count(), 1);
+    QVERIFY(IsStock(editor->Monsters[1], 1));
+    QVERIFY(SameMonster(editor->Monsters[5], EditingRoster()[5]));
+    QCOMPARE(Q(editor->RecNo.Text()), "1");
+    QCOMPARE(Q(editor->Name.Line0()), Q(std::string(StockMonsters()[0].Name)));
+
+    editor.Press("\t");
+    QCOMPARE(editor->Current, 1);
+}
+
+void TestMonCommands::aboutBoxLeavesEditingWhereItWas()
+{
+    ScratchEditor editor;
+    TAboutBox about;
+    AboutBox = &about;
+    editor->Gold.SetFocus();
+    editor.Press("1");
+    bool shown = false;
+    QTimer::singleShot(50, about.Widget(), [&] {
+        shown = about.Visible();
+        PressKey(about.OKtab, Qt::Key_Return);
+    });
+    ClickControl(editor->About);
+    AboutBox = nullptr;
+    QVERIFY(shown);
+    QVERIFY(!about.Visible());
+    QCOMPARE(editor.FocusedName(), QString("Gold"));
+    QCOMPARE(Q(editor->Gold.Text()), "19");
+    editor.Press("\r");
+    QCOMPARE(editor->Monsters[1].Gold, 19);
+}
+
+void TestMonCommands::readOnlyFileKeepsEditsAndTheQuestion()
+{
+    if (::geteuid() == 0) {
+        const QString failure = RunAsNobody("readOnlyFileKeepsEditsAndTheQuestion");
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        return;
+    }
+    ScratchEditor editor;
+    QVERIFY(::chmod(MonsterFile, 0444) == 0);
+    editor->Gold.SetFocus();
+    editor.Press("1");
+    BeepCounter beeps;
+    {
+        BoxAnswerer answer(BoxAnswerer::PressEnter);
+        ClickControl(editor->QuitandSave);
+        QCOMPARE(answer.Count(), 1);
+        QCOMPARE(Q(answer.Seen().text), "File access denied");
+    }
+    QVERIFY(editor->Visible());
+    QCOMPARE(editor.FocusedName(), QString("TabSave"));
+    QCOMPARE(editor.VisibleLines(), QStringList{"SaveLine"});
+    QCOMPARE(editor->Monsters[1].Gold, 19);
+    QVERIFY(editor.FileBytes() == editor.FileBytesAtStart());
+    QCOMPARE(beeps.Count(), 0);
+
+    for (const bool titleBar : {false, true}) {
+        BoxAnswerer answer(BoxAnswerer::ClickNo);
+        if (titleBar)
+            editor->Widget()->close();
+        else
+            ClickControl(editor->Quit);
+        QCOMPARE(answer.Count(), 1);
+        QCOMPARE(Q(answer.Seen().text), QuitQuestion);
+        QVERIFY(editor->Visible());
+    }
+    QCOMPARE(beeps.Count(), 2);
+    QCOMPARE(editor->Monsters[1].Gold, 19);
+}
+
+QTEST_MAIN(TestMonCommands)
+#include "tst_moncommands.moc"
