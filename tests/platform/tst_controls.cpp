@@ -2,6 +2,7 @@
 // take.
 
 #include "UserInput.h"
+#include "platform/Edit.h"
 #include "platform/Form.h"
 #include "platform/Label.h"
 #include "platform/LineShape.h"
@@ -41,6 +42,7 @@ private slots:
     void labelSizes();
     void clicks_data();
     void clicks();
+    void flatEditShowsItsColours();
     void lineShowsAndHides();
     void panelClipsItsLabels();
 };
@@ -128,6 +130,36 @@ void TestControls::clicks()
     QCOMPARE(count, clicks);
     QVERIFY(!pic.TakesFocus());
     QVERIFY(!label.TakesFocus());
+}
+
+void TestControls::flatEditShowsItsColours()
+{
+    Form form("F");
+    form.SetClientSize(120, 30);
+    form.SetColour(FormColour);
+    Edit edit(form, "Field");
+    edit.SetBounds(5, 5, 100, 18);
+    edit.SetBorder(false);
+    edit.SetColour(clBlack);
+    edit.SetFontColour(clGreen);
+    edit.SetFont({"System", 11, false, false, false, true});
+    edit.SetText("MMMMMMMM");
+    ShowAndExpose(form);
+    const QImage image = render(form);
+    QCOMPARE(image.pixelColor(5, 5), qcolour(clBlack));
+    QCOMPARE(image.pixelColor(104, 22), qcolour(clBlack));
+    QCOMPARE(image.pixelColor(4, 5), qcolour(FormColour));
+    int green = 0;
+    for (int x = 5; x < 105; ++x) {
+        for (int y = 5; y < 23; ++y) {
+            const QColor c = image.pixelColor(x, y);
+            if (c == Qt::white)
+                continue;  // the caret inverts what lies under it
+            QVERIFY2(c.red() == 0 && c.blue() == 0, qPrintable(QString("%1,%2: %3").arg(x).arg(y).arg(c.name())));
+            green += c.green() > 64;
+        }
+    }
+    QVERIFY(green > 20);
 }
 
 void TestControls::lineShowsAndHides()

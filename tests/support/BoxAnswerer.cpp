@@ -60,10 +60,6 @@ const BoxAnswerer::Box& BoxAnswerer::Seen(int index) const
 
 void BoxAnswerer::poll()
 {
-    if (Done()) {
-        timer_.stop();
-        return;
-    }
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (!box || !box->isVisible())
         return;
@@ -77,8 +73,9 @@ void BoxAnswerer::poll()
     if (box->defaultButton())
         shown.defaultButton = BytesOfText(box->defaultButton()->text());
     shown.icon = iconOf(box->icon());
+    const Action action = seen_.size() < actions_.size() ? actions_[seen_.size()] : CloseButton;
     seen_.push_back(std::move(shown));
-    answer(*box, actions_[next_++]);
+    answer(*box, action);
 }
 
 void BoxAnswerer::answer(QMessageBox& box, Action action)

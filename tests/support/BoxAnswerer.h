@@ -8,8 +8,10 @@
 //     QCOMPARE(answer.Seen().caption, "Confirm");
 //
 // Several actions answer that many boxes in turn. Each box is found by a
-// short timer that runs inside the box's own modal loop; a box that comes
-// when no action is left stays open, so give every expected box an action.
+// short timer that runs inside the box's own modal loop. A box that comes
+// when no action is left is recorded too (Count() grows past the actions)
+// and closed with its close button, so that an unexpected box fails the
+// test instead of hanging it. Keep one answerer alive at a time.
 
 #include <QObject>
 #include <QTimer>
@@ -49,14 +51,13 @@ public:
     // The index-th box answered so far (the first one by default).
     const Box& Seen(int index = 0) const;
     // True when every action has been used on a box.
-    bool Done() const { return next_ >= actions_.size(); }
+    bool Done() const { return seen_.size() >= actions_.size(); }
 
 private:
     void poll();
     void answer(QMessageBox& box, Action action);
 
     std::vector<Action> actions_;
-    std::size_t next_ = 0;
     std::vector<Box> seen_;
     QTimer timer_;
 };
