@@ -66,6 +66,17 @@ QString RunAsNobody(const char* testFunction)
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove("XDG_RUNTIME_DIR");
+    // The leak checker's suppressions may lie in a tree the child cannot read.
+    QStringList leakOptions = env.value("LSAN_OPTIONS").split(':', Qt::SkipEmptyParts);
+    for (QString& option : leakOptions) {
+        if (!option.startsWith("suppressions="))
+            continue;
+        const QString reachable = home.path() + "/lsan.supp";
+        QFile::copy(option.mid(int(qstrlen("suppressions="))), reachable);
+        option = "suppressions=" + reachable;
+    }
+    if (!leakOptions.isEmpty())
+        env.insert("LSAN_OPTIONS", leakOptions.join(':'));
     env.insert("HOME", home.path());
     child.setProcessEnvironment(env);
     child.setWorkingDirectory(home.path());
