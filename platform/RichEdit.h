@@ -5,8 +5,6 @@
 
 #include "platform/Control.h"
 
-class RichEditWidget;
-
 class RichEdit : public Control {
 public:
     RichEdit(Form& owner, std::string name, Control* parent = nullptr);
@@ -41,7 +39,4 @@ public:
 
     KeyPressEvent OnKeyPress;
     NotifyEvent OnChange;
-
-private:
-    RichEditWidget& field() const;
 };

@@ -1,0 +1,240 @@
+#include "platform/RichEditWidget.h"
+
+#include "platform/Charset.h"
+#include "platform/TypedKey.h"
+
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr unsigned char EnterByte = 13;
+
+bool isEnterKey(const QKeyEvent& event)
+{
+    return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
+}
+
+bool inserts(unsigned char byte)
+{
+    return CharOfByte(byte).isPrint();
+}
+
+} // namespace
+
+RichEditWidget::RichEditWidget()
+{
+    setFrameShape(QFrame::NoFrame);
+    document()->setDocumentMargin(0);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setLineWrapMode(QTextEdit::NoWrap);
+    setWordWrapMode(QTextOption::NoWrap);
+    setAcceptRichText(false);
+    setTabChangesFocus(true);
+    connect(document(), &QTextDocument::contentsChanged, this, [this] { reportChange(); });
+}
+
+int RichEditWidget::Length() const
+{
+    return document()->characterCount() - 1;
+}
+
+QString RichEditWidget::Line0() const
+{
+    return document()->firstBlock().text();
+}
+
+template <class EditStep>
+void RichEditWidget::editByProgram(EditStep step)
+{
+    programEditing_ = true;
+    document()->setUndoRedoEnabled(false);
+    step();
+    document()->setUndoRedoEnabled(true);
+    programEditing_ = false;
+    reportChange();
+}
+
+void RichEditWidget::ReplaceLine0(const QString& text)
+{
+    const QTextBlock line = document()->firstBlock();
+    const QString old = line.text();
+    if (text == old)
+        return;
+
+    std::vector<QTextCharFormat> formats;
+    for (auto it = line.begin(); !it.atEnd(); ++it)
+        formats.insert(formats.end(), it.fragment().length(), it.fragment().charFormat());
+    if (formats.empty())
+        formats.push_back(textCursor().blockNumber() == 0 ? currentCharFormat() : line.charFormat());
+    const auto formatOf = [&](qsizetype i) { return formats[std::min<std::size_t>(i, formats.size() - 1)]; };
+
+    editByProgram([&] {
+        QTextCursor cursor(document());
+        cursor.beginEditBlock();
+        cursor.setPosition(line.position());
+        cursor.setPosition(line.position() + int(old.size()), QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        for (qsizetype i = 0; i < text.size();) {
+            qsizetype end = i + 1;
+            while (end < text.size() && formatOf(end) == formatOf(i))
+                ++end;
+            cursor.insertText(text.mid(i, end - i), formatOf(i));
+            i = end;
+        }
+        cursor.endEditBlock();
+    });
+}
+
+void RichEditWidget::ColourSelection(const QColor& colour)
+{
+    QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection()) {
+        QTextCharFormat typing = currentCharFormat();
+        typing.setForeground(colour);
+        setCurrentCharFormat(typing);
+        return;
+    }
+    QTextCharFormat format;
+    format.setForeground(colour);
+    editByProgram([&] { cursor.mergeCharFormat(format); });
+}
+
+QColor RichEditWidget::ColourAt(int index) const
+{
+    const QTextBlock block = document()->findBlock(index);
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (index >= fragment.position() && index < fragment.position() + fragment.length())
+            return colourOf(fragment.charFormat());
+    }
+    return colourOf(block.charFormat());
+}
+
+QColor RichEditWidget::TypingColour() const
+{
+    return colourOf(currentCharFormat());
+}
+
+QColor RichEditWidget::colourOf(const QTextCharFormat& format) const
+{
+    const QBrush brush = format.foreground();
+    return brush.style() == Qt::NoBrush ? palette().color(QPalette::Text) : brush.color();
+}
+
+void RichEditWidget::reportChange()
+{
+    if (programEditing_)
+        return;
+    const QString now = document()->toRawText();
+    if (now == reportedText_)
+        return;
+    reportedText_ = now;
+    if (Changed)
+        Changed();
+}
+
+unsigned char RichEditWidget::askKeyPress(unsigned char typed)
+{
+    return KeyPress ? KeyPress(typed) : typed;
+}
+
+int RichEditWidget::lengthWithoutSelection() const
+{
+    const QTextCursor cursor = textCursor();
+    return Length() - (cursor.selectionEnd() - cursor.selectionStart());
+}
+
+bool RichEditWidget::roomFor(unsigned char byte) const
+{
+    return !inserts(byte) || maxChars_ == 0 || lengthWithoutSelection() < maxChars_;
+}
+
+void RichEditWidget::keyPressEvent(QKeyEvent* event)
+{
+    if (IsFocusKey(*event)) {
+        event->ignore();  // the form moves the focus
+        return;
+    }
+    const QString text = event->text();
+    if (text.size() > 1 && !isEnterKey(*event)) {
+        typeText(text);
+        return;
+    }
+    // Delete carries the character 127 on some systems; it types nothing.
+    const TypedKey typed = TypedKeyOf(*event);
+    if (typed.kind == TypedKey::NoCharacter || event->key() == Qt::Key_Delete) {
+        QTextEdit::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (typed.kind == TypedKey::Outside || typed.byte == 0)
+        return;
+    const unsigned char byte = askKeyPress(typed.byte);
+    if (byte == 0 || typed.byte == EnterByte || !roomFor(byte))
+        return;
+    // The field sees the byte as its character; a key that the handler
+    // changed types the new character and no shortcut.
+    const bool unchanged = byte == typed.byte;
+    QKeyEvent forwarded(QEvent::KeyPress, unchanged ? event->key() : Qt::Key_unknown,
+                        unchanged ? event->modifiers() : Qt::NoModifier, QString(CharOfByte(byte)),
+                        event->isAutoRepeat());
+    QTextEdit::keyPressEvent(&forwarded);
+    reportChange();
+}
+
+void RichEditWidget::inputMethodEvent(QInputMethodEvent* event)
+{
+    if (event->commitString().isEmpty()) {
+        QTextEdit::inputMethodEvent(event);
+        return;
+    }
+    QInputMethodEvent preedit(event->preeditString(), event->attributes());
+    QTextEdit::inputMethodEvent(&preedit);
+    typeText(event->commitString());
+}
+
+void RichEditWidget::typeText(const QString& text)
+{
+    for (const QChar ch : text) {
+        const TypedKey typed = TypedKeyOf(ch);
+        if (typed.kind != TypedKey::Character || typed.byte == 0)
+            continue;
+        const unsigned char byte = askKeyPress(typed.byte);
+        if (byte == 0 || !inserts(byte) || !roomFor(byte))
+            continue;
+        textCursor().insertText(QString(CharOfByte(byte)));
+        reportChange();
+    }
+}
+
+// Every paste and drop comes here: plain text only, line breaks made one
+// character, characters outside the code page dropped, cut to the room that
+// the maximum length leaves.
+void RichEditWidget::insertFromMimeData(const QMimeData* source)
+{
+    if (!source || !source->hasText())
+        return;
+    QString text = source->text();
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(u'\r', u'\n');
+    QString accepted;
+    for (const QChar ch : text)
+        if (ch == u'\n' || IsCodePageChar(ch))
+            accepted += ch;
+    if (maxChars_ > 0)
+        accepted.truncate(std::max(0, maxChars_ - lengthWithoutSelection()));
+    if (accepted.isEmpty())
+        return;
+    textCursor().insertText(accepted);
+    ensureCursorVisible();
+    reportChange();
+}

@@ -1,0 +1,64 @@
+#pragma once
+// The text edit behind a RichEdit: one line that fits 18 pixels without frame
+// or margin, so that it never scrolls vertically while it holds one line. It
+// hands every typed character to the key notification first, never lets
+// Enter break the line, keeps its own maximum length for typing and for every
+// paste and drop, drops pasted characters that the code page lacks, and
+// reports each real change of the text (colours alone are none).
+
+#include <QTextEdit>
+
+#include <functional>
+
+class RichEditWidget : public QTextEdit {
+public:
+    RichEditWidget();
+
+    // Runs for each typed byte; returns the byte to type instead (0: none).
+    // Enter arrives as 13 and is never typed.
+    std::function<unsigned char(unsigned char)> KeyPress;
+    // Runs after each real change of the text.
+    std::function<void()> Changed;
+
+    void SetMaxChars(int maxChars) { maxChars_ = maxChars; }
+    int MaxChars() const { return maxChars_; }
+    // Characters of the whole text, each line break counting one.
+    int Length() const;
+
+    QString Line0() const;
+    // Replaces the first line; each new character takes the format of the one
+    // it replaces, those past the old end the last one's, and in an empty line
+    // the format typing would take.
+    void ReplaceLine0(const QString& text);
+    // Colours the selection, or with an empty selection sets the colour of
+    // what is typed at the caret.
+    void ColourSelection(const QColor& colour);
+
+    QColor ColourAt(int index) const;
+    QColor TypingColour() const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    // The program's edits leave no undo steps, so that undoing never brings
+    // back what the program put in nor takes back its colouring, and they
+    // report their change once, when complete.
+    template <class EditStep>
+    void editByProgram(EditStep step);
+    void reportChange();
+    // The byte that KeyPress leaves of typed (0: discarded).
+    unsigned char askKeyPress(unsigned char typed);
+    // Whether byte, if the field inserts it, still fits the maximum length.
+    bool roomFor(unsigned char byte) const;
+    int lengthWithoutSelection() const;
+    // Characters that arrive several at a time: each one on its own.
+    void typeText(const QString& text);
+    QColor colourOf(const QTextCharFormat& format) const;
+
+    int maxChars_ = 0;  // 0: no limit
+    QString reportedText_;
+    bool programEditing_ = false;
+};
