@@ -113,8 +113,8 @@ private slots:
     void stackingOrder();
     void tabOrder();
     void proxiesTakeTheFocusOutsideTheClientArea();
-    void fieldsAndTexts_data();
-    void fieldsAndTexts();
+    void texts_data();
+    void texts();
     void window();
 
 private:
@@ -225,11 +225,23 @@ void TestMoneditLayout::proxiesTakeTheFocusOutsideTheClientArea()
     editor_->RecNo.SetFocus();
 }
 
-void TestMoneditLayout::fieldsAndTexts_data()
+void TestMoneditLayout::texts_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("maxLength");
     QTest::addColumn<QString>("text");
+    // Labels: no length.
+    QTest::newRow("MonsterName") << "MonsterName" << -1 << "Name";
+    QTest::newRow("MonsterStrength") << "MonsterStrength" << -1 << "Strength";
+    QTest::newRow("MonsterGold") << "MonsterGold" << -1 << "Gold";
+    QTest::newRow("MonsterWeapon") << "MonsterWeapon" << -1 << "Weapon";
+    QTest::newRow("MonsterEP") << "MonsterEP" << -1 << "Experience";
+    QTest::newRow("MonsterHP") << "MonsterHP" << -1 << "Hit Points";
+    QTest::newRow("MonsterDeath") << "MonsterDeath" << -1 << "Death String";
+    QTest::newRow("LevelNO") << "LevelNO" << -1 << "Level :";
+    QTest::newRow("Level") << "Level" << -1 << "1";
+    QTest::newRow("RecordNumber") << "RecordNumber" << -1 << "Monster Number :";
+    QTest::newRow("About") << "About" << -1 << "";
     QTest::newRow("Hit_Points") << "Hit_Points" << 10 << "0";
     QTest::newRow("Exp_Points") << "Exp_Points" << 10 << "0";
     QTest::newRow("Strength") << "Strength" << 10 << "0";
@@ -246,7 +258,7 @@ void TestMoneditLayout::fieldsAndTexts_data()
     QTest::newRow("TabAllmon") << "TabAllmon" << 0 << "TabAllmon";
 }
 
-void TestMoneditLayout::fieldsAndTexts()
+void TestMoneditLayout::texts()
 {
     QFETCH(QString, name);
     QFETCH(int, maxLength);
@@ -256,7 +268,9 @@ void TestMoneditLayout::fieldsAndTexts()
         if (c->Name() == name.toStdString())
             found = c;
     QVERIFY(found);
-    if (auto* edit = dynamic_cast<Edit*>(found)) {
+    if (auto* label = dynamic_cast<Label*>(found)) {
+        QCOMPARE(QString::fromStdString(label->Caption()), text);
+    } else if (auto* edit = dynamic_cast<Edit*>(found)) {
         QCOMPARE(edit->MaxLength(), maxLength);
         QCOMPARE(QString::fromStdString(edit->Text()), text);
     } else {
@@ -275,11 +289,9 @@ void TestMoneditLayout::window()
     QCOMPARE(w->maximumSize(), QSize(620, 428));
     QVERIFY(!(w->windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(w->windowFlags() & Qt::WindowMinimizeButtonHint);
+    QVERIFY(w->windowFlags() & Qt::WindowCloseButtonHint);
     QCOMPARE(ColourOf(w->palette().color(QPalette::Window)), clBlack);
     QCOMPARE(editor_->About.Widget()->cursor().shape(), Qt::WhatsThisCursor);
-    QCOMPARE(editor_->Level.Caption(), std::string("1"));
-    QCOMPARE(editor_->MonsterDeath.Caption(), std::string("Death String"));
-    QCOMPARE(editor_->RecordNumber.Caption(), std::string("Monster Number :"));
 }
 
 QTEST_MAIN(TestMoneditLayout)
