@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QProcess>
 #include <QTimer>
 #include <QtTest>
@@ -99,8 +100,11 @@ private slots:
     void enterOnAProxyRunsItsCommand();
     void otherKeysOnAProxyDoNothing_data();
     void otherKeysOnAProxyDoNothing();
+    void clickLeavesTheFocusOnItsProxy_data();
+    void clickLeavesTheFocusOnItsProxy();
     void holdingEnterOnNextStepsAndWraps();
     void quitAndSaveStoresThePendingEdit();
+    void quitAndSaveGoesOnPastAFieldThatDoesNotConvert();
     void quitQuestion_data();
     void quitQuestion();
     void quitAnsweredNoAsksAgainOnEnter();
@@ -221,6 +225,34 @@ void TestMonCommands::otherKeysOnAProxyDoNothing()
     QVERIFY(SameRoster(editor->Monsters, EditingRoster()));
 }
 
+void TestMonCommands::clickLeavesTheFocusOnItsProxy_data()
+{
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<QString>("proxy");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("answer");  // to the question, if one comes
+
+    const int none = BoxAnswerer::CloseButton;
+    QTest::newRow("QuitandSave") << "QuitandSave" << "TabSave" << "SaveLine" << none;
+    QTest::newRow("Quit") << "Quit" << "Tabnosave" << "QuitLine" << int(BoxAnswerer::ClickNo);
+    QTest::newRow("Previous") << "Previous" << "TabPrevious" << "PreviousLine" << none;
+    QTest::newRow("Next") << "Next" << "TabNext" << "NextLine" << none;
+}
+
+void TestMonCommands::clickLeavesTheFocusOnItsProxy()
+{
+    QFETCH(QString, picture);
+    QFETCH(QString, proxy);
+    QFETCH(QString, line);
+    QFETCH(int, answer);
+    ScratchEditor editor;
+    editor->Weapon.SetFocus();
+    BoxAnswerer answers(static_cast<BoxAnswerer::Action>(answer));
+    ClickControl(editor.Get<Picture>(picture));
+    QCOMPARE(editor.FocusedName(), proxy);
+    QCOMPARE(editor.VisibleLines(), QStringList{line});
+}
+
 void TestMonCommands::holdingEnterOnNextStepsAndWraps()
 {
     ScratchEditor editor;
@@ -266,6 +298,27 @@ void TestMonCommands::quitAndSaveStoresThePendingEdit()
     TMonsterRoster expected = EditingRoster();
     expected[1].Name.Assign("Z`4Red`2Orc");
     QVERIFY(SameRoster(editor.FileRoster(), expected));
+}
+
+void TestMonCommands::quitAndSaveGoesOnPastAFieldThatDoesNotConvert()
+{
+    ScratchEditor editor;
+    editor->Monsters[2].Gold = 4242;
+    editor->Gold.SetFocus();
+    BoxAnswerer answers{BoxAnswerer::PressEnter, BoxAnswerer::PressEnter};
+    SetClipboardText("abc");
+    auto* line = qobject_cast<QLineEdit*>(editor->Gold.Widget());
+    line->selectAll();
+    line->paste();
+    QCOMPARE(answers.Count(), 1);
+
+    ClickControl(editor->QuitandSave);
+    QCOMPARE(answers.Count(), 2);
+    QCOMPARE(Q(answers.Seen(1).text), "'abc' is not a valid integer value");
+    QVERIFY(!editor->Visible());
+    const TMonsterRoster saved = editor.FileRoster();
+    QCOMPARE(saved[1].Gold, 9);
+    QCOMPARE(saved[2].Gold, 4242);
 }
 
 void TestMonCommands::quitQuestion_data()

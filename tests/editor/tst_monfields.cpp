@@ -342,6 +342,11 @@ void TestMonFields::enterWalksTheFieldsAndStoresEach()
     editor.Press("\x04\t");
     QCOMPARE(editor.FocusedName(), QString("Hit_Points"));
     QCOMPARE(Q(editor->Name.Line0()), "1RedOrc");
+    // Entered by Tab: caret before the first digit, nothing selected.
+    QCOMPARE(editor->Hit_Points.SelStart(), 0);
+    QCOMPARE(editor->Hit_Points.SelLength(), 0);
+    editor.Press("2");
+    QCOMPARE(Q(editor->Hit_Points.Text()), "2115");
     QCOMPARE(editor->Monsters[2].Gold, 4002);  // no other record touched
 }
 
