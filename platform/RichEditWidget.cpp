@@ -160,10 +160,6 @@ bool RichEditWidget::roomFor(unsigned char byte) const
 
 void RichEditWidget::keyPressEvent(QKeyEvent* event)
 {
-    if (IsFocusKey(*event)) {
-        event->ignore();  // the form moves the focus
-        return;
-    }
     const QString text = event->text();
     if (text.size() > 1 && !isEnterKey(*event)) {
         typeText(text);

@@ -60,6 +60,7 @@ private slots:
     void line0IsTheFirstLineOnly();
     void setLine0TakesTheColoursItReplaces_data();
     void setLine0TakesTheColoursItReplaces();
+    void setLine0OnAnEmptyLineTakesTheTypingColour();
     void setLine0KeepsFurtherLines();
     void everyByteSurvivesTheLine();
 
@@ -418,6 +419,16 @@ void TestRichEdit::setLine0TakesTheColoursItReplaces()
     field().SetLine0(replacement.toStdString());
     QCOMPARE(QString::fromStdString(field().Line0()), replacement);
     QCOMPARE(colours(), expected);
+}
+
+void TestRichEdit::setLine0OnAnEmptyLineTakesTheTypingColour()
+{
+    showText("abc", Navy);
+    field().SetLine0("");
+    field().SelectAll();
+    field().SetSelColour(Maroon);  // nothing to select: the typing colour
+    field().SetLine0("xyz");
+    QCOMPARE(colours(), std::vector<TColour>(3, Maroon));
 }
 
 void TestRichEdit::setLine0KeepsFurtherLines()
