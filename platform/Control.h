@@ -57,6 +57,9 @@ protected:
     virtual bool FillsBackground() const { return true; }
     // Runs after the font changed (a label sized to its text resizes).
     virtual void FontChanged() {}
+    // Runs as the focus arrives, before OnEnter; byMouse when a click brought
+    // it (an edit selects its whole text unless a click placed the caret).
+    virtual void Entering(bool byMouse) { (void)byMouse; }
 
 private:
     friend class Form;

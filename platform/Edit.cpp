@@ -95,3 +95,9 @@ void Edit::SetSelLength(int length)
     if (end == start)
         line->setCursorPosition(start);
 }
+
+void Edit::Entering(bool byMouse)
+{
+    if (!byMouse)
+        lineOf(*this)->selectAll();
+}

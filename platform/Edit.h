@@ -27,10 +27,16 @@ public:
     int SelLength() const;
     void SetSelLength(int length);
 
+    // Entering the field by the keyboard or by the program selects its whole
+    // text, before OnEnter runs; a click places the caret instead.
+    //
     // Every typed character, as one Windows-1252 byte, before the field takes
     // it (Ctrl+letter arrives as its control character, Ctrl+V as 22).
     // Setting it to 0 discards the keystroke. Tab and Shift+Tab never come
     // here; keys without a character (Delete, arrows) neither.
     KeyPressEvent OnKeyPress;
     NotifyEvent OnChange;
+
+protected:
+    void Entering(bool byMouse) override;
 };

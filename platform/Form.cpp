@@ -86,6 +86,11 @@ void Form::SetTabOrder(std::vector<Control*> order)
 
 void Form::FocusControl(Control* control)
 {
+    moveFocus(control, false);
+}
+
+void Form::moveFocus(Control* control, bool byMouse)
+{
     if (!control || &control->Owner() != this || !control->TakesFocus())
         return;
     if (moving_) {
@@ -105,9 +110,11 @@ void Form::FocusControl(Control* control)
     moving_ = false;
     active_ = pending_;
     pending_ = nullptr;
+    if (!active_)
+        return;
+    active_->Entering(byMouse);
     followFocus();
-    if (active_)
-        Guarded(active_->OnEnter);
+    Guarded(active_->OnEnter);
 }
 
 void Form::focusNext(bool backwards)
@@ -195,7 +202,8 @@ void Form::Show()
     }
     const bool wasVisible = widget_->isVisible();
     widget_->show();
-    widget_->raise();
+    if (wasVisible)
+        widget_->raise();
     widget_->activateWindow();
     if (!wasVisible)
         Guarded(OnShow);

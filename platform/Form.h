@@ -79,6 +79,7 @@ private:
     friend class FormWidget;
     friend class Application;
     void focusNext(bool backwards);
+    void moveFocus(Control* control, bool byMouse);
     void attach(Control* control);
     void detach(Control* control);
     // The control whose widget is, or holds, the given toolkit object.

@@ -86,12 +86,13 @@ bool FormWidget::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
         if (Control* control = form_.controlOf(watched); control && control->TakesFocus())
-            form_.FocusControl(control);
+            form_.moveFocus(control, true);
         break;
     case QEvent::FocusIn:
         if (isToolkitFocus(static_cast<QFocusEvent*>(event)->reason())) {
+            const bool byMouse = static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason;
             if (Control* control = form_.controlOf(watched); control && control->TakesFocus())
-                form_.FocusControl(control);
+                form_.moveFocus(control, byMouse);
         }
         break;
     default:

@@ -144,6 +144,9 @@ void TestControls::flatEditShowsItsColours()
     edit.SetFontColour(clGreen);
     edit.SetFont({"System", 11, false, false, false, true});
     edit.SetText("MMMMMMMM");
+    Edit elsewhere(form, "Elsewhere");  // holds the focus, and with it the caret
+    elsewhere.SetBounds(110, 0, 10, 10);
+    elsewhere.SetFocus();
     ShowAndExpose(form);
     const QImage image = render(form);
     QCOMPARE(image.pixelColor(5, 5), qcolour(clBlack));
@@ -153,8 +156,6 @@ void TestControls::flatEditShowsItsColours()
     for (int x = 5; x < 105; ++x) {
         for (int y = 5; y < 23; ++y) {
             const QColor c = image.pixelColor(x, y);
-            if (c == Qt::white)
-                continue;  // the caret inverts what lies under it
             QVERIFY2(c.red() == 0 && c.blue() == 0, qPrintable(QString("%1,%2: %3").arg(x).arg(y).arg(c.name())));
             green += c.green() > 64;
         }

@@ -82,6 +82,8 @@ private slots:
     void tabWalksTheTabOrder_data();
     void tabWalksTheTabOrder();
     void clickOnEditMovesFocusThroughTheForm();
+    void enteringAnEditSelectsItsText_data();
+    void enteringAnEditSelectsItsText();
     void pictureClickLeavesTheFocus();
     void showRunsOnShowThenFocusesFirst();
     void closeAsksOnCloseQuery_data();
@@ -220,6 +222,36 @@ void TestForm::clickOnEditMovesFocusThroughTheForm()
     ClickControl(f.edit("D"));
     QCOMPARE(f.log, (std::vector<std::string>{"A exit", "D enter"}));
     QCOMPARE(f.active(), std::string("D"));
+}
+
+void TestForm::enteringAnEditSelectsItsText_data()
+{
+    QTest::addColumn<int>("route");  // 0 Tab, 1 SetFocus, 2 click
+    QTest::addColumn<int>("selected");
+    QTest::newRow("by Tab") << 0 << 5;
+    QTest::newRow("by the program") << 1 << 5;
+    QTest::newRow("by a click") << 2 << 0;
+}
+
+void TestForm::enteringAnEditSelectsItsText()
+{
+    QFETCH(int, route);
+    QFETCH(int, selected);
+    Fixture f;
+    ShowAndExpose(f.form);
+    f.edit("A").SetFocus();
+    f.edit("B").SetText("12345");
+    int inEnter = -1;
+    f.edit("B").OnEnter = [&] { inEnter = f.edit("B").SelLength(); };
+    if (route == 0)
+        PressKey(f.edit("A"), Qt::Key_Tab);
+    else if (route == 1)
+        f.edit("B").SetFocus();
+    else
+        ClickControl(f.edit("B"));
+    QCOMPARE(f.active(), std::string("B"));
+    QCOMPARE(inEnter, selected);  // already selected when OnEnter runs
+    QCOMPARE(f.edit("B").SelLength(), selected);
 }
 
 void TestForm::pictureClickLeavesTheFocus()
