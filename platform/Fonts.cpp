@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -48,6 +49,18 @@ const QStringList& bundledFaces()
     return faces;
 }
 
+// Wine's clones are bitmap fonts of a single style, which no renderer makes
+// bold or italic; such a request goes to the installed substitute.
+bool hasStyle(const QString& family, bool bold, bool italic)
+{
+    if (!bold && !italic)
+        return true;
+    const QStringList styles = QFontDatabase::styles(family);
+    return std::any_of(styles.begin(), styles.end(), [&](const QString& style) {
+        return QFontDatabase::bold(family, style) == bold && QFontDatabase::italic(family, style) == italic;
+    });
+}
+
 bool installed(const QString& family)
 {
     return QFontDatabase::families().contains(family, Qt::CaseInsensitive);
@@ -78,7 +91,8 @@ void chooseFamily(QFont& font, const FontSpec& spec)
         font.setFamily(face);
         return;
     }
-    if (s->bundledFile && qGuiApp && bundledFaces().contains(face, Qt::CaseInsensitive)) {
+    if (s->bundledFile && qGuiApp && bundledFaces().contains(face, Qt::CaseInsensitive)
+        && hasStyle(face, spec.bold, spec.italic)) {
         font.setFamily(face);
         return;
     }

@@ -5,6 +5,8 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(FontSpec)
@@ -17,6 +19,8 @@ private slots:
     void textsFitTheirPlaces();
     void pitchFollowsTheFace_data();
     void pitchFollowsTheFace();
+    void stylesShow_data();
+    void stylesShow();
 };
 
 void TestFonts::textsFitTheirPlaces_data()
@@ -67,6 +71,56 @@ void TestFonts::pitchFollowsTheFace()
     const QFontMetrics metrics(ToQFont(spec));
     QCOMPARE(metrics.horizontalAdvance("iiii") == metrics.horizontalAdvance("WWWW"), fixedPitch);
     QCOMPARE(QFontInfo(ToQFont(spec)).pixelSize() >= spec.pixelHeight, true);
+}
+
+namespace {
+
+// How many pixels a text inks, and where: bold inks more, italic slants.
+QImage rendered(const QFont& font, const QString& text)
+{
+    QImage image(200, 20, QImage::Format_Grayscale8);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(2, 15, text);
+    return image;
+}
+
+int inkOf(const QImage& image)
+{
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ink += 255 - qGray(image.pixel(x, y));
+    return ink;
+}
+
+} // namespace
+
+void TestFonts::stylesShow_data()
+{
+    QTest::addColumn<QString>("face");
+    QTest::addColumn<int>("pixelHeight");
+
+    QTest::newRow("MS Sans Serif") << "MS Sans Serif" << 11;
+    QTest::newRow("Times New Roman") << "Times New Roman" << 19;
+}
+
+void TestFonts::stylesShow()
+{
+    QFETCH(QString, face);
+    QFETCH(int, pixelHeight);
+    const QString text = QStringLiteral("Programmer");
+    const FontSpec regular{face.toStdString(), pixelHeight};
+    FontSpec bold = regular;
+    bold.bold = true;
+    FontSpec italic = regular;
+    italic.italic = true;
+
+    const QImage plain = rendered(ToQFont(regular), text);
+    QVERIFY(inkOf(rendered(ToQFont(bold), text)) > inkOf(plain) * 11 / 10);
+    QVERIFY(rendered(ToQFont(italic), text) != plain);
 }
 
 QTEST_MAIN(TestFonts)
