@@ -89,6 +89,7 @@ private slots:
     void closeAsksOnCloseQuery_data();
     void closeAsksOnCloseQuery();
     void showModalReturnsTheResult();
+    void centredAtFirstShowAndBroughtBack();
 };
 
 void TestForm::moveFromHandlerRunsExitThenEnter_data()
@@ -323,6 +324,22 @@ void TestForm::showModalReturnsTheResult()
     QCOMPARE(f.form.ShowModal(), 1);
     QVERIFY(!f.form.Visible());
     QCOMPARE(f.active(), std::string("A"));
+}
+
+void TestForm::centredAtFirstShowAndBroughtBack()
+{
+    Fixture f;
+    ShowAndExpose(f.form);
+    QWidget* w = f.form.Widget();
+    const QPoint screenCentre = w->screen()->geometry().center();
+    QVERIFY((w->geometry().center() - screenCentre).manhattanLength() <= 2);
+    QCOMPARE(w->size(), QSize(300, 200));
+
+    w->showMinimized();
+    QTRY_VERIFY(w->isMinimized());
+    f.form.BringToFront();
+    QTRY_VERIFY(!w->isMinimized());
+    QVERIFY(f.form.Visible());
 }
 
 QTEST_MAIN(TestForm)
