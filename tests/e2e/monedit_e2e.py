@@ -17,6 +17,9 @@ password, otherwise unpacked into a scratch directory), and the session runs
 the installed program.
 """
 
+import sys
+sys.dont_write_bytecode = True  # keep the source tree clean
+
 import argparse
 import contextlib
 import glob
@@ -24,7 +27,6 @@ import os
 import shutil
 import stat
 import subprocess
-import sys
 import tempfile
 import time
 
