@@ -3,14 +3,13 @@
 #include "platform/Charset.h"
 #include "platform/TypedKey.h"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 
 #include <algorithm>
 
 EditWidget::EditWidget()
 {
-    // Every character comes through keyPressEvent, never an input method.
-    setAttribute(Qt::WA_InputMethodEnabled, false);
     setValidator(&guard_);
     connect(this, &QLineEdit::textChanged, this, [this](const QString& text) { textChanged(text); });
 }
@@ -68,16 +67,28 @@ void EditWidget::typeByte(unsigned char byte)
     }
 }
 
+void EditWidget::typeText(const QString& text)
+{
+    for (QChar ch : text) {
+        const TypedKey typed = TypedKeyOf(ch);
+        if (typed.kind == TypedKey::Character)
+            typeByte(KeyPress ? KeyPress(typed.byte) : typed.byte);
+    }
+}
+
+void EditWidget::inputMethodEvent(QInputMethodEvent* event)
+{
+    // The composition in progress is not shown; only what it commits counts.
+    typeText(event->commitString());
+    event->accept();
+}
+
 void EditWidget::keyPressEvent(QKeyEvent* event)
 {
     const QString text = event->text();
     if (text.size() > 1 && event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
         // Several characters at once: each passes the key step on its own.
-        for (QChar ch : text) {
-            const TypedKey typed = TypedKeyOf(ch);
-            if (typed.kind == TypedKey::Character)
-                typeByte(KeyPress ? KeyPress(typed.byte) : typed.byte);
-        }
+        typeText(text);
         event->accept();
         return;
     }

@@ -26,6 +26,9 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // Characters composed by an input method (dead keys) are typed one by
+    // one through the key step as well.
+    void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:
     // Cuts what the user inserts to the room that the limit leaves and drops
@@ -39,6 +42,7 @@ private:
     };
 
     void typeByte(unsigned char byte);
+    void typeText(const QString& text);
     void textChanged(const QString& text);
 
     Guard guard_{*this};

@@ -7,6 +7,7 @@
 #include "platform/Edit.h"
 #include "platform/Form.h"
 
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QtTest>
 
@@ -29,6 +30,7 @@ private slots:
     void discardedCtrlVPastesNothing_data();
     void discardedCtrlVPastesNothing();
     void failingKeyHandlerTypesNothing();
+    void composedCharactersPassTheKeyStep();
     void maxLengthHoldsForTypingAndPasting_data();
     void maxLengthHoldsForTypingAndPasting();
     void programTextPassesMaxLength();
@@ -203,6 +205,21 @@ void TestEdit::failingKeyHandlerTypesNothing()
     QCOMPARE(edit_->Text(), std::string());
     QCOMPARE(answer.Count(), 1);
     QCOMPARE(answer.Seen().text, std::string("key failed"));
+}
+
+void TestEdit::composedCharactersPassTheKeyStep()
+{
+    std::vector<int> seen;
+    edit_->OnKeyPress = [&](char& k) {
+        seen.push_back(static_cast<unsigned char>(k));
+        if (k == 'a')
+            k = 0;
+    };
+    QInputMethodEvent event;
+    event.setCommitString(QStringLiteral("a") + QChar(0xE9) + QChar(0x3A9));
+    QCoreApplication::sendEvent(edit_->Widget(), &event);
+    QCOMPARE(seen, (std::vector<int>{'a', 0xE9}));
+    QCOMPARE(edit_->Text(), std::string("\xE9"));
 }
 
 void TestEdit::maxLengthHoldsForTypingAndPasting_data()
