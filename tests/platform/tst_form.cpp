@@ -135,16 +135,22 @@ void TestForm::boxInsideExitDoesNotStopTheMove_data()
 {
     QTest::addColumn<Window>("window");
     QTest::addColumn<bool>("raise");  // an error, or a question box
-    QTest::newRow("error, active window") << Window::Active << true;
-    QTest::newRow("error, inactive window") << Window::Inactive << true;
-    QTest::newRow("question, active window") << Window::Active << false;
-    QTest::newRow("error, never shown") << Window::NeverShown << true;
+    QTest::addColumn<int>("route");   // 0 SetFocus from a key handler, 1 Tab, 2 click
+    QTest::newRow("error, active window") << Window::Active << true << 0;
+    QTest::newRow("error, inactive window") << Window::Inactive << true << 0;
+    QTest::newRow("question, active window") << Window::Active << false << 0;
+    QTest::newRow("question, inactive window") << Window::Inactive << false << 0;
+    QTest::newRow("error, never shown") << Window::NeverShown << true << 0;
+    QTest::newRow("error, by Tab") << Window::Active << true << 1;
+    QTest::newRow("error, by a click") << Window::Active << true << 2;
+    QTest::newRow("question, by a click") << Window::Active << false << 2;
 }
 
 void TestForm::boxInsideExitDoesNotStopTheMove()
 {
     QFETCH(Window, window);
     QFETCH(bool, raise);
+    QFETCH(int, route);
     Fixture f;
     std::unique_ptr<QWidget> other;
     f.edit("A").SetFocus();
@@ -157,8 +163,17 @@ void TestForm::boxInsideExitDoesNotStopTheMove()
         AskConfirmation("Sure?");
         f.log.push_back("asked");
     };
+    f.edit("A").OnKeyPress = [&](char& key) {
+        f.edit("B").SetFocus();
+        key = 0;
+    };
     BoxAnswerer answer(BoxAnswerer::PressEnter);
-    f.edit("B").SetFocus();
+    if (route == 0)
+        PressKey(f.edit("A"), Qt::Key_Return);
+    else if (route == 1)
+        PressKey(f.edit("A"), Qt::Key_Tab);
+    else
+        ClickControl(f.edit("B"));
     f.log.push_back("moved");
     const std::vector<std::string> expected = raise
         ? std::vector<std::string>{"A exit", "B enter", "moved"}
@@ -169,6 +184,11 @@ void TestForm::boxInsideExitDoesNotStopTheMove()
     QCOMPARE(answer.Seen().text, std::string(raise ? "'x' is not a valid integer value" : "Sure?"));
     if (window != Window::NeverShown)
         QCOMPARE(f.form.Widget()->focusWidget(), f.edit("B").Widget());
+    // Keys typed now reach the field that the focus went to.
+    if (window == Window::Active) {
+        QTRY_COMPARE(QApplication::activeWindow(), f.form.Widget());
+        QCOMPARE(QApplication::focusWidget(), f.edit("B").Widget());
+    }
 }
 
 void TestForm::tabWalksTheTabOrder_data()
