@@ -131,6 +131,13 @@ class Editor:
         self.display.screenshot(path)
         return path
 
+    def crop_window(self, path, name):
+        """Cuts the editor window out of a screenshot (the README's picture)."""
+        _name, wx, wy, w, h = self.display.windows(self.pid)[self.window]
+        target = os.path.join(self.artifacts, name)
+        subprocess.run(["convert", path, "-crop", f"{w}x{h}+{wx}+{wy}", "+repage", target], check=True)
+        return target
+
     def field_colours(self, path, field):
         x, y, w, h = field
         _name, wx, wy, _w, _h = self.display.windows(self.pid)[self.window]
@@ -155,6 +162,25 @@ class Editor:
 def near(colours, target, tolerance=24):
     return sum(count for rgb, count in colours.items()
                if all(abs(a - b) <= tolerance for a, b in zip(rgb, target)))
+
+
+def check_coloured_name(editor, timeout=15):
+    """The name field shows its two colours and none of the base colour;
+    screenshots are taken until it does, as a slow build repaints late."""
+    deadline = time.monotonic() + timeout
+    while True:
+        shot = editor.screenshot("coloured-name")
+        colours = editor.field_colours(shot, NAME_FIELD)
+        missing = [word for colour, word in ((RED, "red"), (YELLOW, "yellow")) if near(colours, colour) < 5]
+        if near(colours, BASE_GREEN) > 0:
+            missing.append("no base green")
+        if not missing:
+            editor.crop_window(shot, "editor-window.png")
+            return
+        if time.monotonic() > deadline:
+            top = sorted(colours.items(), key=lambda c: -c[1])[:8]
+            raise AssertionError(f"the coloured name lacks {missing}; colours: {top}")
+        time.sleep(0.5)
 
 
 def expect_file(path, expected, what):
@@ -187,13 +213,7 @@ def full_session(ctx):
     editor.replace("Name", "`@Fire `$Drake")
     ctx.display.key("Return")                     # stores the name, on to Hit_Points
     expected.set_text(1, "Name", "`@Fire `$Drake")
-    shot = editor.screenshot("coloured-name")
-    colours = editor.field_colours(shot, NAME_FIELD)
-    for colour, word in ((RED, "red"), (YELLOW, "yellow")):
-        if near(colours, colour) < 5:
-            raise AssertionError(f"the name shows no {word}: {sorted(colours.items(), key=lambda c: -c[1])[:8]}")
-    if near(colours, BASE_GREEN) > 0:
-        raise AssertionError("the coloured name still shows the codes' base colour")
+    check_coloured_name(editor)
 
     ctx.display.key("End", "shift+Home")
     ctx.display.type("777")
