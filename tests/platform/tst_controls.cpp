@@ -90,8 +90,11 @@ void TestControls::labelSizes()
     QCOMPARE(b.left, 8);
     QCOMPARE(b.top, 8);
     if (autoSize) {
-        QCOMPARE(b.width, metrics.horizontalAdvance("Varnholt Monster Editor"));
-        QCOMPARE(b.height, metrics.height());
+        // One line of the text, leading included (13 pixels in an 11-pixel
+        // bitmap face).
+        const QSize line = metrics.size(Qt::TextSingleLine, "Varnholt Monster Editor");
+        QCOMPARE(b.width, line.width());
+        QCOMPARE(b.height, std::max(line.height(), metrics.height()));
     } else {
         QCOMPARE(b, (Bounds{8, 8, 238, 40}));
     }
