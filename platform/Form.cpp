@@ -31,10 +31,15 @@ Form::~Form()
 {
     for (Control* control : controls_)
         control->attached_ = false;
+    controls_.clear();
+    tabOrder_.clear();
+    active_ = pending_ = nullptr;
     if (mainForm_ == this)
         mainForm_ = nullptr;
     if (modalLoop_)
         modalLoop_->quit();
+    // The window goes while the form can still answer its events.
+    widget_.reset();
 }
 
 void Form::SetCaption(const std::string& caption)
