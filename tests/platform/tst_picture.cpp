@@ -1,0 +1,51 @@
+// A picture takes its @2x variant on a high-density screen. This test runs
+// twice: at scale 1 and, as tst_picture_hidpi, with QT_SCALE_FACTOR=2.
+
+#include "platform/Form.h"
+#include "platform/Picture.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestPicture : public QObject {
+    Q_OBJECT
+
+private slots:
+    void takesTheVariantForTheScreen_data();
+    void takesTheVariantForTheScreen();
+};
+
+void TestPicture::takesTheVariantForTheScreen_data()
+{
+    QTest::addColumn<bool>("withVariant");
+    QTest::newRow("with a @2x variant") << true;
+    QTest::newRow("without one") << false;
+}
+
+void TestPicture::takesTheVariantForTheScreen()
+{
+    QFETCH(bool, withVariant);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QImage normal(4, 3, QImage::Format_RGB32);
+    normal.fill(Qt::red);
+    QVERIFY(normal.save(dir.filePath("button.png")));
+    if (withVariant) {
+        QImage dense(8, 6, QImage::Format_RGB32);
+        dense.fill(Qt::blue);
+        QVERIFY(dense.save(dir.filePath("button@2x.png")));
+    }
+    Form form("F");
+    Picture picture(form, "P");
+    picture.SetImage(dir.filePath("button.png").toStdString());
+    const QPixmap shown = qobject_cast<QLabel*>(picture.Widget())->pixmap();
+    const bool dense = withVariant && qApp->devicePixelRatio() > 1.0;
+    QCOMPARE(shown.toImage().pixelColor(0, 0), dense ? QColor(Qt::blue) : QColor(Qt::red));
+    QCOMPARE(shown.deviceIndependentSize().toSize(), QSize(4, 3));
+}
+
+QTEST_MAIN(TestPicture)
+#include "tst_picture.moc"
