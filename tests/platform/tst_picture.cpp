@@ -42,6 +42,8 @@ void TestPicture::takesTheVariantForTheScreen()
     Picture picture(form, "P");
     picture.SetImage(dir.filePath("button.png").toStdString());
     const QPixmap shown = qobject_cast<QLabel*>(picture.Widget())->pixmap();
+    if (qgetenv("QT_SCALE_FACTOR") == "2")
+        QCOMPARE(qApp->devicePixelRatio(), 2.0);
     const bool dense = withVariant && qApp->devicePixelRatio() > 1.0;
     QCOMPARE(shown.toImage().pixelColor(0, 0), dense ? QColor(Qt::blue) : QColor(Qt::red));
     QCOMPARE(shown.deviceIndependentSize().toSize(), QSize(4, 3));
