@@ -17,6 +17,9 @@ namespace {
 const char* const QuitQuestion = "Are you sure you want to quit without saving?";
 const char* const RestoreOneQuestion = "Are you sure you want to restore this monster to default?";
 const char* const RestoreAllQuestion = "Are you sure you want to restore ALL monsters to thier VARN default settings?";
+const char* const IncompleteLoadQuestion =
+    "Vmobs.dat could not be read completely. Saving will replace it with the monsters shown here. "
+    "Save anyway?";
 
 void ProxyEnter(LineShape& line, Edit& proxy)
 {
@@ -69,6 +72,11 @@ void TMonedit::TabOnemonKeyPress(char& Key) { ProxyKeyPress(*this, &TMonedit::De
 void TMonedit::TabAllmonEnter() { ProxyEnter(alldef, TabAllmon); }
 void TMonedit::TabAllmonExit() { ProxyExit(alldef); }
 void TMonedit::TabAllmonKeyPress(char& Key) { ProxyKeyPress(*this, &TMonedit::AllDefaultClick, Key); }
+
+bool TMonedit::ConfirmSaveOverIncompleteLoad()
+{
+    return !LoadIncomplete || UserConfirms(IncompleteLoadQuestion);
+}
 
 void TMonedit::QuitandSaveClick()
 {

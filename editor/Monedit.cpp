@@ -15,9 +15,6 @@ std::string TitleMarquee;
 namespace {
 
 const char* const MissingFileWarning = "Could not find Vmobs.dat !!!  Initializing default Monsters.";
-const char* const IncompleteLoadQuestion =
-    "Vmobs.dat could not be read completely. Saving will replace it with the monsters shown here. "
-    "Save anyway?";
 const std::string MarqueeTitle = "Varnholt Monster Editor 1.02 for Windows '95 & NT 4";
 constexpr int MarqueeLeadingSpaces = 130;
 constexpr int ScrollerInterval = 100;
@@ -184,12 +181,4 @@ void TMonedit::ScrollerTimer()
         return;  // not set up yet: a box of FormCreate is still open
     std::rotate(TitleMarquee.begin(), TitleMarquee.begin() + 1, TitleMarquee.end());
     SetCaption(TitleMarquee);
-}
-
-bool TMonedit::ConfirmSaveOverIncompleteLoad()
-{
-    if (!LoadIncomplete)
-        return true;
-    MessageBeep();
-    return AskConfirmation(IncompleteLoadQuestion) == ModalAnswer::Yes;
 }

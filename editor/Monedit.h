@@ -42,10 +42,9 @@ public:
     std::int32_t Current = 1;
 
     // True when loading vmobs.dat at start-up failed part-way: the roster then
-    // holds only part of the file. QuitandSaveClick must call
-    // ConfirmSaveOverIncompleteLoad() before it writes anything and save only
-    // when that returns true (it beeps and asks while LoadIncomplete holds, and
-    // returns true at once otherwise).
+    // holds only part of the file, and Quit & Save asks before it replaces the
+    // file (ConfirmSaveOverIncompleteLoad, MonCommands.cpp: true at once after
+    // a complete load, else the beep and the question, true only on Yes).
     bool LoadIncomplete = false;
     bool ConfirmSaveOverIncompleteLoad();
 
