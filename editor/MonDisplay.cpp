@@ -1,6 +1,7 @@
 // Showing a record, and choosing it: Previous, Next and the monster number.
 
 #include "colourtext/ColourDisplay.h"
+#include "editor/DigitKeys.h"
 #include "editor/Monedit.h"
 #include "platform/Convert.h"
 
@@ -13,8 +14,6 @@ void ShowText(const std::string& text, RichEdit& field)
     else
         ShowColourText(text, field);
 }
-
-bool IsDigit(char key) { return key >= '0' && key <= '9'; }
 
 }  // namespace
 
@@ -56,7 +55,7 @@ void TMonedit::RecNoKeyPress(char& Key)
         RecNo.SetText(IntToStr(Current));
     if (Key == KeyEnter)
         Name.SetFocus();
-    if (!IsDigit(Key) && Key != KeyBackspace)
+    if (!IsDigitOrBackspace(Key))
         Key = 0;
 }
 

@@ -4,6 +4,7 @@
 // focus; until then Esc brings the stored value back.
 
 #include "colourtext/ColourCodes.h"
+#include "editor/DigitKeys.h"
 #include "editor/Monedit.h"
 #include "platform/Convert.h"
 
@@ -23,12 +24,6 @@ Control& NextOnEnter(TMonedit& window, const Control& field)
                                               &window.Death};
     const auto at = std::find(screenOrder.begin(), screenOrder.end(), &field);
     return *screenOrder[std::size_t(at - screenOrder.begin() + 1) % screenOrder.size()];
-}
-
-bool IsDigitOrBackspace(char key)
-{
-    const auto byte = static_cast<unsigned char>(key);
-    return (byte >= '0' && byte <= '9') || byte == KeyBackspace;
 }
 
 // Numbers.
@@ -77,6 +72,15 @@ void TextEnter(RichEdit& field, const std::string& stored)
     field.SetSelStart(0);
 }
 
+// Stores line 0, cut at the record's capacity, then shows the record again:
+// the field left turns back to colours.
+template <int Capacity>
+void TextExit(TMonedit& window, const RichEdit& field, ShortString<Capacity>& stored)
+{
+    stored.Assign(field.Line0());
+    window.ShowMonster(window.Current, window.Monsters);
+}
+
 void MoveOnEnterKey(TMonedit& window, const RichEdit& field, char& key)
 {
     if (key != KeyEnter)
@@ -102,12 +106,7 @@ void TMonedit::NameKeyPress(char& Key)
 }
 
 void TMonedit::NameEnter() { TextEnter(Name, Monsters[Current].Name.Text()); }
-
-void TMonedit::NameExit()
-{
-    Monsters[Current].Name.Assign(Name.Line0());
-    ShowMonster(Current, Monsters);
-}
+void TMonedit::NameExit() { TextExit(*this, Name, Monsters[Current].Name); }
 
 void TMonedit::Hit_PointsKeyPress(char& Key) { NumberKeyPress(*this, Hit_Points, Monsters[Current].HitPoints, Key); }
 void TMonedit::Hit_PointsChange() { NumberChange(Hit_Points); }
@@ -126,12 +125,7 @@ void TMonedit::WeaponKeyPress(char& Key)
 }
 
 void TMonedit::WeaponEnter() { TextEnter(Weapon, Monsters[Current].Weapon.Text()); }
-
-void TMonedit::WeaponExit()
-{
-    Monsters[Current].Weapon.Assign(Weapon.Line0());
-    ShowMonster(Current, Monsters);
-}
+void TMonedit::WeaponExit() { TextExit(*this, Weapon, Monsters[Current].Weapon); }
 
 void TMonedit::StrengthKeyPress(char& Key) { NumberKeyPress(*this, Strength, Monsters[Current].Strength, Key); }
 void TMonedit::StrengthChange() { NumberChange(Strength); }
@@ -150,9 +144,4 @@ void TMonedit::DeathKeyPress(char& Key)
 }
 
 void TMonedit::DeathEnter() { TextEnter(Death, Monsters[Current].Death.Text()); }
-
-void TMonedit::DeathExit()
-{
-    Monsters[Current].Death.Assign(Death.Line0());
-    ShowMonster(Current, Monsters);
-}
+void TMonedit::DeathExit() { TextExit(*this, Death, Monsters[Current].Death); }
