@@ -13,6 +13,18 @@ namespace {
 
 Qt::Key keyOfChar(QChar ch)
 {
+    switch (ch.unicode()) {
+    case u'\r':
+        return Qt::Key_Return;
+    case 0x1B:
+        return Qt::Key_Escape;
+    case u'\b':
+        return Qt::Key_Backspace;
+    case u'\t':
+        return Qt::Key_Tab;
+    default:
+        break;
+    }
     const QChar upper = ch.toUpper();
     if (upper.unicode() >= 0x20 && upper.unicode() < 0x7F)
         return Qt::Key(upper.unicode());

@@ -11,7 +11,8 @@ class Form;
 // One key, e.g. PressKey(edit, Qt::Key_Return) or Qt::Key_V with Ctrl.
 void PressKey(Control& control, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // Types each character as a key press of its own (any character, also ones
-// outside Windows-1252).
+// outside Windows-1252); "\r" is the Enter key, "\x1b" Esc, "\b" Backspace
+// and "\t" Tab.
 void TypeText(Control& control, const QString& text);
 // The Windows-1252 character of that byte, typed.
 void TypeByte(Control& control, unsigned char byte);
