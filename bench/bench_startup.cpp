@@ -1,6 +1,7 @@
 // Start-up: the time from starting the process to its first painted frame,
 // and the peak memory, of the editor (with a monster file present, About box
-// included) against a bare Qt program that shows one 620 x 428 picture,
+// included) against a bare Qt program that shows one 620 x 428 picture (and,
+// to tell the cost of the fonts apart, the same with one line of text),
 // measured side by side, alternating, in the same run: first on the offscreen
 // platform, then on a private Xvfb display when Xvfb is installed.
 //
@@ -43,6 +44,7 @@ struct Sample {
 struct Program {
     const char* label;
     std::string path;
+    std::vector<std::string> arguments;
     std::vector<Sample> samples;
 };
 
@@ -87,13 +89,14 @@ std::vector<char*> pointers(std::vector<std::string>& strings)
 
 // Starts program in directory with the environment, waits for it and returns
 // the time to its reported first frame and its peak memory.
-std::optional<Sample> runOnce(const std::string& program, const fs::path& directory,
+std::optional<Sample> runOnce(const Program& program, const fs::path& directory,
                               std::vector<std::string> environment)
 {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0)
         fail("pipe");
-    std::vector<std::string> arguments{program};
+    std::vector<std::string> arguments{program.path};
+    arguments.insert(arguments.end(), program.arguments.begin(), program.arguments.end());
     std::vector<char*> argv = pointers(arguments);
     std::vector<char*> envp = pointers(environment);
 
@@ -108,7 +111,7 @@ std::optional<Sample> runOnce(const std::string& program, const fs::path& direct
         close(pipeEnds[0]);
         close(pipeEnds[1]);
         if (chdir(directory.c_str()) == 0)
-            execve(program.c_str(), argv.data(), envp.data());
+            execve(program.path.c_str(), argv.data(), envp.data());
         _exit(127);
     }
     close(pipeEnds[1]);
@@ -123,7 +126,7 @@ std::optional<Sample> runOnce(const std::string& program, const fs::path& direct
     if (wait4(child, &status, 0, &usage) != child)
         fail("wait4");
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || output.empty()) {
-        std::fprintf(stderr, "bench_startup: %s ended without a frame (status %d)\n", program.c_str(), status);
+        std::fprintf(stderr, "bench_startup: %s ended without a frame (status %d)\n", program.label, status);
         return std::nullopt;
     }
     return Sample{double(std::stoll(output) - started) / 1e6, usage.ru_maxrss};
@@ -136,7 +139,7 @@ double median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-void printRound(const char* platform, const Program& bare, const Program& editor)
+void printRound(const char* platform, const Program& bare, const Program& text, const Program& editor)
 {
     auto times = [](const Program& p) {
         std::vector<double> t;
@@ -152,7 +155,7 @@ void printRound(const char* platform, const Program& bare, const Program& editor
     };
     std::printf("\n%s, %zu runs each\n", platform, editor.samples.size());
     std::printf("  %-34s %10s %10s %12s\n", "", "median ms", "min ms", "peak MB");
-    for (const Program* p : {&bare, &editor}) {
+    for (const Program* p : {&bare, &text, &editor}) {
         const std::vector<double> t = times(*p);
         std::printf("  %-34s %10.1f %10.1f %12.1f\n", p->label, median(t),
                     *std::min_element(t.begin(), t.end()), double(peak(*p)) / 1024.0);
@@ -163,15 +166,17 @@ void printRound(const char* platform, const Program& bare, const Program& editor
                 ratio <= 1.25 ? "" : "  ABOVE AIM");
     std::printf("  peak memory editor - bare:    %+.1f MB (aim: at most 10 MB)%s\n", extraMegabytes,
                 extraMegabytes <= 10.0 ? "" : "  ABOVE AIM");
+    std::printf("  for comparison, editor / bare with one line of text: %.2fx\n",
+                median(times(editor)) / median(times(text)));
 }
 
-void measure(const char* platform, Program bare, Program editor, const fs::path& gameDirectory,
+void measure(const char* platform, Program bare, Program text, Program editor, const fs::path& gameDirectory,
              const std::vector<std::string>& settings, int rounds)
 {
     const std::vector<std::string> environment = environmentWith(settings);
     for (int round = -1; round < rounds; ++round) {  // round -1 warms the caches
-        for (Program* p : {&bare, &editor}) {
-            const std::optional<Sample> sample = runOnce(p->path, gameDirectory, environment);
+        for (Program* p : {&bare, &text, &editor}) {
+            const std::optional<Sample> sample = runOnce(*p, gameDirectory, environment);
             if (!sample) {
                 std::printf("\n%s: %s did not start\n", platform, p->label);
                 return;
@@ -180,7 +185,7 @@ void measure(const char* platform, Program bare, Program editor, const fs::path&
                 p->samples.push_back(*sample);
         }
     }
-    printRound(platform, bare, editor);
+    printRound(platform, bare, text, editor);
 }
 
 // A private Xvfb display: its number, or nothing when Xvfb is not there.
@@ -196,17 +201,22 @@ struct XServer {
         pid = fork();
         if (pid == 0) {
             close(pipeEnds[0]);
+            if (const int null = open("/dev/null", O_WRONLY); null >= 0)
+                dup2(null, STDERR_FILENO);
             const std::string fd = std::to_string(pipeEnds[1]);
             execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-noreset",
                    "-nolisten", "tcp", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(pipeEnds[1]);
-        char buffer[16] = {};
-        const ssize_t n = read(pipeEnds[0], buffer, sizeof buffer - 1);
+        // The server writes the number and the line end separately; it dies
+        // when the pipe is closed before the second write.
+        std::string number;
+        for (char c; read(pipeEnds[0], &c, 1) == 1 && c != '\n';)
+            number += c;
         close(pipeEnds[0]);
-        if (n > 0)
-            display = ":" + std::string(buffer, std::size_t(n - (buffer[n - 1] == '\n')));
+        if (!number.empty())
+            display = ":" + number;
     }
     ~XServer()
     {
@@ -231,8 +241,9 @@ int main(int argc, char** argv)
 {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
     const fs::path here = fs::read_symlink("/proc/self/exe").parent_path();
-    const Program bare{"bare Qt program, one picture", (here / "startup_bare").string(), {}};
-    const Program editor{"editor with vmobs.dat and About box", (here / "startup_editor").string(), {}};
+    const Program bare{"bare Qt program, one picture", (here / "startup_bare").string(), {}, {}};
+    const Program text{"bare Qt program, picture and text", (here / "startup_bare").string(), {"text"}, {}};
+    const Program editor{"editor with vmobs.dat and About box", (here / "startup_editor").string(), {}, {}};
 
     const fs::path game = scratchDirectory("monedit-bench-game-XXXXXX");
     const fs::path runtime = scratchDirectory("monedit-bench-runtime-XXXXXX");
@@ -242,13 +253,13 @@ int main(int argc, char** argv)
     SaveRoster(roster, (game / MonsterFile).string());
 
     const std::string runtimeSetting = "XDG_RUNTIME_DIR=" + runtime.string();
-    measure("offscreen platform", bare, editor, game, {"QT_QPA_PLATFORM=offscreen", runtimeSetting}, rounds);
+    measure("offscreen platform", bare, text, editor, game, {"QT_QPA_PLATFORM=offscreen", runtimeSetting}, rounds);
     {
         XServer server;
         if (server.display.empty())
             std::printf("\nXvfb: not available, skipped\n");
         else
-            measure("Xvfb (xcb platform)", bare, editor, game,
+            measure("Xvfb (xcb platform)", bare, text, editor, game,
                     {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.display, runtimeSetting}, rounds);
     }
     fs::remove_all(game);
