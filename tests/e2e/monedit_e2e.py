@@ -22,6 +22,7 @@ sys.dont_write_bytecode = True  # keep the source tree clean
 
 import argparse
 import contextlib
+import fcntl
 import glob
 import os
 import shutil
@@ -364,14 +365,19 @@ def installed_package(build_dir, workdir, program):
         run("dpkg", "-x", debs[0], root)
         yield root + program
         return
-    was_installed = subprocess.run(["dpkg-query", "-W", "-f=${Status}", "monedit"], capture_output=True,
-                                   text=True).stdout.startswith("install ok installed")
-    run(*sudo, "dpkg", "-i", debs[0])
-    try:
-        yield program
-    finally:
-        if not was_installed:
-            run(*sudo, "dpkg", "-r", "monedit")
+    # One package session at a time on the machine, whichever build tree it
+    # comes from: another would replace or remove the package under it.
+    lock_dir = "/run/lock" if os.access("/run/lock", os.W_OK) else tempfile.gettempdir()
+    with open(os.path.join(lock_dir, "monedit-package-test.lock"), "a") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        was_installed = subprocess.run(["dpkg-query", "-W", "-f=${Status}", "monedit"], capture_output=True,
+                                       text=True).stdout.startswith("install ok installed")
+        run(*sudo, "dpkg", "-i", debs[0])
+        try:
+            yield program
+        finally:
+            if not was_installed:
+                run(*sudo, "dpkg", "-r", "monedit")
 
 
 class Context:
