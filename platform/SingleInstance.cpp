@@ -115,7 +115,6 @@ struct SingleInstanceGuard::Impl {
     bool anotherCopy = false;
     QLocalServer server;
     Form* form = nullptr;
-    std::optional<std::string> pendingToken;  // a request that came before Serve
 
     bool takeLock(const std::string& lockPath);
     void listen(const std::string& socketPath);
@@ -196,12 +195,13 @@ void SingleInstanceGuard::Impl::readRequest(QLocalSocket* client)
     bringForward(space < 0 ? std::string() : cleanToken(line.mid(space + 1)));
 }
 
+// A request that comes while the window is not up yet (the start-up warning
+// is open, or the file is being read) is dropped: the window shows on its own
+// a moment later, in front, and must not be shown before its time.
 void SingleInstanceGuard::Impl::bringForward(const std::string& token)
 {
-    if (form)
+    if (form && form->Visible())
         form->BringToFront(token);
-    else
-        pendingToken = token;
 }
 
 SingleInstanceGuard::SingleInstanceGuard(const std::string& name)
@@ -233,9 +233,4 @@ bool SingleInstanceGuard::AnotherCopyRuns() const
 void SingleInstanceGuard::Serve(Form& form)
 {
     impl_->form = &form;
-    if (impl_->pendingToken) {
-        const std::string token = *impl_->pendingToken;
-        impl_->pendingToken.reset();
-        form.BringToFront(token);
-    }
 }

@@ -252,14 +252,21 @@ def full_session(ctx):
 
 
 def no_file_session(ctx):
-    """No vmobs.dat: the warning comes before any window, the stock set is
-    shown, and Quit & Save writes it with zero slack."""
+    """No vmobs.dat: the warning comes before any window (a second start
+    meanwhile ends without showing it), the stock set is shown, and Quit &
+    Save writes it with zero slack."""
     editor = ctx.start("nofile")
     warning = ctx.display.wait_window(editor.pid, lambda n, _w, _h: n == "Warning", 30, "warning")
     if editor.editor_visible():
         raise AssertionError("the editor window showed before the warning")
     if os.path.exists(ctx.game_file):
         raise AssertionError("vmobs.dat was written at start-up")
+    # A second start now ends at once and does not show the window early.
+    second = ctx.start("second", runtime=editor.runtime)
+    expect_exit(second)
+    time.sleep(0.5)
+    if editor.editor_visible():
+        raise AssertionError("a second start showed the editor window before the warning was answered")
     editor.answer("Warning", "Return")
     ctx.display.wait_gone(editor.pid, warning)
     editor.dismiss_about()
