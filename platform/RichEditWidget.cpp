@@ -165,9 +165,8 @@ void RichEditWidget::keyPressEvent(QKeyEvent* event)
         typeText(text);
         return;
     }
-    // Delete carries the character 127 on some systems; it types nothing.
     const TypedKey typed = TypedKeyOf(*event);
-    if (typed.kind == TypedKey::NoCharacter || event->key() == Qt::Key_Delete) {
+    if (typed.kind == TypedKey::NoCharacter) {
         QTextEdit::keyPressEvent(event);
         return;
     }

@@ -24,6 +24,7 @@ TypedKey TypedKeyOf(const QKeyEvent& event)
         return {TypedKey::Character, 8};
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
+    case Qt::Key_Delete:  // X11 gives it the text "\x7f", but it types nothing
         return {};
     default:
         break;

@@ -129,6 +129,7 @@ void TestEdit::keyBytes_data()
     QTest::newRow("e acute") << int(Qt::Key_unknown) << 0 << QString(QChar(0xE9)) << 0xE9;
     QTest::newRow("outside the code page") << int(Qt::Key_unknown) << 0 << QString(QChar(0x3A9)) << -1;
     QTest::newRow("delete") << int(Qt::Key_Delete) << 0 << "" << -1;
+    QTest::newRow("delete as X11 sends it") << int(Qt::Key_Delete) << 0 << "\x7f" << -1;
     QTest::newRow("left arrow") << int(Qt::Key_Left) << 0 << "" << -1;
     QTest::newRow("home") << int(Qt::Key_Home) << 0 << "" << -1;
     QTest::newRow("tab") << int(Qt::Key_Tab) << 0 << "\t" << -1;
