@@ -53,6 +53,7 @@ AT = {
     "Next": (350, 172),
     "DefaultMonster": (509, 140),
     "AllDefault": (509, 172),
+    "About": (508, 400),
 }
 NAME_FIELD = (204, 201, 394, 18)
 
@@ -277,14 +278,19 @@ def no_file_session(ctx):
 
 
 def quit_without_saving_session(ctx):
-    """An edit, Quit answered No by Esc (the window stays), Enter on the
-    proxy asks again, Yes: the file is as it was."""
+    """The About box again from its hot area, an edit, all monsters
+    restored, Quit answered No by Esc (the window stays), Enter on the proxy
+    asks again, Yes: the file is as it was."""
     sample = sample_image(seed=11)
     ctx.write_game_file(sample)
     editor = ctx.start("quit")
     editor.dismiss_about()
+    editor.click("About")                         # the hot area over the signatures
+    editor.dismiss_about()
     editor.replace("Name", "Forgotten")
     ctx.display.key("Return")
+    editor.click("AllDefault")
+    editor.answer("Confirm", "Return")
     editor.click("Quit")
     editor.answer("Confirm", "Escape")
     time.sleep(0.5)
