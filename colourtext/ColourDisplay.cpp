@@ -5,6 +5,7 @@
 
 void ShowColourText(const std::string& text, RichEdit& field)
 {
+    field.BeginUpdate();
     field.SelectAll();
     field.SetSelColour(BaseColour);
 
@@ -20,4 +21,5 @@ void ShowColourText(const std::string& text, RichEdit& field)
     field.SetSelLength(0);
     field.SetSelStart(0);
     field.SetSelColour(BaseColour);
+    field.EndUpdate();
 }

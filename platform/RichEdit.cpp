@@ -96,6 +96,16 @@ void RichEdit::SetBorder(bool border)
     editOf(*this)->setFrameShape(border ? QFrame::StyledPanel : QFrame::NoFrame);
 }
 
+void RichEdit::BeginUpdate()
+{
+    editOf(*this)->BeginProgramEdits();
+}
+
+void RichEdit::EndUpdate()
+{
+    editOf(*this)->EndProgramEdits();
+}
+
 void RichEdit::SelectAll()
 {
     editOf(*this)->selectAll();

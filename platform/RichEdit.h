@@ -15,6 +15,12 @@ public:
     int MaxLength() const;
     void SetBorder(bool border);
 
+    // Between BeginUpdate and EndUpdate the field lays its line out once, at
+    // the end, instead of after every operation; what the operations read
+    // and write is the same. Calls nest.
+    void BeginUpdate();
+    void EndUpdate();
+
     void SelectAll();
     int SelStart() const;
     // An empty selection at start, with the caret there.

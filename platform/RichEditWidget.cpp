@@ -52,15 +52,30 @@ QString RichEditWidget::Line0() const
     return document()->firstBlock().text();
 }
 
+void RichEditWidget::BeginProgramEdits()
+{
+    if (programEdits_++ > 0)
+        return;
+    document()->setUndoRedoEnabled(false);
+    batch_ = QTextCursor(document());
+    batch_.beginEditBlock();
+}
+
+void RichEditWidget::EndProgramEdits()
+{
+    if (--programEdits_ > 0)
+        return;
+    batch_.endEditBlock();
+    document()->setUndoRedoEnabled(true);
+    reportChange();
+}
+
 template <class EditStep>
 void RichEditWidget::editByProgram(EditStep step)
 {
-    programEditing_ = true;
-    document()->setUndoRedoEnabled(false);
+    BeginProgramEdits();
     step();
-    document()->setUndoRedoEnabled(true);
-    programEditing_ = false;
-    reportChange();
+    EndProgramEdits();
 }
 
 void RichEditWidget::ReplaceLine0(const QString& text)
@@ -103,9 +118,26 @@ void RichEditWidget::ColourSelection(const QColor& colour)
         setCurrentCharFormat(typing);
         return;
     }
+    if (allColoured(cursor.selectionStart(), cursor.selectionEnd(), colour))
+        return;
     QTextCharFormat format;
     format.setForeground(colour);
     editByProgram([&] { cursor.mergeCharFormat(format); });
+}
+
+// Whether every character from start to end already shows colour, so that
+// colouring them again would change nothing (and cost a layout).
+bool RichEditWidget::allColoured(int start, int end, const QColor& colour) const
+{
+    for (QTextBlock block = document()->findBlock(start); block.isValid() && block.position() < end; block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const int from = fragment.position();
+            if (from + fragment.length() > start && from < end && colourOf(fragment.charFormat()) != colour)
+                return false;
+        }
+    }
+    return true;
 }
 
 QColor RichEditWidget::ColourAt(int index) const
@@ -132,7 +164,7 @@ QColor RichEditWidget::colourOf(const QTextCharFormat& format) const
 
 void RichEditWidget::reportChange()
 {
-    if (programEditing_)
+    if (programEdits_ > 0)
         return;
     const QString now = document()->toRawText();
     if (now == reportedText_)

@@ -6,6 +6,7 @@
 // paste and drop, drops pasted characters that the code page lacks, and
 // reports each real change of the text (colours alone are none).
 
+#include <QTextCursor>
 #include <QTextEdit>
 
 #include <functional>
@@ -34,6 +35,11 @@ public:
     // what is typed at the caret.
     void ColourSelection(const QColor& colour);
 
+    // Between these, the program's edits are laid out once, at the end,
+    // instead of after every step.
+    void BeginProgramEdits();
+    void EndProgramEdits();
+
     QColor ColourAt(int index) const;
     QColor TypingColour() const;
 
@@ -57,8 +63,10 @@ private:
     // Characters that arrive several at a time: each one on its own.
     void typeText(const QString& text);
     QColor colourOf(const QTextCharFormat& format) const;
+    bool allColoured(int start, int end, const QColor& colour) const;
 
     int maxChars_ = 0;  // 0: no limit
     QString reportedText_;
-    bool programEditing_ = false;
+    int programEdits_ = 0;  // nesting of program edits under way
+    QTextCursor batch_;
 };
