@@ -3,6 +3,7 @@
 #include "platform/Charset.h"
 #include "platform/EditWidget.h"
 #include "platform/ErrorHandler.h"
+#include "platform/TypedKey.h"
 
 namespace {
 
@@ -17,17 +18,7 @@ Edit::Edit(Form& owner, std::string name, Control* parent)
     : Control(owner, std::move(name), new EditWidget, true, parent)
 {
     EditWidget* line = lineOf(*this);
-    line->KeyPress = [this](unsigned char byte) {
-        char key = static_cast<char>(byte);
-        bool failed = true;
-        Guarded([&] {
-            if (OnKeyPress)
-                OnKeyPress(key);
-            failed = false;
-        });
-        // A key whose handler failed is not typed.
-        return failed ? static_cast<unsigned char>(0) : static_cast<unsigned char>(key);
-    };
+    line->KeyPress = [this](unsigned char byte) { return AskKeyHandler(OnKeyPress, byte); };
     line->Changed = [this] { Guarded(OnChange); };
 }
 

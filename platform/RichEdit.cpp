@@ -2,6 +2,7 @@
 
 #include "platform/Charset.h"
 #include "platform/ErrorHandler.h"
+#include "platform/TypedKey.h"
 #include "platform/RichEditWidget.h"
 
 #include <QTextCursor>
@@ -59,17 +60,7 @@ RichEdit::RichEdit(Form& owner, std::string name, Control* parent)
     : Control(owner, std::move(name), new RichEditWidget, true, parent)
 {
     RichEditWidget* edit = editOf(*this);
-    edit->KeyPress = [this](unsigned char byte) {
-        char key = static_cast<char>(byte);
-        bool failed = true;
-        Guarded([&] {
-            if (OnKeyPress)
-                OnKeyPress(key);
-            failed = false;
-        });
-        // A key whose handler failed is not typed.
-        return failed ? static_cast<unsigned char>(0) : static_cast<unsigned char>(key);
-    };
+    edit->KeyPress = [this](unsigned char byte) { return AskKeyHandler(OnKeyPress, byte); };
     edit->Changed = [this] { Guarded(OnChange); };
 }
 

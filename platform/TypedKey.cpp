@@ -1,6 +1,7 @@
 #include "platform/TypedKey.h"
 
 #include "platform/Charset.h"
+#include "platform/ErrorHandler.h"
 
 #include <QKeyEvent>
 
@@ -53,4 +54,16 @@ bool IsFocusKey(const QKeyEvent& event, bool* backwards)
     if (backwards)
         *backwards = back;
     return true;
+}
+
+unsigned char AskKeyHandler(const KeyPressEvent& handler, unsigned char typed)
+{
+    char key = static_cast<char>(typed);
+    bool failed = true;
+    Guarded([&] {
+        if (handler)
+            handler(key);
+        failed = false;
+    });
+    return failed ? 0 : static_cast<unsigned char>(key);
 }

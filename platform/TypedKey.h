@@ -1,6 +1,8 @@
 #pragma once
 // How a key press becomes the one byte that a field's key notification sees.
 
+#include "platform/Types.h"
+
 #include <QString>
 
 class QKeyEvent;
@@ -24,3 +26,8 @@ TypedKey TypedKeyOf(const QKeyEvent& event);
 TypedKey TypedKeyOf(QChar ch);
 // True for Tab and Shift+Tab (Backtab), without Ctrl or Alt.
 bool IsFocusKey(const QKeyEvent& event, bool* backwards = nullptr);
+
+// Runs a field's key notification on a typed byte under the default error
+// handler and returns the byte to type instead (0: none). A key whose handler
+// failed is not typed.
+unsigned char AskKeyHandler(const KeyPressEvent& handler, unsigned char typed);
