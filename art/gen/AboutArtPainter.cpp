@@ -8,8 +8,7 @@
 QImage AboutArtPainter::FrameBar(int width, int height, double scale, unsigned seed)
 {
     const StoneStyle grey{QColor(150, 148, 152), 0.30, 0.22, 0.18, 0.06, 8, seed};
-    QImage image(int(width * scale), int(height * scale), QImage::Format_RGB32);
-    image.setDevicePixelRatio(scale);
+    QImage image = Chisel::Canvas(width, height, scale);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF all(0, 0, width, height);

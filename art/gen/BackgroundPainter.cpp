@@ -26,9 +26,7 @@ void recess(QPainter& p, const QRectF& r, double scale, const StoneStyle& stone,
 
 QImage BackgroundPainter::Paint(double scale)
 {
-    QImage image(int(Width * scale), int(Height * scale), QImage::Format_RGB32);
-    image.setDevicePixelRatio(scale);
-    image.fill(Qt::black);
+    QImage image = Chisel::Canvas(Width, Height, scale);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);

@@ -13,9 +13,7 @@ const StoneStyle buttonStone{QColor(104, 100, 106), 0.26, 0.16, 0.22, 0.05, 16, 
 
 QImage ButtonPainter::Paint(int width, int height, const QString& caption, Emblem emblem, double scale)
 {
-    QImage image(int(width * scale), int(height * scale), QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(scale);
-    image.fill(Qt::black);
+    QImage image = Chisel::Canvas(width, height, scale, QImage::Format_ARGB32_Premultiplied);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF all(0, 0, width, height);

@@ -2,6 +2,14 @@
 
 #include <QFontMetricsF>
 
+QImage Chisel::Canvas(int width, int height, double scale, QImage::Format format)
+{
+    QImage image(int(width * scale), int(height * scale), format);
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::black);
+    return image;
+}
+
 QFont Chisel::Font(const QString& family, double pixelSize, int weight, bool italic, double letterSpacing)
 {
     QFont font(family);

@@ -6,12 +6,15 @@
 
 #include <QBrush>
 #include <QFont>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QString>
 
 class Chisel {
 public:
+    // A black picture of width x height logical pixels, rendered at scale.
+    static QImage Canvas(int width, int height, double scale, QImage::Format format = QImage::Format_RGB32);
     // An antialiased, unhinted font so that the 1x and 2x pictures agree.
     static QFont Font(const QString& family, double pixelSize, int weight = QFont::Bold,
                       bool italic = false, double letterSpacing = 0);

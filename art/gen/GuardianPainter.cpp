@@ -1,5 +1,6 @@
 #include "GuardianPainter.h"
 
+#include "Chisel.h"
 #include "Emblems.h"
 
 #include <QLineF>
@@ -50,9 +51,7 @@ QPointF lerp(const QPointF& a, const QPointF& b, double t) { return a + (b - a) 
 
 QImage GuardianPainter::Paint(double scale)
 {
-    QImage image(int(Width * scale), int(Height * scale), QImage::Format_RGB32);
-    image.setDevicePixelRatio(scale);
-    image.fill(Qt::black);
+    QImage image = Chisel::Canvas(Width, Height, scale);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     GuardianPainter g(p);
