@@ -128,5 +128,8 @@ void TMonedit::AllDefaultClick()
 
 void TMonedit::AboutClick()
 {
-    AboutBox->ShowModal();
+    // As on first show: a window built without its About box (a test) has
+    // nothing to open.
+    if (AboutBox)
+        AboutBox->ShowModal();
 }
