@@ -2,6 +2,7 @@
 // monsters, the About box, then the event loop.
 
 #include "about/AboutMON.h"
+#include "editor/CommandLine.h"
 #include "editor/Monedit.h"
 #include "platform/Form.h"
 #include "platform/SingleInstance.h"
@@ -11,10 +12,14 @@
 
 int main(int argc, char** argv)
 {
+    if (auto code = HandleCommandLine(argc, argv))
+        return *code;
     Application application(argc, argv);
     SingleInstanceGuard guard(Application::Title());
-    if (guard.AnotherCopyRuns())
+    if (guard.AnotherCopyRuns()) {
+        ReportHandedOver();
         return 0;
+    }
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/art/icon.png")));
 
     TMonedit window;

@@ -154,6 +154,12 @@ class Editor:
             raise AssertionError(f"{self.label}: the program did not end")
         return code
 
+    def output(self):
+        """What the program wrote to standard output and error so far."""
+        self.log.flush()
+        with open(self.log.name, "rb") as f:
+            return f.read().decode(errors="replace")
+
     def close(self):
         if self.process.poll() is None:
             self.process.kill()
@@ -325,6 +331,8 @@ def second_copy_session(ctx):
     expect_exit(second)
     if appeared:
         raise AssertionError(f"the second copy showed windows: {appeared}")
+    if "monedit: already running; brought the running window forward\n" not in second.output():
+        raise AssertionError(f"the second copy did not say that it handed over: {second.output()!r}")
     deadline = time.monotonic() + 10
     while ctx.display.focused() != first.window and time.monotonic() < deadline:
         time.sleep(0.1)

@@ -1,0 +1,117 @@
+#include "editor/CommandLine.h"
+
+#include <cstdio>
+#include <string_view>
+
+namespace {
+
+constexpr char ProgramName[] = "monedit";
+
+constexpr char HelpText[] =
+    "Usage: monedit [--help | --version]\n"
+    "\n"
+    "Varnholt Monster Editor: changes the names, weapons, death messages, hit\n"
+    "points, experience, strength and gold of the 131 monsters of the Varnholt\n"
+    "door game, showing the game's colour codes in colour.\n"
+    "\n"
+    "The editor reads and writes vmobs.dat in the current directory and nowhere\n"
+    "else, so start it in the game's directory. When there is no vmobs.dat it\n"
+    "says so and starts from the game's stock monsters; Quit & Save then creates\n"
+    "the file. Only one copy runs at a time: starting it again brings the running\n"
+    "window forward.\n"
+    "\n"
+    "  --help     show this text and exit\n"
+    "  --version  show the version and exit\n";
+
+// The toolkit's own command-line options, which it takes out of the
+// arguments itself when it starts. Like the toolkit, a second leading dash is
+// allowed ("--platform xcb").
+struct ToolkitOption {
+    std::string_view name;
+    bool takesValue;
+};
+constexpr ToolkitOption ToolkitOptions[] = {
+    // every application
+    {"platform", true}, {"platformpluginpath", true}, {"platformtheme", true}, {"plugin", true},
+    {"qwindowgeometry", true}, {"qwindowicon", true}, {"qwindowtitle", true}, {"session", true},
+    {"reverse", false},
+    // widget applications
+    {"style", true}, {"stylesheet", true}, {"widgetcount", false},
+    // the X11 platform
+    {"display", true}, {"geometry", true}, {"title", true}, {"icon", true}, {"name", true},
+    {"sync", false}, {"nograb", false}, {"dograb", false},
+};
+// Options that the toolkit takes with their value after "=" ("-style=fusion").
+constexpr std::string_view ToolkitValueOptions[] = {"style=", "stylesheet=", "qmljsdebugger="};
+
+// The option's name without its one or two leading dashes, or empty for an
+// argument that is no option.
+std::string_view optionName(std::string_view argument)
+{
+    if (argument.size() < 2 || argument[0] != '-')
+        return {};
+    argument.remove_prefix(argument[1] == '-' ? 2 : 1);
+    return argument;
+}
+
+const ToolkitOption* toolkitOption(std::string_view argument)
+{
+    const std::string_view name = optionName(argument);
+    if (name.empty())
+        return nullptr;
+    for (const ToolkitOption& option : ToolkitOptions)
+        if (option.name == name)
+            return &option;
+    for (std::string_view prefix : ToolkitValueOptions)
+        if (name.size() > prefix.size() && name.substr(0, prefix.size()) == prefix) {
+            static constexpr ToolkitOption withValue{{}, false};
+            return &withValue;
+        }
+    return nullptr;
+}
+
+// One line on standard error, in the usual "program: problem" form.
+int refuse(const char* problem, std::string_view argument, const char* detail)
+{
+    std::fprintf(stderr, "%s: %s '%.*s' %s\n", ProgramName, problem, static_cast<int>(argument.size()),
+                 argument.data(), detail);
+    return 2;
+}
+
+constexpr char TakesOnly[] = "(monedit takes only --help and --version)";
+
+} // namespace
+
+std::optional<int> HandleCommandLine(int argc, const char* const* argv)
+{
+    bool help = false;
+    bool version = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i] ? argv[i] : "";
+        if (argument == "--help") {
+            help = true;
+        } else if (argument == "--version") {
+            version = true;
+        } else if (const ToolkitOption* option = toolkitOption(argument)) {
+            if (option->takesValue && ++i == argc)
+                return refuse("option", argument, "needs a value");
+        } else {
+            return refuse(optionName(argument).empty() ? "unexpected argument" : "unknown option", argument,
+                          TakesOnly);
+        }
+    }
+    if (help) {
+        std::fputs(HelpText, stdout);
+        return 0;
+    }
+    if (version) {
+        std::printf("%s %s\n", ProgramName, MONEDIT_VERSION);
+        return 0;
+    }
+    return std::nullopt;
+}
+
+void ReportHandedOver()
+{
+    std::fprintf(stderr, "%s: already running; brought the running window forward\n", ProgramName);
+}
