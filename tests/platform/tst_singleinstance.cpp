@@ -202,10 +202,10 @@ private slots:
             QVERIFY(::mkdir(fallback, 0700) == 0);
         QVERIFY(::chown(fallback, 0, 0) == 0);
         const auto restore = qScopeGuard([&] {
-            if (existed)
-                (void)::chown(fallback, before.st_uid, before.st_gid);
-            else
+            if (!existed)
                 ::rmdir(fallback);
+            else if (::chown(fallback, before.st_uid, before.st_gid) != 0)
+                qWarning("could not give %s back to its owner", fallback.constData());
         });
 
         QProcessEnvironment environment = environmentWithRuntime({});
