@@ -1,15 +1,17 @@
-# Sourced by start.sh and test.sh: installs the Debian packages that the build,
-# the program and its tests need, and only those that are missing.
+# Sourced by start.sh, test.sh and package.sh: installs the Debian packages that
+# the build, the program, its packaging and its tests need, and only those that
+# are missing.
 
 MONEDIT_PACKAGES=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config python3
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-svg-dev
   fonts-liberation fonts-dejavu-core fonts-wine
 )
+MONEDIT_PACKAGING_PACKAGES=(dpkg-dev file)
 MONEDIT_TEST_PACKAGES=(
-  clang libclang-rt-14-dev libbenchmark-dev python3
+  clang libclang-rt-14-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick util-linux
-  desktop-file-utils appstream dpkg-dev file
+  desktop-file-utils appstream "${MONEDIT_PACKAGING_PACKAGES[@]}" lintian dpkg-repack
 )
 
 monedit_install_missing() {
@@ -21,6 +23,9 @@ monedit_install_missing() {
   echo "Installing missing packages: ${missing[*]}"
   local sudo=()
   [ "$(id -u)" -ne 0 ] && sudo=(sudo)
-  "${sudo[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  # Wait for the dpkg lock rather than fail while unattended upgrades or
+  # another apt runs.
+  local apt=(apt-get -o DPkg::Lock::Timeout=600)
+  "${sudo[@]}" "${apt[@]}" update -qq
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"
 }

@@ -14,7 +14,8 @@ directory.
 With --package-from the Debian package is made from that build tree and
 installed (as root directly, otherwise through sudo when it asks for no
 password, otherwise unpacked into a scratch directory), and the session runs
-the installed program.
+the installed program. Afterwards the machine is as it was: a monedit package
+installed before is installed again, one that was not is removed.
 """
 
 import sys
@@ -26,6 +27,7 @@ import fcntl
 import glob
 import os
 import shutil
+import signal
 import stat
 import subprocess
 import tempfile
@@ -355,27 +357,27 @@ CASES = {
 }
 
 
-RUN_TIME_DEPENDENCIES = ("qt6-qpa-plugins", "fonts-wine", "fonts-liberation", "fonts-dejavu-core",
-                         "libqt6widgets6")
+MAKEDEB = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "makedeb.sh")
 
 
-def run(*command):
-    subprocess.run(command, check=True, stdout=subprocess.DEVNULL)
+def run(*command, **kwargs):
+    subprocess.run(command, check=True, stdout=subprocess.DEVNULL, **kwargs)
+
+
+def installed_monedit():
+    status = subprocess.run(["dpkg-query", "-W", "-f=${Status}", "monedit"], capture_output=True, text=True).stdout
+    return status.startswith("install ok installed")
 
 
 @contextlib.contextmanager
 def installed_package(build_dir, workdir, program):
-    """Makes the package, installs it, yields the program to start, and takes
-    the package away again if it was not installed before."""
-    run("cpack", "--config", os.path.join(build_dir, "CPackConfig.cmake"), "-B", workdir)
-    debs = glob.glob(os.path.join(workdir, "monedit_*.deb"))
-    if len(debs) != 1:
-        raise AssertionError(f"cpack made {debs}")
-    depends = subprocess.run(["dpkg-deb", "-f", debs[0], "Depends"], check=True,
-                             capture_output=True, text=True).stdout
-    missing = [p for p in RUN_TIME_DEPENDENCIES if p not in depends]
-    if missing:
-        raise AssertionError(f"the package does not depend on {missing}: {depends}")
+    """Makes the package (refused when its Depends lack the shared libraries),
+    installs it, yields the program to start, and leaves the machine as it
+    found it, also when the session fails: a monedit package that was
+    installed before is repacked first and installed again afterwards, one
+    that was not is removed."""
+    deb = subprocess.run([MAKEDEB, build_dir, workdir], check=True, stdout=subprocess.PIPE,
+                         text=True).stdout.strip()
 
     if os.geteuid() == 0:
         sudo = []
@@ -383,22 +385,33 @@ def installed_package(build_dir, workdir, program):
         sudo = ["sudo", "-n"]
     else:
         root = os.path.join(workdir, "root")
-        run("dpkg", "-x", debs[0], root)
+        run("dpkg", "-x", deb, root)
         yield root + program
         return
+    # apt-get waits for the dpkg lock that unattended upgrades or another apt
+    # may hold; --reinstall because the package here and the one installed
+    # before may well have the same version.
+    apt = [*sudo, "env", "DEBIAN_FRONTEND=noninteractive", "apt-get", "-o", "DPkg::Lock::Timeout=600", "-y", "-q"]
+    reinstall = [*apt, "install", "--reinstall", "--allow-downgrades", "--no-install-recommends"]
     # One package session at a time on the machine, whichever build tree it
     # comes from: another would replace or remove the package under it.
     lock_dir = "/run/lock" if os.access("/run/lock", os.W_OK) else tempfile.gettempdir()
     with open(os.path.join(lock_dir, "monedit-package-test.lock"), "a") as lock:
         fcntl.flock(lock, fcntl.LOCK_EX)
-        was_installed = subprocess.run(["dpkg-query", "-W", "-f=${Status}", "monedit"], capture_output=True,
-                                       text=True).stdout.startswith("install ok installed")
-        run(*sudo, "dpkg", "-i", debs[0])
+        before = None
+        if installed_monedit():
+            saved = os.path.join(workdir, "installed-before")
+            os.makedirs(saved)
+            run(*sudo, "dpkg-repack", "monedit", cwd=saved)
+            before = glob.glob(os.path.join(saved, "monedit_*.deb"))[0]
         try:
+            run(*reinstall, deb)
             yield program
         finally:
-            if not was_installed:
-                run(*sudo, "dpkg", "-r", "monedit")
+            if before:
+                run(*reinstall, before)
+            else:
+                run(*apt, "purge", "monedit")
 
 
 class Context:
@@ -432,6 +445,10 @@ def main():
     parser.add_argument("--artifacts", required=True)
     parser.add_argument("--package-from")
     args = parser.parse_args()
+    # Ended from outside (a timeout, a closed terminal): still clean up, above
+    # all the installed package.
+    for ending in (signal.SIGTERM, signal.SIGHUP):
+        signal.signal(ending, lambda number, _frame: sys.exit(128 + number))
     args.monedit, args.stockdump = os.path.abspath(args.monedit), os.path.abspath(args.stockdump)
     args.artifacts = os.path.join(os.path.abspath(args.artifacts), args.case)
     shutil.rmtree(args.artifacts, ignore_errors=True)

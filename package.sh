@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds the editor's Debian package, build/packages/monedit_<version>_<arch>.deb.
+# Installs the Debian packages that the build and the packaging need when they
+# are missing (through sudo when not root), builds in build/ and refuses a
+# package whose dependencies on the shared libraries could not be computed.
+set -euo pipefail
+repo=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+. "$repo/scripts/deps.sh"
+monedit_install_missing "${MONEDIT_PACKAGES[@]}" "${MONEDIT_PACKAGING_PACKAGES[@]}"
+cmake -S "$repo" -B "$repo/build" -G Ninja >/dev/null
+cmake --build "$repo/build"
+deb=$("$repo/scripts/makedeb.sh" "$repo/build" "$repo/build/packages")
+echo "Package: $deb"
+echo "Install it with: sudo apt install $deb"
