@@ -34,12 +34,11 @@ constexpr ToolkitOption ToolkitOptions[] = {
     // every application
     {"platform", true}, {"platformpluginpath", true}, {"platformtheme", true}, {"plugin", true},
     {"qwindowgeometry", true}, {"qwindowicon", true}, {"qwindowtitle", true}, {"session", true},
-    {"reverse", false},
+    {"reverse", false}, {"nograb", false}, {"dograb", false}, {"testability", false},
     // widget applications
     {"style", true}, {"stylesheet", true}, {"widgetcount", false},
     // the X11 platform
-    {"display", true}, {"geometry", true}, {"title", true}, {"icon", true}, {"name", true},
-    {"sync", false}, {"nograb", false}, {"dograb", false},
+    {"display", true}, {"geometry", true}, {"title", true}, {"icon", true}, {"name", true}, {"visual", true},
 };
 // Options that the toolkit takes with their value after "=" ("-style=fusion").
 constexpr std::string_view ToolkitValueOptions[] = {"style=", "stylesheet=", "qmljsdebugger="};
@@ -54,20 +53,20 @@ std::string_view optionName(std::string_view argument)
     return argument;
 }
 
-const ToolkitOption* toolkitOption(std::string_view argument)
+// For one of the toolkit's options, whether the next argument is its value;
+// nothing for any other argument.
+std::optional<bool> toolkitOptionTakesValue(std::string_view argument)
 {
     const std::string_view name = optionName(argument);
     if (name.empty())
-        return nullptr;
+        return std::nullopt;
     for (const ToolkitOption& option : ToolkitOptions)
         if (option.name == name)
-            return &option;
+            return option.takesValue;
     for (std::string_view prefix : ToolkitValueOptions)
-        if (name.size() > prefix.size() && name.substr(0, prefix.size()) == prefix) {
-            static constexpr ToolkitOption withValue{{}, false};
-            return &withValue;
-        }
-    return nullptr;
+        if (name.size() > prefix.size() && name.substr(0, prefix.size()) == prefix)
+            return false;
+    return std::nullopt;
 }
 
 // One line on standard error, in the usual "program: problem" form.
@@ -92,8 +91,8 @@ std::optional<int> HandleCommandLine(int argc, const char* const* argv)
             help = true;
         } else if (argument == "--version") {
             version = true;
-        } else if (const ToolkitOption* option = toolkitOption(argument)) {
-            if (option->takesValue && ++i == argc)
+        } else if (const auto takesValue = toolkitOptionTakesValue(argument)) {
+            if (*takesValue && ++i == argc)
                 return refuse("option", argument, "needs a value");
         } else {
             return refuse(optionName(argument).empty() ? "unexpected argument" : "unknown option", argument,

@@ -40,7 +40,7 @@ void TestCommandLine::answers_data()
     QTest::newRow("toolkit option with two dashes") << QStringList{"--platform", "xcb", "--version"} << 0
                                                     << version << none;
     QTest::newRow("toolkit -style=") << QStringList{"-style=fusion", "--help"} << 0 << help << none;
-    QTest::newRow("toolkit flags") << QStringList{"-reverse", "-sync", "-widgetcount", "--version"} << 0 << version
+    QTest::newRow("toolkit flags") << QStringList{"-reverse", "-nograb", "-widgetcount", "--version"} << 0 << version
                                    << none;
     QTest::newRow("display's value is no argument") << QStringList{"-display", "nowhere:0", "--version"} << 0
                                                     << version << none;
