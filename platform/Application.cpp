@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileInfo>
 
+#include <csignal>
 #include <filesystem>
 #include <system_error>
 
@@ -16,6 +17,9 @@ struct Application::Impl {
 Application::Application(int& argc, char** argv) : impl_(std::make_unique<Impl>(argc, argv))
 {
     QApplication::setQuitOnLastWindowClosed(false);
+    // A file-size limit then fails the write (EFBIG) instead of killing the
+    // program with every edit in it.
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 Application::~Application() = default;
