@@ -9,7 +9,21 @@
 
 bool Application::terminated_ = false;
 
+namespace {
+
+// A file-size limit then fails the write (EFBIG) instead of killing the
+// program with every edit in it. Set before Qt starts, which may write
+// caches of its own.
+bool IgnoreFileSizeSignal()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+    return true;
+}
+
+} // namespace
+
 struct Application::Impl {
+    bool fileSizeSignalIgnored = IgnoreFileSizeSignal();
     QApplication app;
     Impl(int& argc, char** argv) : app(argc, argv) {}
 };
@@ -17,9 +31,6 @@ struct Application::Impl {
 Application::Application(int& argc, char** argv) : impl_(std::make_unique<Impl>(argc, argv))
 {
     QApplication::setQuitOnLastWindowClosed(false);
-    // A file-size limit then fails the write (EFBIG) instead of killing the
-    // program with every edit in it.
-    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 Application::~Application() = default;
