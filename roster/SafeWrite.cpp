@@ -90,16 +90,14 @@ void RequireReplaceable(const Target& target)
         throw EInOutError(errno);
 }
 
-// Gives the new file the old one's owner and permission bits, the owner
-// first: a change of owner clears the set-id bits. When the owner cannot be
-// kept (EPERM), the file must be saved in place instead.
-void CarryOverAttributes(FileDescriptor& file, const struct stat& old)
+// Gives the new file the old one's owner and group. When they cannot be kept
+// (EPERM), the file must be saved in place instead.
+void KeepOwner(FileDescriptor& file, const struct stat& old)
 {
     static const uid_t user = ::geteuid();
     static const gid_t group = ::getegid();
     if (old.st_uid != user || old.st_gid != group)
         file.ChangeOwner(old.st_uid, old.st_gid);
-    file.ChangeMode(old.st_mode & 07777);
 }
 
 // Best effort: the error that brought us here is the one reported.
@@ -158,7 +156,7 @@ void WriteFileSafely(const std::string& fileName, std::span<const unsigned char>
     try {
         temp.emplace(target.path);
         if (target.exists)
-            CarryOverAttributes(temp->File(), target.status);
+            KeepOwner(temp->File(), target.status);
     } catch (const EInOutError& e) {
         // A directory that takes no new file, or an owner that a new file
         // could not keep.
@@ -172,6 +170,10 @@ void WriteFileSafely(const std::string& fileName, std::span<const unsigned char>
     FileDescriptor& file = temp->File();
     file.WriteAll(bytes.data(), bytes.size());
     file.Sync();
+    // After the writes, which would clear set-id bits, and after the change
+    // of owner, which clears them too.
+    if (target.exists)
+        file.ChangeMode(target.status.st_mode & 07777);
     temp->CommitOver(target.path);
     TempFile::RemoveStale(target.path);
 }

@@ -520,6 +520,7 @@ void TestMonsterFile::modeAndOwnerCarryOver_data()
     QTest::newRow("others read, group does not") << 0604;
     QTest::newRow("everyone writes") << 0666;
     QTest::newRow("executable") << 0751;
+    QTest::newRow("set-id bits") << 06750;
 }
 
 void TestMonsterFile::modeAndOwnerCarryOver()
@@ -527,6 +528,7 @@ void TestMonsterFile::modeAndOwnerCarryOver()
     QFETCH(int, mode);
     GameDir game;
     game.Plant(OldContents, mode);
+    GameDir::SetMode(game.Path(), mode);  // again: giving the file away cleared the set-id bits
     struct stat before {};
     QCOMPARE(::stat(game.StdPath().c_str(), &before), 0);
 
