@@ -75,6 +75,18 @@ F Next(const char* name)
     return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
 }
 
+// A failed close has closed all the same.
+template <class Real, class Handle>
+int CloseAllTheSame(const char* name, Real real, Handle handle)
+{
+    const int step = Step(name);
+    const int result = real(handle);
+    if (!step)
+        return result;
+    errno = failErrno;
+    return -1;
+}
+
 } // namespace
 
 #define REAL(name) static const auto real = Next<decltype(&::name)>(#name)
@@ -191,27 +203,16 @@ dirent* readdir(DIR* dir)
     return Step("readdir") ? nullptr : real(dir);
 }
 
-// A failed close has closed all the same.
 int close(int fd)
 {
     REAL(close);
-    const int step = Step("close");
-    const int result = real(fd);
-    if (!step)
-        return result;
-    errno = failErrno;
-    return -1;
+    return CloseAllTheSame("close", real, fd);
 }
 
 int closedir(DIR* dir)
 {
     REAL(closedir);
-    const int step = Step("closedir");
-    const int result = real(dir);
-    if (!step)
-        return result;
-    errno = failErrno;
-    return -1;
+    return CloseAllTheSame("closedir", real, dir);
 }
 
 } // extern "C"
