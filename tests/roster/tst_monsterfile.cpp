@@ -491,24 +491,36 @@ void TestMonsterFile::permissions()
 
 void TestMonsterFile::fullDisk_data()
 {
+    QTest::addColumn<bool>("inPlace");
+    QTest::addColumn<int>("oldSize");
     QTest::addColumn<QString>("sizeLimit");
     QTest::addColumn<QString>("outcome");
-    QTest::addColumn<QByteArray>("contentsAfter");
-    QTest::newRow("no room for the first write") << "0" << "I/O error 27" << OldContents;
-    QTest::newRow("short write in the middle") << "10000" << "I/O error 27" << OldContents;
-    QTest::newRow("one byte short") << QString::number(FileSize - 1) << "I/O error 27" << OldContents;
-    QTest::newRow("just enough room") << QString::number(FileSize) << "ok" << NewContents;
+    for (const bool inPlace : {false, true}) {
+        const char* path = inPlace ? "in place" : "new file";
+        QTest::addRow("%s: no room for the first write", path) << inPlace << FileSize << "0" << "I/O error 27";
+        QTest::addRow("%s: short write in the middle", path) << inPlace << FileSize << "10000" << "I/O error 27";
+        QTest::addRow("%s: one byte short", path)
+            << inPlace << FileSize << QString::number(FileSize - 1) << "I/O error 27";
+        QTest::addRow("%s: a shorter file, room for part of the new one", path)
+            << inPlace << 10000 << "16384" << "I/O error 27";
+        QTest::addRow("%s: just enough room", path) << inPlace << FileSize << QString::number(FileSize) << "ok";
+    }
 }
 
 void TestMonsterFile::fullDisk()
 {
+    QFETCH(bool, inPlace);
+    QFETCH(int, oldSize);
     QFETCH(QString, sizeLimit);
     QFETCH(QString, outcome);
-    QFETCH(QByteArray, contentsAfter);
     GameDir game;
-    game.Plant(OldContents);
+    const QByteArray old = OldContents.first(oldSize);
+    game.Plant(old);
+    if (inPlace)
+        GameDir::SetMode(game.Dir(), 0555);
     QCOMPARE(game.Child("save", sizeLimit), outcome);
-    QCOMPARE(ReadAll(game.Path()), contentsAfter);
+    QCOMPARE(ReadAll(game.Path()), outcome == "ok" ? NewContents : old);
+    GameDir::SetMode(game.Dir(), 0755);
     QCOMPARE(game.Entries(), QStringList({MonsterFile}));
 }
 
