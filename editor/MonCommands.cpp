@@ -20,6 +20,8 @@ const char* const RestoreAllQuestion = "Are you sure you want to restore ALL mon
 const char* const IncompleteLoadQuestion =
     "Vmobs.dat could not be read completely. Saving will replace it with the monsters shown here. "
     "Save anyway?";
+const char* const UnreadFileQuestion =
+    "Vmobs.dat exists but could not be read. Saving will replace it with the monsters shown here. Save anyway?";
 
 void ProxyEnter(LineShape& line, Edit& proxy)
 {
@@ -75,7 +77,9 @@ void TMonedit::TabAllmonKeyPress(char& Key) { ProxyKeyPress(*this, &TMonedit::Al
 
 bool TMonedit::ConfirmSaveOverIncompleteLoad()
 {
-    return !LoadIncomplete || UserConfirms(IncompleteLoadQuestion);
+    if (LoadIncomplete)
+        return UserConfirms(IncompleteLoadQuestion);
+    return !UnreadFileExists || UserConfirms(UnreadFileQuestion);
 }
 
 void TMonedit::QuitandSaveClick()

@@ -148,6 +148,7 @@ void TMonedit::FormCreate()
 {
     QuitSaving = false;
     LoadIncomplete = false;
+    UnreadFileExists = false;
     if (MonFileExists(MonsterFile)) {
         try {
             LoadRoster(Monsters);
@@ -158,6 +159,7 @@ void TMonedit::FormCreate()
             ShowCurrentException();
         }
     } else {
+        UnreadFileExists = MonFilePresent(MonsterFile);
         for (int n = 1; n <= MonsterCount; ++n)
             LoadDefaultMonster(n, Monsters);
         MessageBeep();

@@ -46,6 +46,10 @@ public:
     // file (ConfirmSaveOverIncompleteLoad, MonCommands.cpp: true at once after
     // a complete load, else the beep and the question, true only on Yes).
     bool LoadIncomplete = false;
+    // True when vmobs.dat exists but could not be opened at start-up (no read
+    // permission, a FIFO, a device): the stock set is shown, and Quit & Save
+    // asks in the same way before it replaces the file.
+    bool UnreadFileExists = false;
     bool ConfirmSaveOverIncompleteLoad();
 
     // The controls, bottom of the stacking order first.

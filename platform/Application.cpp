@@ -3,12 +3,27 @@
 #include <QApplication>
 #include <QFileInfo>
 
+#include <csignal>
 #include <filesystem>
 #include <system_error>
 
 bool Application::terminated_ = false;
 
+namespace {
+
+// A file-size limit then fails the write (EFBIG) instead of killing the
+// program with every edit in it. Set before Qt starts, which may write
+// caches of its own.
+bool IgnoreFileSizeSignal()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+    return true;
+}
+
+} // namespace
+
 struct Application::Impl {
+    bool fileSizeSignalIgnored = IgnoreFileSizeSignal();
     QApplication app;
     Impl(int& argc, char** argv) : app(argc, argv) {}
 };

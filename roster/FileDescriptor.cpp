@@ -46,12 +46,42 @@ FileDescriptor FileDescriptor::Open(const std::string& path, int flags, mode_t m
     return FileDescriptor(fd);
 }
 
+FileDescriptor FileDescriptor::Duplicate() const
+{
+    const int fd = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0)
+        RaiseErrno();
+    return FileDescriptor(fd);
+}
+
+struct stat FileDescriptor::Status() const
+{
+    struct stat status {};
+    if (::fstat(fd_, &status) != 0)
+        RaiseErrno();
+    return status;
+}
+
+void FileDescriptor::SetBlocking()
+{
+    const int flags = ::fcntl(fd_, F_GETFL);
+    if (flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        RaiseErrno();
+}
+
 std::size_t FileDescriptor::ReadUpTo(void* buffer, std::size_t size)
+{
+    return ReadUpToAt(buffer, size, -1);
+}
+
+// An offset of -1 stands for the file position.
+std::size_t FileDescriptor::ReadUpToAt(void* buffer, std::size_t size, off_t offset)
 {
     auto* at = static_cast<char*>(buffer);
     std::size_t done = 0;
     while (done < size) {
-        const ssize_t n = ::read(fd_, at + done, size - done);
+        const ssize_t n = offset < 0 ? ::read(fd_, at + done, size - done)
+                                     : ::pread(fd_, at + done, size - done, offset + off_t(done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -65,10 +95,16 @@ std::size_t FileDescriptor::ReadUpTo(void* buffer, std::size_t size)
 
 void FileDescriptor::WriteAll(const void* buffer, std::size_t size)
 {
+    WriteAllAt(buffer, size, -1);
+}
+
+void FileDescriptor::WriteAllAt(const void* buffer, std::size_t size, off_t offset)
+{
     const auto* at = static_cast<const char*>(buffer);
     std::size_t done = 0;
     while (done < size) {
-        const ssize_t n = ::write(fd_, at + done, size - done);
+        const ssize_t n = offset < 0 ? ::write(fd_, at + done, size - done)
+                                     : ::pwrite(fd_, at + done, size - done, offset + off_t(done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -85,6 +121,12 @@ void FileDescriptor::Truncate(off_t size)
         RaiseErrno();
 }
 
+void FileDescriptor::Reserve(off_t size)
+{
+    if (size > 0 && ::fallocate(fd_, FALLOC_FL_KEEP_SIZE, 0, size) != 0 && errno != EOPNOTSUPP && errno != ENOSYS)
+        RaiseErrno();
+}
+
 void FileDescriptor::Sync()
 {
     if (::fsync(fd_) != 0)
@@ -97,9 +139,10 @@ void FileDescriptor::ChangeMode(mode_t mode)
         RaiseErrno();
 }
 
-void FileDescriptor::TryChangeOwner(uid_t owner, gid_t group) noexcept
+void FileDescriptor::ChangeOwner(uid_t owner, gid_t group)
 {
-    [[maybe_unused]] const int ignored = ::fchown(fd_, owner, group);
+    if (::fchown(fd_, owner, group) != 0)
+        RaiseErrno();
 }
 
 void FileDescriptor::Close()

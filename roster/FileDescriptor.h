@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 class FileDescriptor {
@@ -18,17 +19,30 @@ public:
 
     // open(2) with O_CLOEXEC added.
     static FileDescriptor Open(const std::string& path, int flags, mode_t mode = 0);
+    // A second descriptor of the same open file.
+    FileDescriptor Duplicate() const;
+
+    struct stat Status() const;
+    // Clears O_NONBLOCK, with which a file is opened that might be a FIFO.
+    void SetBlocking();
 
     // Reads until size bytes have arrived or the file ends; returns the count.
     std::size_t ReadUpTo(void* buffer, std::size_t size);
     // Writes all size bytes. A short write is carried on from where it
     // stopped; a write that makes no progress is a full disk.
     void WriteAll(const void* buffer, std::size_t size);
+    // The same at a given offset, whatever the file position.
+    std::size_t ReadUpToAt(void* buffer, std::size_t size, off_t offset);
+    void WriteAllAt(const void* buffer, std::size_t size, off_t offset);
+    // Allocates the first size bytes' disk space without changing the file's
+    // size, so that a full disk shows before any byte is overwritten. A file
+    // system that cannot reserve space goes on without.
+    void Reserve(off_t size);
     void Truncate(off_t size);
     void Sync();
     void ChangeMode(mode_t mode);
-    // Best effort: only the owner or a privileged user may give a file away.
-    void TryChangeOwner(uid_t owner, gid_t group) noexcept;
+    // Only a privileged user may give a file away: the refusal is EPERM.
+    void ChangeOwner(uid_t owner, gid_t group);
     void Close();
 
     bool IsOpen() const noexcept { return fd_ >= 0; }

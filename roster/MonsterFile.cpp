@@ -1,9 +1,11 @@
 #include "roster/MonsterFile.h"
 
+#include "platform/Errors.h"
 #include "roster/FileDescriptor.h"
 #include "roster/MonsterLayout.h"
 #include "roster/SafeWrite.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <span>
 #include <sys/stat.h>
@@ -11,19 +13,34 @@
 
 bool MonFileExists(const std::string& fileName) noexcept
 {
-    if (fileName.empty())
+    // A FIFO or a device is not even opened: opening one can block for ever
+    // or act on the device.
+    struct stat status;
+    if (fileName.empty() || ::stat(fileName.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
         return false;
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
-    struct stat status;
-    const bool isFile = ::fstat(fd, &status) == 0 && !S_ISDIR(status.st_mode);
+    const bool isFile = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
     return ::close(fd) == 0 && isFile;
+}
+
+bool MonFilePresent(const std::string& fileName) noexcept
+{
+    struct stat status;
+    if (fileName.empty() || ::lstat(fileName.c_str(), &status) != 0)
+        return false;
+    return ::stat(fileName.c_str(), &status) != 0 || !S_ISDIR(status.st_mode);
 }
 
 void LoadRoster(TMonsterRoster& monsters, const std::string& fileName)
 {
-    auto file = FileDescriptor::Open(fileName, O_RDONLY);
+    // Without blocking: what was a file a moment ago may be a FIFO now.
+    auto file = FileDescriptor::Open(fileName, O_RDONLY | O_NONBLOCK);
+    const mode_t mode = file.Status().st_mode;
+    if (!S_ISREG(mode) && !S_ISDIR(mode))
+        throw EInOutError(EACCES);
+    file.SetBlocking();
     TMonsterImage image;
     const auto count = file.ReadUpTo(image.data(), image.size());
     DecodeRoster(monsters, std::span(image).first(count));

@@ -10,6 +10,7 @@
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -36,6 +37,21 @@ std::string LinkText(const std::string& link, const struct stat& status)
     return text;
 }
 
+// Following a link in a sticky directory that anyone may write lets whoever
+// planted it aim the save at any file this user may write. As the kernel's
+// protected_symlinks does for opens, such a link is followed only when it
+// belongs to this user or to the directory's owner.
+void RequireTrustedLink(const std::string& link, const struct stat& linkStatus)
+{
+    const std::string dir = DirectoryPart(link);
+    struct stat dirStatus;
+    if (::stat(dir.empty() ? "." : dir.c_str(), &dirStatus) != 0)
+        throw EInOutError(errno);
+    const bool shared = (dirStatus.st_mode & S_ISVTX) && (dirStatus.st_mode & S_IWOTH);
+    if (shared && linkStatus.st_uid != ::geteuid() && linkStatus.st_uid != dirStatus.st_uid)
+        throw EInOutError(EACCES);
+}
+
 Target Resolve(const std::string& fileName)
 {
     constexpr int MaxLinks = 40;
@@ -52,37 +68,75 @@ Target Resolve(const std::string& fileName)
         }
         if (links == MaxLinks)
             throw EInOutError(ELOOP);
+        RequireTrustedLink(target.path, target.status);
         const std::string text = LinkText(target.path, target.status);
         target.path = text.starts_with('/') ? text : DirectoryPart(target.path) + text;
     }
 }
 
-void RequireWritable(const Target& target)
+void RequireReplaceable(const Target& target)
 {
-    if (S_ISDIR(target.status.st_mode))
+    const mode_t mode = target.status.st_mode;
+    if (S_ISDIR(mode))
         throw EInOutError(EISDIR);
+    // A FIFO, socket or device is no monster file, and a file renamed over
+    // a device node would take its place.
+    if (!S_ISREG(mode))
+        throw EInOutError(EACCES);
+    // Read-only for everyone means read-only for root too.
+    if ((mode & 0222) == 0)
+        throw EInOutError(EACCES);
     if (::faccessat(AT_FDCWD, target.path.c_str(), W_OK, AT_EACCESS) != 0)
         throw EInOutError(errno);
 }
 
-// Gives the new file the old one's owner and permission bits. The owner
-// first: a change of owner clears the set-id bits.
-void CarryOverAttributes(FileDescriptor& file, const struct stat& old)
+// Gives the new file the old one's owner and group. When they cannot be kept
+// (EPERM), the file must be saved in place instead.
+void KeepOwner(FileDescriptor& file, const struct stat& old)
 {
     static const uid_t user = ::geteuid();
     static const gid_t group = ::getegid();
     if (old.st_uid != user || old.st_gid != group)
-        file.TryChangeOwner(old.st_uid, old.st_gid);
-    file.ChangeMode(old.st_mode & 07777);
+        file.ChangeOwner(old.st_uid, old.st_gid);
 }
 
-void WriteInPlace(const std::string& path, std::span<const unsigned char> bytes)
+// Best effort: the error that brought us here is the one reported.
+void PutBack(FileDescriptor& file, const std::vector<unsigned char>& old) noexcept
 {
-    auto file = FileDescriptor::Open(path, O_WRONLY);
-    file.WriteAll(bytes.data(), bytes.size());
-    file.Truncate(off_t(bytes.size()));
-    file.Sync();
-    file.Close();
+    try {
+        file.WriteAllAt(old.data(), old.size(), 0);
+        file.Truncate(off_t(old.size()));
+        file.Sync();
+    } catch (const EInOutError&) {
+    }
+}
+
+// Rewrites the file where it stands, which keeps its owner, mode and hard
+// links. The disk space is reserved before the first byte changes and the
+// old contents are kept, so that a failure at any later step, the last
+// flush and close included, puts them back before the error is raised.
+void WriteInPlace(const Target& target, std::span<const unsigned char> bytes)
+{
+    auto file = FileDescriptor::Open(target.path, O_RDWR | O_NONBLOCK);
+    const struct stat now = file.Status();
+    // Whatever took the file's place since it was looked at is not written.
+    if (!S_ISREG(now.st_mode) || now.st_dev != target.status.st_dev || now.st_ino != target.status.st_ino)
+        throw EInOutError(EACCES);
+    file.SetBlocking();
+    std::vector<unsigned char> old(std::size_t(now.st_size));
+    old.resize(file.ReadUpToAt(old.data(), old.size(), 0));
+    file.Reserve(off_t(bytes.size()));
+    // Still open should the close fail.
+    FileDescriptor restore = file.Duplicate();
+    try {
+        file.WriteAllAt(bytes.data(), bytes.size(), 0);
+        file.Truncate(off_t(bytes.size()));
+        file.Sync();
+        file.Close();
+    } catch (const EInOutError&) {
+        PutBack(restore, old);
+        throw;
+    }
 }
 
 bool IsRefusal(int errorCode)
@@ -96,21 +150,30 @@ void WriteFileSafely(const std::string& fileName, std::span<const unsigned char>
 {
     const Target target = Resolve(fileName);
     if (target.exists)
-        RequireWritable(target);
+        RequireReplaceable(target);
 
     std::optional<TempFile> temp;
     try {
         temp.emplace(target.path);
+        if (target.exists)
+            KeepOwner(temp->File(), target.status);
     } catch (const EInOutError& e) {
+        // A directory that takes no new file, or an owner that a new file
+        // could not keep.
         if (!target.exists || !IsRefusal(e.ErrorCode()))
             throw;
-        WriteInPlace(target.path, bytes);
+        temp.reset();
+        WriteInPlace(target, bytes);
+        TempFile::RemoveStale(target.path);
         return;
     }
     FileDescriptor& file = temp->File();
     file.WriteAll(bytes.data(), bytes.size());
     file.Sync();
+    // After the writes, which would clear set-id bits, and after the change
+    // of owner, which clears them too.
     if (target.exists)
-        CarryOverAttributes(file, target.status);
+        file.ChangeMode(target.status.st_mode & 07777);
     temp->CommitOver(target.path);
+    TempFile::RemoveStale(target.path);
 }

@@ -7,10 +7,15 @@
 
 // Writes bytes as the new contents of fileName. The bytes go to a new file in
 // the same directory, which is flushed to disk and renamed over the old one
-// only when every byte has been written; the old file's mode and owner carry
-// over. A symbolic link is followed: its target is replaced and the link
-// stays. An existing file that may not be written is refused ("File access
-// denied"). When the directory takes no new file but the file itself may be
-// written, the file is rewritten in place. Raises EInOutError; no new file is
-// left behind on failure.
+// only when every byte has been written; the old file's mode, owner and group
+// carry over. A symbolic link is followed: its target is replaced and the
+// link stays; in a sticky directory that anyone may write, only a link of
+// this user or of the directory's owner is followed. Refused with "File
+// access denied": an existing file that may not be written or has no write
+// permission bit at all (for root too), and anything but a regular file.
+// When the directory takes no new file, or a new file could not keep the
+// old one's owner, the file is rewritten in place, with its space reserved
+// first and its old contents put back on failure. A successful save removes
+// the temporary files that killed saves left behind (TempFile::RemoveStale).
+// Raises EInOutError; a failure leaves the old contents and no new file.
 void WriteFileSafely(const std::string& fileName, std::span<const unsigned char> bytes);

@@ -20,6 +20,12 @@ public:
     // Closes the file and renames it over the target in one step.
     void CommitOver(const std::string& target);
 
+    // Removes what saves of copies that were killed part-way left beside
+    // target: files of this naming pattern, of this user, whose process no
+    // longer runs. Nothing else is touched, and a file that cannot be removed
+    // is left without a word.
+    static void RemoveStale(const std::string& target) noexcept;
+
 private:
     std::string path_;
     FileDescriptor file_;

@@ -26,6 +26,7 @@ import contextlib
 import fcntl
 import glob
 import os
+import resource
 import shutil
 import signal
 import stat
@@ -68,7 +69,7 @@ BASE_GREEN = (0, 128, 0)
 class Editor:
     """One running copy of the program."""
 
-    def __init__(self, display, program, game_dir, artifacts, label, runtime=None, extra_env=None):
+    def __init__(self, display, program, game_dir, artifacts, label, runtime=None, extra_env=None, file_size_limit=None):
         self.display, self.artifacts, self.label = display, artifacts, label
         if runtime is None:
             runtime = tempfile.mkdtemp(prefix="runtime-", dir=artifacts)
@@ -79,8 +80,13 @@ class Editor:
             env.pop(variable, None)
         env.update(extra_env or {})
         self.log = open(os.path.join(artifacts, f"{label}.log"), "wb")
+        def limit_file_size():
+            # As `ulimit -S -f`: the soft limit only, which the user may raise again.
+            _soft, hard = resource.getrlimit(resource.RLIMIT_FSIZE)
+            resource.setrlimit(resource.RLIMIT_FSIZE, (file_size_limit, hard))
         self.process = subprocess.Popen([program], cwd=game_dir, env=env,
-                                        stdout=self.log, stderr=subprocess.STDOUT)
+                                        stdout=self.log, stderr=subprocess.STDOUT,
+                                        preexec_fn=limit_file_size if file_size_limit is not None else None)
         self.shots = 0
         self.window = None
 
@@ -349,11 +355,49 @@ def second_copy_session(ctx):
     expect_file(ctx.game_file, sample, "saved without edits")
 
 
+def size_limit_session(ctx):
+    """A file-size limit of 16 KB, below the monster file's 31,309 bytes: Quit
+    & Save shows the write error and the window stays with the edit; once the
+    limit is raised, a second Quit & Save writes it."""
+    sample = sample_image(seed=17)
+    ctx.write_game_file(sample)
+    expected = sample.copy()
+    editor = ctx.start("sizelimit", file_size_limit=16 * 1024)
+    editor.dismiss_about()
+    editor.replace("Name", "Kept `@Despite")
+    ctx.display.key("Return")
+    expected.set_text(1, "Name", "Kept `@Despite")
+
+    editor.click("QuitandSave")
+    box = ctx.display.wait_window(editor.pid, lambda n, _w, _h: n == "monedit", 30, "error box")
+    editor.screenshot("size-limit-error")
+    ctx.display.focus(box)
+    ctx.display.key("Return")
+    ctx.display.wait_gone(editor.pid, box, what="error box")
+    editor.refocus()
+    time.sleep(0.5)
+    if editor.process.poll() is not None:
+        raise AssertionError(f"the program ended (status {editor.process.returncode}) at the size limit")
+    if not editor.editor_visible():
+        raise AssertionError("the window closed after the failed save")
+    expect_file(ctx.game_file, sample, "after the failed save")
+    leftovers = sorted(set(os.listdir(ctx.game_dir)) - {"vmobs.dat"})
+    if leftovers:
+        raise AssertionError(f"the failed save left {leftovers}")
+
+    _soft, hard = resource.prlimit(editor.pid, resource.RLIMIT_FSIZE)
+    resource.prlimit(editor.pid, resource.RLIMIT_FSIZE, (hard, hard))
+    editor.click("QuitandSave")
+    expect_exit(editor)
+    expect_file(ctx.game_file, expected, "after Quit & Save with the limit raised")
+
+
 CASES = {
     "full": full_session,
     "nofile": no_file_session,
     "quit": quit_without_saving_session,
     "secondcopy": second_copy_session,
+    "sizelimit": size_limit_session,
 }
 
 
@@ -427,8 +471,9 @@ class Context:
         with open(self.game_file, "wb") as f:
             f.write(image.data)
 
-    def start(self, label, runtime=None, extra_env=None):
-        editor = Editor(self.display, self.args.monedit, self.game_dir, self.artifacts, label, runtime, extra_env)
+    def start(self, label, runtime=None, extra_env=None, file_size_limit=None):
+        editor = Editor(self.display, self.args.monedit, self.game_dir, self.artifacts, label, runtime, extra_env,
+                        file_size_limit)
         self.editors.append(editor)
         return editor
 

@@ -1,9 +1,11 @@
 // The picture commands and their focus proxies, driven by real key and
 // mouse events and answered as a person would: Tab over the proxies and
 // their highlight lines, Enter on each proxy, saving, quitting with and
-// without the question, restoring one or all monsters, the About box, and a
-// save that the file refuses. The read-only case runs in a child copy of
-// this test as an unprivileged user when the suite runs as root.
+// without the question, restoring one or all monsters, the About box, a
+// save that the file refuses, and the question before replacing a file that
+// exists but could not be opened at start-up (no read permission, a FIFO).
+// The permission cases run in a child copy of this test as an unprivileged
+// user when the suite runs as root.
 
 #include "BeepCounter.h"
 #include "BoxAnswerer.h"
@@ -11,6 +13,7 @@
 #include "ScratchEditor.h"
 #include "UserInput.h"
 #include "about/AboutMON.h"
+#include "platform/ErrorHandler.h"
 #include "roster/MonsterFile.h"
 #include "roster/StockMonsters.h"
 
@@ -22,6 +25,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <memory>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,6 +37,9 @@ constexpr uid_t Nobody = 65534;
 const char* const QuitQuestion = "Are you sure you want to quit without saving?";
 const char* const RestoreOneQuestion = "Are you sure you want to restore this monster to default?";
 const char* const RestoreAllQuestion = "Are you sure you want to restore ALL monsters to thier VARN default settings?";
+const char* const MissingFileWarning = "Could not find Vmobs.dat !!!  Initializing default Monsters.";
+const char* const UnreadFileQuestion =
+    "Vmobs.dat exists but could not be read. Saving will replace it with the monsters shown here. Save anyway?";
 
 struct ProxyStop {
     const char* proxy;
@@ -113,6 +121,8 @@ private slots:
     void restoreWhileATypedNumberIsPendingRestoresCurrent();
     void aboutBoxLeavesEditingWhereItWas();
     void readOnlyFileKeepsEditsAndTheQuestion();
+    void existingUnreadFileAsksBeforeSave_data();
+    void existingUnreadFileAsksBeforeSave();
 };
 
 void TestMonCommands::tabVisitsTheProxiesShowingOneLineAtATime()
@@ -517,6 +527,84 @@ void TestMonCommands::readOnlyFileKeepsEditsAndTheQuestion()
     }
     QCOMPARE(beeps.Count(), 2);
     QCOMPARE(editor->Monsters[1].Gold, 19);
+}
+
+void TestMonCommands::existingUnreadFileAsksBeforeSave_data()
+{
+    QTest::addColumn<bool>("fifo");
+    QTest::addColumn<int>("action");
+    QTest::addColumn<QString>("error");  // the box after Yes, "" for none
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("unreadable file, Yes replaces it") << false << int(BoxAnswerer::ClickYes) << "" << true;
+    QTest::newRow("unreadable file, No leaves it") << false << int(BoxAnswerer::ClickNo) << "" << false;
+    QTest::newRow("unreadable file, close button leaves it") << false << int(BoxAnswerer::CloseButton) << "" << false;
+    QTest::newRow("FIFO, Yes is refused") << true << int(BoxAnswerer::ClickYes) << "File access denied" << false;
+    QTest::newRow("FIFO, No leaves it") << true << int(BoxAnswerer::ClickNo) << "" << false;
+}
+
+void TestMonCommands::existingUnreadFileAsksBeforeSave()
+{
+    if (::geteuid() == 0) {
+        const QByteArray row = QByteArray("existingUnreadFileAsksBeforeSave:") + QTest::currentDataTag();
+        const QString failure = RunAsNobody(row.constData());
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        return;
+    }
+    QFETCH(bool, fifo);
+    QFETCH(int, action);
+    QFETCH(QString, error);
+    QFETCH(bool, saved);
+    ScratchDir scratch;
+    const QByteArray unread(1000, 'x');
+    if (fifo) {
+        QCOMPARE(::mkfifo(MonsterFile, 0644), 0);
+    } else {
+        QFile file(MonsterFile);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(unread) == unread.size());
+        file.close();
+        QCOMPARE(::chmod(MonsterFile, 0200), 0);
+    }
+    // Start-up does not block on the FIFO and warns as for a missing file.
+    std::unique_ptr<TMonedit> editor;
+    {
+        BoxAnswerer warning(BoxAnswerer::ClickOk);
+        editor = std::make_unique<TMonedit>();
+        QCOMPARE(warning.Count(), 1);
+        QCOMPARE(Q(warning.Seen().text), MissingFileWarning);
+    }
+    QVERIFY(IsStock(editor->Monsters[1], 1));
+    QVERIFY(editor->UnreadFileExists);
+
+    BeepCounter beeps;
+    {
+        BoxAnswerer answer({BoxAnswerer::Action(action), BoxAnswerer::ClickOk});
+        Guarded([&] { editor->QuitandSaveClick(); });
+        QCOMPARE(answer.Count(), error.isEmpty() ? 1 : 2);
+        QCOMPARE(Q(answer.Seen().caption), "Confirm");
+        QCOMPARE(Q(answer.Seen().text), UnreadFileQuestion);
+        QCOMPARE(Q(answer.Seen().defaultButton), "&Yes");
+        if (!error.isEmpty())
+            QCOMPARE(Q(answer.Seen(1).text), error);
+    }
+    QCOMPARE(beeps.Count(), 1);
+    QCOMPARE(QuitSaving, saved);
+    struct stat status {};
+    QCOMPARE(::lstat(MonsterFile, &status), 0);
+    if (fifo) {
+        QVERIFY(S_ISFIFO(status.st_mode));
+        return;
+    }
+    QCOMPARE(int(status.st_mode & 07777), 0200);
+    QCOMPARE(::chmod(MonsterFile, 0600), 0);
+    if (saved) {
+        TMonsterRoster onDisk;
+        LoadRoster(onDisk);
+        QVERIFY(SameRoster(onDisk, editor->Monsters));
+    } else {
+        QFile file(MonsterFile);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), unread);
+    }
 }
 
 QTEST_MAIN(TestMonCommands)

@@ -130,6 +130,7 @@ void TestMoneditStartup::startsFromTheFileOrTheStockSet()
     }
     QVERIFY(SameRoster(editor.Monsters, expected));
     QVERIFY(!editor.LoadIncomplete);
+    QVERIFY(!editor.UnreadFileExists);  // a missing file is replaced without a question
     QVERIFY(!QuitSaving);
     QCOMPARE(editor.Current, 1);
     QCOMPARE(editor.RecNo.Text(), std::string("1"));

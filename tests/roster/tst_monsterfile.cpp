@@ -1,7 +1,9 @@
 // The monster file: its byte layout, short and long files, the existence test,
-// and a save that never destroys the old file. Cases about permissions or a
-// file-size limit run in a child copy of this program ("--child"), as an
-// unprivileged user when the suite runs as root.
+// and a save that never destroys the old file: odd targets (FIFOs, devices,
+// links, other users' files), and a fault injected at every system call of
+// the save. Cases about permissions, other users or a file-size limit run in
+// a child copy of this program ("--child"), as an unprivileged user when the
+// suite runs as root; the fault cases preload a shim (faultshim.cpp) into it.
 
 #include "platform/Errors.h"
 #include "roster/MonsterFile.h"
@@ -18,6 +20,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <dlfcn.h>
 #include <random>
 #include <span>
 #include <sys/resource.h>
@@ -27,6 +30,8 @@
 namespace {
 
 constexpr uid_t Nobody = 65534;
+// A user of no account, owner of "another user's" files.
+constexpr uid_t Stranger = 4242;
 constexpr int FileSize = int(MonsterFileSize);
 constexpr int Record = int(RecordSize);
 
@@ -86,6 +91,13 @@ std::string ErrorOf(const auto& action)
     }
 }
 
+// Calls fault_arm or fault_disarm of the preloaded shim, if there is one.
+void FaultHook(const char* name)
+{
+    if (auto* hook = reinterpret_cast<void (*)()>(::dlsym(RTLD_DEFAULT, name)))
+        hook();
+}
+
 // What a child copy does: one operation on "vmobs.dat" in its working
 // directory, its outcome printed on standard output.
 int RunChild(const std::string& op, const char* argument)
@@ -94,6 +106,8 @@ int RunChild(const std::string& op, const char* argument)
     std::string outcome;
     if (op == "exists") {
         outcome = MonFileExists(MonsterFile) ? "true" : "false";
+    } else if (op == "present") {
+        outcome = MonFilePresent(MonsterFile) ? "true" : "false";
     } else if (op == "load") {
         outcome = ErrorOf([&] { LoadRoster(monsters); });
     } else if (op == "save") {
@@ -104,7 +118,9 @@ int RunChild(const std::string& op, const char* argument)
                 return 2;
         }
         monsters = RosterOf(NewContents);
+        FaultHook("fault_arm");
         outcome = ErrorOf([&] { SaveRoster(monsters); });
+        FaultHook("fault_disarm");
     } else {
         return 2;
     }
@@ -112,29 +128,46 @@ int RunChild(const std::string& op, const char* argument)
     return 0;
 }
 
-// The program that a child runs. As root it is a copy of this one where the
-// unprivileged user can reach it, whatever directory the build is in.
+// The program that a child runs, and the fault shim. As root they are copies
+// where the unprivileged user can reach them, whatever directory the build
+// is in.
 class ChildProgram {
 public:
-    static const QString& Path()
-    {
-        static ChildProgram program;
-        return program.path_;
-    }
+    static const QString& Path() { return Instance().path_; }
+    static const QString& Shim() { return Instance().shim_; }
 
 private:
-    ChildProgram() : path_(QCoreApplication::applicationFilePath())
+    static ChildProgram& Instance()
+    {
+        static ChildProgram program;
+        return program;
+    }
+
+    ChildProgram() : path_(QCoreApplication::applicationFilePath()), shim_(FAULT_SHIM)
     {
         if (geteuid() != 0)
             return;
         ::chmod(QFile::encodeName(dir_.path()), 0755);
-        const QString copy = dir_.path() + "/" + QFileInfo(path_).fileName();
-        if (QFile::copy(path_, copy))
-            path_ = copy;
+        for (QString* file : {&path_, &shim_}) {
+            const QString copy = dir_.path() + "/" + QFileInfo(*file).fileName();
+            if (QFile::copy(*file, copy))
+                *file = copy;
+        }
     }
 
     QTemporaryDir dir_;
     QString path_;
+    QString shim_;
+};
+
+// Who a child runs as: the unprivileged user when the suite runs as root
+// (else this user), this user whoever it is, or the stranger (root only).
+enum class As { Unprivileged, Self, Stranger };
+
+// How a child ended: what it printed, or that it was killed.
+struct ChildEnd {
+    bool killed = false;
+    QString output;
 };
 
 // A scratch game directory. As root it belongs to the unprivileged user, so
@@ -175,31 +208,48 @@ public:
 
     // Runs "--child op argument" in the directory, as the unprivileged user
     // when we are root, and returns what it printed.
-    QString Child(const QString& op, const QString& argument = {}) const
+    QString Child(const QString& op, const QString& argument = {}, As user = As::Unprivileged) const
+    {
+        const ChildEnd end = Spawn(op, argument, user);
+        return end.killed ? "child killed" : end.output;
+    }
+
+    // The same with more to the environment (NAME=value), telling a kill
+    // from a failure.
+    ChildEnd Spawn(const QString& op, const QString& argument, As user, const QStringList& env = {}) const
     {
         QStringList args{"--child", op};
         if (!argument.isEmpty())
             args << argument;
         QString program = ChildProgram::Path();
-        if (geteuid() == 0) {
-            args.prepend(program);
-            args.prepend("--clear-groups");
-            args.prepend(QStringLiteral("--regid=%1").arg(Nobody));
-            args.prepend(QStringLiteral("--reuid=%1").arg(Nobody));
+        const uid_t uid = user == As::Stranger ? Stranger : user == As::Self ? geteuid() : geteuid() == 0 ? Nobody : geteuid();
+        if (uid != geteuid()) {
+            args = QStringList{QStringLiteral("--reuid=%1").arg(uid), QStringLiteral("--regid=%1").arg(uid),
+                               "--clear-groups", program} + args;
             program = "setpriv";
         }
         QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const QString& variable : env)
+            environment.insert(variable.section('=', 0, 0), variable.section('=', 1));
+        child.setProcessEnvironment(environment);
         child.setWorkingDirectory(dir_);
         child.start(program, args);
-        if (!child.waitForFinished(60000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
-            return "child failed: " + QString::fromLocal8Bit(child.readAllStandardError());
-        return QString::fromLocal8Bit(child.readAllStandardOutput());
+        if (!child.waitForFinished(60000))
+            return {false, "child hangs"};
+        if (child.exitStatus() != QProcess::NormalExit)
+            return {true, {}};
+        if (child.exitCode() != 0)
+            return {false, "child failed: " + QString::fromLocal8Bit(child.readAllStandardError())};
+        return {false, QString::fromLocal8Bit(child.readAllStandardOutput())};
     }
 
     static void SetMode(const QString& path, int mode) { ::chmod(QFile::encodeName(path), mode_t(mode)); }
+    // Gives a file or a link itself to a user (root only).
+    static void SetOwner(const QString& path, uid_t user) { QVERIFY(::lchown(QFile::encodeName(path), user, user) == 0); }
 
 private:
-    static void GiveAway(const QString& path) { QVERIFY(::chown(QFile::encodeName(path), Nobody, Nobody) == 0); }
+    static void GiveAway(const QString& path) { SetOwner(path, Nobody); }
 
     QTemporaryDir tmp_;
     QString dir_;
@@ -230,6 +280,12 @@ private slots:
     void modeAndOwnerCarryOver();
     void symbolicLinks_data();
     void symbolicLinks();
+    void oddTargets_data();
+    void oddTargets();
+    void devicesInAPrivateMount_data();
+    void devicesInAPrivateMount();
+    void faultAtEveryCall_data();
+    void faultAtEveryCall();
 };
 
 void TestMonsterFile::fieldsLieAtTheirOffsets_data()
@@ -435,24 +491,36 @@ void TestMonsterFile::permissions()
 
 void TestMonsterFile::fullDisk_data()
 {
+    QTest::addColumn<bool>("inPlace");
+    QTest::addColumn<int>("oldSize");
     QTest::addColumn<QString>("sizeLimit");
     QTest::addColumn<QString>("outcome");
-    QTest::addColumn<QByteArray>("contentsAfter");
-    QTest::newRow("no room for the first write") << "0" << "I/O error 27" << OldContents;
-    QTest::newRow("short write in the middle") << "10000" << "I/O error 27" << OldContents;
-    QTest::newRow("one byte short") << QString::number(FileSize - 1) << "I/O error 27" << OldContents;
-    QTest::newRow("just enough room") << QString::number(FileSize) << "ok" << NewContents;
+    for (const bool inPlace : {false, true}) {
+        const char* path = inPlace ? "in place" : "new file";
+        QTest::addRow("%s: no room for the first write", path) << inPlace << FileSize << "0" << "I/O error 27";
+        QTest::addRow("%s: short write in the middle", path) << inPlace << FileSize << "10000" << "I/O error 27";
+        QTest::addRow("%s: one byte short", path)
+            << inPlace << FileSize << QString::number(FileSize - 1) << "I/O error 27";
+        QTest::addRow("%s: a shorter file, room for part of the new one", path)
+            << inPlace << 10000 << "16384" << "I/O error 27";
+        QTest::addRow("%s: just enough room", path) << inPlace << FileSize << QString::number(FileSize) << "ok";
+    }
 }
 
 void TestMonsterFile::fullDisk()
 {
+    QFETCH(bool, inPlace);
+    QFETCH(int, oldSize);
     QFETCH(QString, sizeLimit);
     QFETCH(QString, outcome);
-    QFETCH(QByteArray, contentsAfter);
     GameDir game;
-    game.Plant(OldContents);
+    const QByteArray old = OldContents.first(oldSize);
+    game.Plant(old);
+    if (inPlace)
+        GameDir::SetMode(game.Dir(), 0555);
     QCOMPARE(game.Child("save", sizeLimit), outcome);
-    QCOMPARE(ReadAll(game.Path()), contentsAfter);
+    QCOMPARE(ReadAll(game.Path()), outcome == "ok" ? NewContents : old);
+    GameDir::SetMode(game.Dir(), 0755);
     QCOMPARE(game.Entries(), QStringList({MonsterFile}));
 }
 
@@ -464,6 +532,7 @@ void TestMonsterFile::modeAndOwnerCarryOver_data()
     QTest::newRow("others read, group does not") << 0604;
     QTest::newRow("everyone writes") << 0666;
     QTest::newRow("executable") << 0751;
+    QTest::newRow("set-id bits") << 06750;
 }
 
 void TestMonsterFile::modeAndOwnerCarryOver()
@@ -471,6 +540,7 @@ void TestMonsterFile::modeAndOwnerCarryOver()
     QFETCH(int, mode);
     GameDir game;
     game.Plant(OldContents, mode);
+    GameDir::SetMode(game.Path(), mode);  // again: giving the file away cleared the set-id bits
     struct stat before {};
     QCOMPARE(::stat(game.StdPath().c_str(), &before), 0);
 
@@ -519,6 +589,322 @@ void TestMonsterFile::symbolicLinks()
     QCOMPARE(ReadAll(game.Path(target)), NewContents);
     QCOMPARE(game.Entries(), QStringList({"data", MonsterFile}));
     QCOMPARE(game.Entries("data"), hop.isEmpty() ? QStringList({"real.dat"}) : QStringList({"hop", "real.dat"}));
+}
+
+namespace {
+
+struct stat StatusOf(const QString& path)
+{
+    struct stat status {};
+    if (::lstat(QFile::encodeName(path), &status) != 0)
+        status.st_mode = 0;
+    return status;
+}
+
+// A process id that no process has any more.
+QString DeadProcess()
+{
+    QProcess gone;
+    gone.start("true");
+    const qint64 process = gone.processId();
+    gone.waitForFinished();
+    return QString::number(process);
+}
+
+// Names beside the monster file that a save removes (true): its temporary
+// files from dead processes; and names it keeps (false): one of a process
+// that runs (init), others of another pattern and, as root, one of another
+// user (the last).
+QStringList StaleNames(bool removed)
+{
+    static const QString dead = DeadProcess();
+    const QString temp = QStringLiteral(".vmobs.dat.");
+    if (removed)
+        return {temp + dead + "-0.tmp", temp + dead + "-17.tmp"};
+    QStringList kept{temp + "1-0.tmp", temp + dead + "-0.tmp.keep", temp + "old", "other." + dead + "-0.tmp"};
+    if (geteuid() == 0)
+        kept << temp + dead + "-1.tmp";
+    return kept;
+}
+
+// One odd target: what is set up in the game directory, who saves, what the
+// existence test and the save say, and what must hold afterwards.
+struct OddTarget {
+    const char* name;
+    bool needsRoot;
+    As saver;
+    void (*setUp)(const GameDir&);
+    const char* exists;
+    const char* saved;
+    void (*check)(const GameDir&);
+};
+
+const OddTarget OddTargets[] = {
+    {"FIFO: not opened, not replaced", false, As::Unprivileged,
+     [](const GameDir& game) { QCOMPARE(::mkfifo(game.StdPath().c_str(), 0666), 0); },
+     "false", "File access denied",
+     [](const GameDir& game) {
+         QCOMPARE(game.Child("load"), QString("File access denied"));
+         QVERIFY(S_ISFIFO(StatusOf(game.Path()).st_mode));
+         QCOMPARE(game.Entries(), QStringList({MonsterFile}));
+     }},
+    {"read-only file saved by root", true, As::Self,
+     [](const GameDir& game) { game.Plant(OldContents, 0444); },
+     "true", "File access denied",
+     [](const GameDir& game) {
+         QCOMPARE(ReadAll(game.Path()), OldContents);
+         QCOMPARE(int(StatusOf(game.Path()).st_mode & 07777), 0444);
+     }},
+    {"unreadable file: not found, yet there", false, As::Unprivileged,
+     [](const GameDir& game) { game.Plant(OldContents, 0200); },
+     "false", "ok",
+     [](const GameDir& game) {
+         QCOMPARE(int(StatusOf(game.Path()).st_mode & 07777), 0200);
+         GameDir::SetMode(game.Path(), 0600);
+         QCOMPARE(ReadAll(game.Path()), NewContents);
+     }},
+    {"another user's 0666 file keeps its owner", true, As::Unprivileged,
+     [](const GameDir& game) {
+         game.Plant(OldContents, 0666);
+         GameDir::SetOwner(game.Path(), Stranger);
+         // A second name tells a save in place from a new file.
+         QCOMPARE(::link(game.StdPath().c_str(), game.StdPath("inode").c_str()), 0);
+     },
+     "true", "ok",
+     [](const GameDir& game) {
+         const struct stat after = StatusOf(game.Path());
+         QCOMPARE(after.st_uid, Stranger);
+         QCOMPARE(after.st_gid, gid_t(Stranger));
+         QCOMPARE(int(after.st_mode & 07777), 0666);
+         QCOMPARE(ReadAll(game.Path("inode")), NewContents);
+         QCOMPARE(game.Entries(), QStringList({"inode", MonsterFile}));
+     }},
+    {"hard link kept by the save in place", false, As::Unprivileged,
+     [](const GameDir& game) {
+         game.Plant(OldContents + "tail", 0640);
+         QCOMPARE(::link(game.StdPath().c_str(), game.StdPath("other.dat").c_str()), 0);
+         GameDir::SetMode(game.Dir(), 0555);
+     },
+     "true", "ok",
+     [](const GameDir& game) {
+         GameDir::SetMode(game.Dir(), 0755);
+         QCOMPARE(StatusOf(game.Path()).st_ino, StatusOf(game.Path("other.dat")).st_ino);
+         QCOMPARE(StatusOf(game.Path()).st_nlink, nlink_t(2));
+         QCOMPARE(int(StatusOf(game.Path()).st_mode & 07777), 0640);
+         QCOMPARE(ReadAll(game.Path("other.dat")), NewContents);
+     }},
+    {"stale temporary files of dead saves removed, nothing else", false, As::Unprivileged,
+     [](const GameDir& game) {
+         game.Plant(OldContents);
+         for (const QString& name : StaleNames(true) + StaleNames(false))
+             game.Plant("x", 0644, name);
+         if (geteuid() == 0)
+             GameDir::SetOwner(game.Path(StaleNames(false).last()), Stranger);
+     },
+     "true", "ok",
+     [](const GameDir& game) {
+         QStringList expected = StaleNames(false) << MonsterFile;
+         expected.sort();
+         QCOMPARE(game.Entries(), expected);
+         QCOMPARE(ReadAll(game.Path()), NewContents);
+     }},
+    {"link planted by another user in a sticky shared directory refused", true, As::Self,
+     [](const GameDir& game) {
+         game.Plant(OldContents, 0644, "victim.dat");
+         GameDir::SetOwner(game.Path("victim.dat"), 0);
+         QVERIFY(QFile::link("victim.dat", game.Path()));
+         GameDir::SetOwner(game.Path(), Stranger);
+         GameDir::SetMode(game.Dir(), 01777);
+     },
+     "true", "File access denied",
+     [](const GameDir& game) {
+         QCOMPARE(ReadAll(game.Path("victim.dat")), OldContents);
+         QCOMPARE(game.Entries(), QStringList({"victim.dat", MonsterFile}));
+     }},
+    {"link of the directory's owner in a sticky shared directory followed", true, As::Self,
+     [](const GameDir& game) {
+         game.Plant(OldContents, 0644, "real.dat");
+         QVERIFY(QFile::link("real.dat", game.Path()));
+         GameDir::SetOwner(game.Path(), Nobody);
+         GameDir::SetMode(game.Dir(), 01777);
+     },
+     "true", "ok", [](const GameDir& game) { QCOMPARE(ReadAll(game.Path("real.dat")), NewContents); }},
+    {"another user's link in a directory that is not sticky followed", true, As::Self,
+     [](const GameDir& game) {
+         game.Plant(OldContents, 0644, "real.dat");
+         QVERIFY(QFile::link("real.dat", game.Path()));
+         GameDir::SetOwner(game.Path(), Stranger);
+         GameDir::SetMode(game.Dir(), 0777);
+     },
+     "true", "ok", [](const GameDir& game) { QCOMPARE(ReadAll(game.Path("real.dat")), NewContents); }},
+};
+
+} // namespace
+
+void TestMonsterFile::oddTargets_data()
+{
+    QTest::addColumn<int>("index");
+    for (const OddTarget& target : OddTargets)
+        QTest::newRow(target.name) << int(&target - OddTargets);
+}
+
+void TestMonsterFile::oddTargets()
+{
+    QFETCH(int, index);
+    const OddTarget& target = OddTargets[index];
+    if (target.needsRoot && geteuid() != 0)
+        QSKIP("sets up files of other users: runs as root (as in CI)");
+    GameDir game;
+    target.setUp(game);
+    QCOMPARE(game.Child("exists", {}, target.saver), QString(target.exists));
+    QCOMPARE(game.Child("present", {}, target.saver), QString("true"));
+    QCOMPARE(game.Child("save", {}, target.saver), QString(target.saved));
+    target.check(game);
+}
+
+void TestMonsterFile::devicesInAPrivateMount_data()
+{
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<QString>("numbers");
+    QTest::newRow("link to a zero device") << "zero" << "1 5";
+    QTest::newRow("link to a full device") << "full" << "1 7";
+}
+
+void TestMonsterFile::devicesInAPrivateMount()
+{
+    QFETCH(QString, device);
+    QFETCH(QString, numbers);
+    if (geteuid() != 0)
+        QSKIP("makes device nodes in a private mount namespace: runs as root (as in CI)");
+    // A tmpfs over a scratch "dev" directory, in a mount namespace of its own:
+    // the device node lives and dies with it, and the machine's devices are
+    // never near.
+    GameDir game;
+    QVERIFY(QDir(game.Dir()).mkdir("dev"));
+    const QString dev = game.Path("dev");
+    QVERIFY(QFile::link(dev + "/" + device, game.Path()));
+    const QString script = QStringLiteral(
+        "set -e; mount -t tmpfs -o mode=0755 scratch-dev \"$1\"; mknod \"$1/$2\" c $3;"
+        "\"$4\" --child exists; echo; \"$4\" --child save; echo; stat -c %F \"$1/$2\"");
+    QProcess child;
+    child.setWorkingDirectory(game.Dir());
+    child.start("unshare", {"--mount", "--propagation", "private", "sh", "-c", script, "sh", dev, device, numbers,
+                            ChildProgram::Path()});
+    QVERIFY(child.waitForFinished(60000));
+    QVERIFY2(child.exitCode() == 0, child.readAllStandardError().constData());
+    QCOMPARE(QString::fromLocal8Bit(child.readAllStandardOutput()).split('\n'),
+             QStringList({"false", "File access denied", "character special file", ""}));
+    // Outside the namespace the directory was never anything but empty.
+    QCOMPARE(game.Entries("dev"), QStringList());
+}
+
+namespace {
+
+// What a fault run starts from: an old file shorter than a monster file (a
+// save in place must give its size back too) or longer (it must give its
+// tail back), in a directory that takes new files or, for the save in
+// place, none.
+void PrepareFaultRun(const GameDir& game, bool inPlace, const QByteArray& old)
+{
+    game.Plant(old);
+    if (inPlace)
+        GameDir::SetMode(game.Dir(), 0555);
+}
+
+QStringList FaultEnvironment(const QString& plan)
+{
+    QStringList env{"LD_PRELOAD=" + ChildProgram::Shim(), "FAULT_PLAN=" + plan};
+    // The sanitizers' run-time wants to be first, and is in the program.
+    const QString asan = qEnvironmentVariable("ASAN_OPTIONS");
+    env << "ASAN_OPTIONS=" + asan + (asan.isEmpty() ? "" : ":") + "verify_asan_link_order=0";
+    return env;
+}
+
+// The system calls of a clean save, in order, as the shim counted them.
+QStringList SaveCalls(bool inPlace, const QByteArray& old)
+{
+    QTemporaryDir traceDir;
+    ::chmod(QFile::encodeName(traceDir.path()), 0777);
+    const QString trace = traceDir.path() + "/trace";
+    GameDir game;
+    PrepareFaultRun(game, inPlace, old);
+    const ChildEnd end = game.Spawn("save", {}, As::Unprivileged, FaultEnvironment("count") << "FAULT_TRACE=" + trace);
+    GameDir::SetMode(game.Dir(), 0755);
+    if (end.killed || end.output != "ok")
+        return {"clean save failed: " + end.output};
+    QFile file(trace);
+    if (!file.open(QIODevice::ReadOnly))
+        return {"no trace"};
+    return QString::fromLatin1(file.readAll()).split('\n', Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+void TestMonsterFile::faultAtEveryCall_data()
+{
+    QTest::addColumn<bool>("inPlace");
+    QTest::addColumn<QByteArray>("old");
+    QTest::addColumn<QString>("plan");
+    QTest::addColumn<int>("error");  // 0: the save may succeed
+    const QByteArray shorter = OldContents.first(10000);
+    const QByteArray longer = OldContents + RandomBytes(1000, 3);
+    const QStringList canFillUp{"write", "pwrite", "fallocate", "fsync", "close"};
+    for (const bool inPlace : {false, true}) {
+        for (const QByteArray& old : {shorter, longer}) {
+            const QString start = QStringLiteral("%1, old file of %2 bytes")
+                                      .arg(inPlace ? "in place" : "new file")
+                                      .arg(old.size());
+            const QStringList calls = SaveCalls(inPlace, old);
+            if (calls.size() < 5) {
+                QTest::addRow("%s: %s", qPrintable(start), qPrintable(calls.join(' '))) << inPlace << old << "none" << -1;
+                continue;
+            }
+            for (int n = 1; n <= calls.size(); ++n) {
+                const QString call = QStringLiteral("%1, call %2 (%3)").arg(start).arg(n).arg(calls[n - 1]);
+                QList<int> errors{EIO};
+                if (canFillUp.contains(calls[n - 1]))
+                    errors << ENOSPC << EDQUOT;
+                for (const int error : errors)
+                    QTest::addRow("%s fails with %d", qPrintable(call), error)
+                        << inPlace << old << QStringLiteral("fail:%1:%2").arg(n).arg(error) << error;
+                if (calls[n - 1].endsWith("write"))
+                    QTest::addRow("%s is short", qPrintable(call)) << inPlace << old << QStringLiteral("short:%1").arg(n) << 0;
+                // A save in place that is killed between writing a longer
+                // file and cutting it off leaves the new records with the
+                // old tail after them (which a load ignores): not tried.
+                if (!inPlace || old.size() < FileSize || calls[n - 1] != "ftruncate")
+                    QTest::addRow("%s: killed before it", qPrintable(call)) << inPlace << old << QStringLiteral("kill:%1").arg(n) << 0;
+            }
+        }
+    }
+}
+
+void TestMonsterFile::faultAtEveryCall()
+{
+    QFETCH(bool, inPlace);
+    QFETCH(QByteArray, old);
+    QFETCH(QString, plan);
+    QFETCH(int, error);
+    QVERIFY2(error >= 0, "the clean save could not be counted");
+    GameDir game;
+    PrepareFaultRun(game, inPlace, old);
+    const ChildEnd end = game.Spawn("save", {}, As::Unprivileged, FaultEnvironment(plan));
+    const QByteArray after = ReadAll(game.Path());
+    if (plan.startsWith("kill")) {
+        QVERIFY(end.killed);
+        QVERIFY2(after == old || after == NewContents, qPrintable(QStringLiteral("%1 bytes").arg(after.size())));
+        // The next save clears up what the killed one left behind.
+        QCOMPARE(game.Child("save"), QString("ok"));
+    } else if (end.output == "ok") {
+        QCOMPARE(after, NewContents);
+    } else {
+        QCOMPARE(end.output, QString::fromStdString(EInOutError::MessageFor(error)));
+        QVERIFY2(after == old, qPrintable(QStringLiteral("%1 bytes").arg(after.size())));
+    }
+    GameDir::SetMode(game.Dir(), 0755);
+    QCOMPARE(game.Entries(), QStringList({MonsterFile}));
+    if (plan.startsWith("kill"))
+        QCOMPARE(ReadAll(game.Path()), NewContents);
 }
 
 int main(int argc, char** argv)
