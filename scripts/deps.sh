@@ -9,7 +9,7 @@ MONEDIT_PACKAGES=(
 MONEDIT_TEST_PACKAGES=(
   clang libclang-rt-14-dev libbenchmark-dev python3
   xvfb xauth xdotool x11-utils imagemagick util-linux
-  desktop-file-utils appstream dpkg-dev file
+  desktop-file-utils appstream dpkg-dev file man-db
 )
 
 monedit_install_missing() {
