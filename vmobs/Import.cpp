@@ -174,13 +174,13 @@ TImportOutcome ApplyRows(TMonsterRoster& monsters, const std::vector<TImportRow>
 TFileImport ImportIntoFile(const std::string& monsterFile, const QByteArray& input, TableFormat format)
 {
     TFileImport report;
+    TMonsterSource source = ReadMonsterSource(monsterFile, Missing::MeansStock);
+    report.Stock = source.Stock;
     const TImportRows rows = ReadImportRows(input, format);
     if (!rows.Problems.empty()) {
         report.Problems = rows.Problems;
         return report;
     }
-    TMonsterSource source = ReadMonsterSource(monsterFile, Missing::MeansStock);
-    report.Stock = source.Stock;
     static_cast<TImportOutcome&>(report) = ApplyRows(source.Monsters, rows.Rows);
     if (!report.Problems.empty() || (report.ChangedFields == 0 && !source.Stock))
         return report;
