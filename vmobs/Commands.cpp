@@ -16,6 +16,7 @@
 #include <span>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -93,6 +94,13 @@ std::string Counted(int count, const char* one, const char* many)
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
+bool SameFile(const std::string& a, const std::string& b)
+{
+    struct stat statusA, statusB;
+    return ::stat(a.c_str(), &statusA) == 0 && ::stat(b.c_str(), &statusB) == 0 && statusA.st_dev == statusB.st_dev
+           && statusA.st_ino == statusB.st_ino;
+}
+
 bool ColourWanted(const TInvocation& invocation)
 {
     if (invocation.NoColour || !::isatty(STDOUT_FILENO))
@@ -108,6 +116,10 @@ int RunExport(const TInvocation& invocation)
 {
     const std::string& target = invocation.Output;
     const TableFormat format = invocation.Format.value_or(FormatOfName(target));
+    if (!target.empty() && SameFile(target, invocation.File)) {
+        SayError(target + " is the monster file itself; export writes a table, never over the monster file");
+        return ExitTrouble;
+    }
     try {
         const TMonsterSource source = ReadSaying(invocation.File, "exporting");
         const QByteArray text = ExportRoster(source.Monsters, format);
@@ -207,18 +219,17 @@ int RunDiff(const TInvocation& invocation)
 int RunShow(const TInvocation& invocation)
 {
     const std::string& operand = invocation.Operands.at(0);
-    char* end = nullptr;
-    errno = 0;
-    const long number = std::strtol(operand.c_str(), &end, 10);
-    if (operand.empty() || *end != '\0' || errno != 0 || number < 1 || number > MonsterCount
-        || operand.find_first_not_of("0123456789") != std::string::npos) {
+    const int number = operand.size() <= 3 && operand.find_first_not_of("0123456789") == std::string::npos
+                           ? std::atoi(operand.c_str())
+                           : 0;
+    if (operand.empty() || number < 1 || number > MonsterCount) {
         SayError("show needs a monster number from 1 to 131, not '" + operand + "'");
         return ExitTrouble;
     }
     try {
         const TMonsterSource source = ReadSaying(invocation.File, "showing");
         const Colouring colouring = ColourWanted(invocation) ? Colouring::Ansi : Colouring::Plain;
-        WriteStandardOutput(ShowMonsterText(source.Monsters[int(number)], int(number), colouring));
+        WriteStandardOutput(ShowMonsterText(source.Monsters[number], number, colouring));
     } catch (const EInOutError& e) {
         return Trouble(invocation.File, e);
     }

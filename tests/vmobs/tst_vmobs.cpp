@@ -381,6 +381,20 @@ private slots:
         QVERIFY(game.Entries().isEmpty());
     }
 
+    // An export never lands on the monster file, whatever name reaches it.
+    void exportOverMonsterFile()
+    {
+        Game game;
+        game.Write(StockFile());
+        QVERIFY(QFile::link(game.Path(), game.Path("link.csv")));
+        for (const QString& name : {QStringLiteral("vmobs.dat"), QStringLiteral("./vmobs.dat"), QStringLiteral("link.csv")}) {
+            const Outcome result = game.Run({"export", "--output", name});
+            QCOMPARE(result.exitCode, 2);
+            QVERIFY2(result.err.contains("is the monster file itself"), result.err);
+            QVERIFY(game.Read() == StockFile());
+        }
+    }
+
     void helpAndVersion()
     {
         Game game;
