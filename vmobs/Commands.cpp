@@ -48,6 +48,10 @@ void WriteStandardOutput(const QByteArray& bytes)
         throw EInOutError(errno);
 }
 
+// A table of all monsters is some 25 kB; anything far larger is no table
+// (a device, a wrong file) and is not read into memory to the end.
+constexpr qsizetype MaxInputSize = 16 * 1024 * 1024;
+
 QByteArray ReadAllFrom(int fd)
 {
     QByteArray bytes;
@@ -61,6 +65,8 @@ QByteArray ReadAllFrom(int fd)
         if (n == 0)
             return bytes;
         bytes.append(buffer, qsizetype(n));
+        if (bytes.size() > MaxInputSize)
+            throw EInOutError(EFBIG);
     }
 }
 

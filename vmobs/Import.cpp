@@ -7,9 +7,9 @@
 #include "vmobs/MonsterSource.h"
 #include "vmobs/Printable.h"
 
-#include <cstdint>
 #include <QList>
 
+#include <cstdint>
 #include <limits>
 #include <map>
 

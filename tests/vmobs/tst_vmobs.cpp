@@ -365,6 +365,7 @@ private slots:
         QTest::newRow("show 132") << QStringList{"show", "132"} << "from 1 to 131, not '132'";
         QTest::newRow("show x") << QStringList{"show", "x"} << "not 'x'";
         QTest::newRow("import a missing file") << QStringList{"import", "nowhere.csv"} << "nowhere.csv: File not found";
+        QTest::newRow("import an endless file") << QStringList{"import", "/dev/zero"} << "/dev/zero: I/O error 27 (File too large)";
         QTest::newRow("check without a file") << QStringList{"check"} << "vmobs.dat: File not found";
         QTest::newRow("diff with a missing file") << QStringList{"diff", "a.dat", "b.dat"} << "a.dat: File not found";
         QTest::newRow("export into a missing folder") << QStringList{"export", "-o", "no/such/dir.csv"} << "no/such/dir.csv: File not found";
