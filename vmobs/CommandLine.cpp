@@ -7,22 +7,22 @@
 
 namespace {
 
-struct TCommandSpec {
+struct TCommandRules {
     TCommand Command;
     int Operands;                  // how many operands it takes
     std::set<QString> Options;     // the options it accepts, besides help and version
 };
 
-const std::map<QString, TCommandSpec>& CommandSpecs()
+const std::map<QString, TCommandRules>& CommandRules()
 {
-    static const std::map<QString, TCommandSpec> specs{
+    static const std::map<QString, TCommandRules> rules{
         {"export", {TCommand::Export, 0, {"file", "format", "output"}}},
         {"import", {TCommand::Import, 1, {"file", "format"}}},
         {"check", {TCommand::Check, 0, {"file", "strict"}}},
         {"diff", {TCommand::Diff, 2, {}}},
         {"show", {TCommand::Show, 1, {"file", "no-colour"}}},
     };
-    return specs;
+    return rules;
 }
 
 TableFormat ParseFormat(const QString& name)
@@ -73,18 +73,18 @@ TInvocation ParseCommandLine(const QStringList& arguments)
     if (positional.isEmpty())
         throw EUsageError("no command given");
     const QString name = positional.takeFirst();
-    const auto spec = CommandSpecs().find(name);
-    if (spec == CommandSpecs().end())
+    const auto rule = CommandRules().find(name);
+    if (rule == CommandRules().end())
         throw EUsageError("unknown command '" + name.toStdString() + "'");
-    invocation.Command = spec->second.Command;
+    invocation.Command = rule->second.Command;
 
     for (const QString& option : parser.optionNames()) {
         const QString canonical = option == "f" ? "file" : option == "o" ? "output" : option == "no-color" ? "no-colour" : option;
-        if (!spec->second.Options.contains(canonical))
+        if (!rule->second.Options.contains(canonical))
             throw EUsageError(name.toStdString() + " does not take --" + canonical.toStdString());
     }
-    if (positional.size() != spec->second.Operands)
-        throw EUsageError(name.toStdString() + " takes " + Operands(spec->second.Operands) + ", not "
+    if (positional.size() != rule->second.Operands)
+        throw EUsageError(name.toStdString() + " takes " + Operands(rule->second.Operands) + ", not "
                           + std::to_string(positional.size()));
     for (const QString& operand : positional)
         invocation.Operands.push_back(operand.toStdString());
