@@ -8,6 +8,7 @@
 #include "platform/SingleInstance.h"
 
 #include "platform/Form.h"
+#include "platform/OneCopyLock.h"
 
 #include <QByteArray>
 #include <QLocalServer>
@@ -35,35 +36,6 @@ constexpr int connectTimeoutMs = 200;
 void warn(const std::string& what)
 {
     std::fprintf(stderr, "%s\n", what.c_str());
-}
-
-// A directory that this user owns, that nobody else may enter, and that is no
-// symbolic link.
-bool isPrivateDirectory(const std::string& path)
-{
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0)
-        return false;
-    return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 07777) == 0700;
-}
-
-std::optional<std::string> privateDirectory(const std::string& name)
-{
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime == '/'
-        && isPrivateDirectory(runtime))
-        return std::string(runtime);
-
-    const std::string fallback = "/tmp/monedit-" + std::to_string(::geteuid());
-    if (::mkdir(fallback.c_str(), 0700) != 0 && errno != EEXIST) {
-        warn(name + ": cannot create " + fallback + ": " + std::strerror(errno));
-        return std::nullopt;
-    }
-    if (!isPrivateDirectory(fallback)) {
-        warn(name + ": " + fallback
-             + " is not a directory of this user with mode 0700; running without the one-copy guard");
-        return std::nullopt;
-    }
-    return fallback;
 }
 
 // The value of an environment variable as this process was started with it.
@@ -207,7 +179,7 @@ void SingleInstanceGuard::Impl::bringForward(const std::string& token)
 SingleInstanceGuard::SingleInstanceGuard(const std::string& name)
     : impl_(std::make_unique<Impl>())
 {
-    const std::optional<std::string> directory = privateDirectory(name);
+    const std::optional<std::string> directory = OneCopyDirectory(name, true);
     if (!directory)
         return;
     const std::string base = *directory + "/" + name;

@@ -11,7 +11,7 @@ MONEDIT_PACKAGING_PACKAGES=(dpkg-dev file)
 MONEDIT_TEST_PACKAGES=(
   clang libclang-rt-14-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick util-linux
-  desktop-file-utils appstream "${MONEDIT_PACKAGING_PACKAGES[@]}" lintian dpkg-repack
+  desktop-file-utils appstream "${MONEDIT_PACKAGING_PACKAGES[@]}" lintian dpkg-repack man-db
 )
 
 monedit_install_missing() {

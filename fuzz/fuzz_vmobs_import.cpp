@@ -1,0 +1,192 @@
+// Any bytes as the rows of an import, CSV or JSON by the first byte: either
+// the import refuses them cleanly and the monster file stays as it was, or the
+// saved file holds exactly the imported values and every record that no row
+// names is byte for byte the old one. CSV that reads without an error reads
+// back to the same fields after it is written out again.
+
+#include "platform/Charset.h"
+#include "roster/MonsterFile.h"
+#include "roster/MonsterLayout.h"
+#include "vmobs/Columns.h"
+#include "vmobs/CsvReader.h"
+#include "vmobs/Export.h"
+#include "vmobs/Import.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+void Check(bool condition, const char* what)
+{
+    if (!condition) {
+        std::fprintf(stderr, "fuzz_vmobs_import: %s\n", what);
+        std::abort();
+    }
+}
+
+// A directory of its own under $TMPDIR, removed when the run ends.
+class ScratchDir {
+public:
+    ScratchDir()
+    {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/vmobs-fuzz-XXXXXX";
+        Check(::mkdtemp(pattern.data()) != nullptr, "cannot make the scratch directory");
+        path_ = pattern;
+    }
+    ~ScratchDir()
+    {
+        ::unlink(File().c_str());
+        ::rmdir(path_.c_str());
+    }
+    std::string File() const { return path_ + "/" + MonsterFile; }
+    int Entries() const
+    {
+        DIR* dir = ::opendir(path_.c_str());
+        int count = 0;
+        while (const dirent* entry = ::readdir(dir))
+            count += std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0;
+        ::closedir(dir);
+        return count;
+    }
+
+private:
+    std::string path_;
+};
+
+// The file that every import starts from: slack everywhere, negative numbers,
+// numbers above what the editor keeps, length bytes above the capacity.
+const TMonsterImage& BaseImage()
+{
+    static const TMonsterImage image = [] {
+        TMonsterImage bytes;
+        std::uint32_t state = 2463534242u;
+        for (auto& b : bytes) {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            b = static_cast<unsigned char>(state);
+        }
+        return bytes;
+    }();
+    return image;
+}
+
+std::vector<unsigned char> ReadFile(const std::string& path)
+{
+    std::vector<unsigned char> bytes(MonsterFileSize + 1);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    Check(fd >= 0, "cannot open the monster file");
+    std::size_t done = 0;
+    for (ssize_t n; done < bytes.size() && (n = ::read(fd, bytes.data() + done, bytes.size() - done)) > 0;)
+        done += std::size_t(n);
+    ::close(fd);
+    bytes.resize(done);
+    return bytes;
+}
+
+void WriteFile(const std::string& path, const TMonsterImage& image)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    Check(fd >= 0 && ::write(fd, image.data(), image.size()) == ssize_t(image.size()) && ::close(fd) == 0,
+          "cannot write the monster file");
+}
+
+std::string Bytes1252(const QString& text)
+{
+    std::string bytes;
+    for (QChar ch : text) {
+        const int byte = ByteOfChar(ch);
+        Check(byte >= 0, "an accepted text has a character outside Windows-1252");
+        bytes.push_back(char(byte));
+    }
+    return bytes;
+}
+
+void CheckImported(const std::vector<unsigned char>& saved, const std::vector<TImportRow>& rows)
+{
+    Check(saved.size() == MonsterFileSize, "the saved file is not 31,309 bytes");
+    TMonsterRoster monsters;
+    DecodeRoster(monsters, saved);
+    std::set<int> named;
+    for (const TImportRow& row : rows) {
+        int number = 0;
+        for (const TImportCell& cell : row.Cells)
+            if (cell.Column->Kind == ColumnKind::Number)
+                number = std::stoi(cell.Text.toStdString());
+        Check(number >= 1 && number <= MonsterCount && named.insert(number).second, "an accepted row has a bad number");
+        for (const TImportCell& cell : row.Cells) {
+            if (cell.Column->Kind == ColumnKind::Stat)
+                Check(monsters[number].*cell.Column->Stat == std::stoll(cell.Text.toStdString()),
+                      "a number does not read back as imported");
+            else if (cell.Column->Kind == ColumnKind::Text)
+                Check(TextOf(monsters[number], *cell.Column) == Bytes1252(cell.Text), "a text does not read back as imported");
+        }
+    }
+    for (int n = 1; n <= MonsterCount; ++n) {
+        const std::size_t at = std::size_t(n - 1) * RecordSize;
+        if (!named.contains(n))
+            Check(std::memcmp(saved.data() + at, BaseImage().data() + at, RecordSize) == 0,
+                  "a record that no row names has changed");
+    }
+}
+
+// Fields read, written out again and read back are the same fields.
+void CheckCsvRewrite(std::string_view input)
+{
+    std::vector<std::vector<std::string>> first, second;
+    try {
+        CsvReader reader(input);
+        for (TCsvRecord record; reader.Next(record);)
+            first.push_back(record.Fields);
+    } catch (const ECsvError&) {
+        return;
+    }
+    QByteArray rewritten;
+    for (const auto& fields : first) {
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            rewritten += (i ? "," : "") + CsvField(QByteArray::fromStdString(fields[i]));
+        rewritten += "\r\n";
+    }
+    CsvReader again(std::string_view(rewritten.constData(), std::size_t(rewritten.size())));
+    for (TCsvRecord record; again.Next(record);)
+        second.push_back(record.Fields);
+    // A lone empty field written out is a blank line, which reads back as one.
+    Check(first == second, "CSV written out again reads back differently");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static const ScratchDir scratch;
+    if (size == 0)
+        return 0;
+    const TableFormat format = data[0] & 1 ? TableFormat::Json : TableFormat::Csv;
+    const QByteArray input(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
+    if (format == TableFormat::Csv)
+        CheckCsvRewrite(std::string_view(input.constData(), std::size_t(input.size())));
+
+    WriteFile(scratch.File(), BaseImage());
+    const TFileImport report = ImportIntoFile(scratch.File(), input, format);
+    const std::vector<unsigned char> saved = ReadFile(scratch.File());
+    Check(scratch.Entries() == 1, "a file is left beside the monster file");
+    const bool unchanged = saved.size() == MonsterFileSize && std::memcmp(saved.data(), BaseImage().data(), MonsterFileSize) == 0;
+    if (!report.Problems.empty() || !report.Written) {
+        Check(unchanged, "the monster file changed although nothing was written");
+        Check(report.Problems.empty() || (report.ChangedFields == 0 && !report.Written), "a refused import reports changes");
+        return 0;
+    }
+    CheckImported(saved, ReadImportRows(input, format).Rows);
+    return 0;
+}

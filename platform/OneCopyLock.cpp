@@ -1,0 +1,69 @@
+#include "platform/OneCopyLock.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+void warn(const std::string& what)
+{
+    std::fprintf(stderr, "%s\n", what.c_str());
+}
+
+// A directory that this user owns, that nobody else may enter, and that is no
+// symbolic link.
+bool isPrivateDirectory(const std::string& path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0)
+        return false;
+    return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 07777) == 0700;
+}
+
+} // namespace
+
+std::optional<std::string> OneCopyDirectory(const std::string& name, bool create)
+{
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime == '/'
+        && isPrivateDirectory(runtime))
+        return std::string(runtime);
+
+    const std::string fallback = "/tmp/monedit-" + std::to_string(::geteuid());
+    if (!create)
+        return isPrivateDirectory(fallback) ? std::optional(fallback) : std::nullopt;
+    if (::mkdir(fallback.c_str(), 0700) != 0 && errno != EEXIST) {
+        warn(name + ": cannot create " + fallback + ": " + std::strerror(errno));
+        return std::nullopt;
+    }
+    if (!isPrivateDirectory(fallback)) {
+        warn(name + ": " + fallback
+             + " is not a directory of this user with mode 0700; running without the one-copy guard");
+        return std::nullopt;
+    }
+    return fallback;
+}
+
+// The running copy holds the lock exclusively, so a shared lock is refused
+// exactly while it runs. A shared lock that is granted is given back at once;
+// a copy that starts in that instant takes this for a running copy, as it
+// would a copy that is just ending.
+bool OneCopyRuns(const std::string& name)
+{
+    const std::optional<std::string> directory = OneCopyDirectory(name, false);
+    if (!directory)
+        return false;
+    const std::string lockPath = *directory + "/" + name + ".lock";
+    const int fd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}

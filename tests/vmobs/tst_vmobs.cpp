@@ -1,0 +1,621 @@
+// The vmobs command, run as a real process in a scratch game directory:
+// export and import back byte for byte, one edited row, the refused inputs
+// that leave the file untouched, usage errors, check, diff, show with and
+// without a terminal, and the warning while the editor runs.
+
+#include "roster/MonsterLayout.h"
+#include "vmobs/CsvReader.h"
+#include "vmobs/Export.h"
+#include "vmobs/MonsterSource.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <random>
+#include <span>
+
+namespace {
+
+const QString Vmobs = QStringLiteral(VMOBS_PATH);
+const QString Monedit = QStringLiteral(MONEDIT_PATH);
+constexpr int FileSize = int(MonsterFileSize);
+constexpr int Record = int(RecordSize);
+
+// Where each field lies in a record.
+constexpr int NameAt = 0, StrengthAt = 61, GoldAt = 65, WeaponAt = 69, ExpAt = 130, HitAt = 134, DeathAt = 138;
+
+int At(int number, int offset)
+{
+    return (number - 1) * Record + offset;
+}
+
+QByteArray RandomBytes(int size, unsigned seed)
+{
+    std::mt19937 engine(seed);
+    QByteArray bytes(size, '\0');
+    for (auto& b : bytes)
+        b = char(engine() & 0xFF);
+    return bytes;
+}
+
+QByteArray StockFile()
+{
+    TMonsterImage image;
+    EncodeRoster(StockRoster(), image);
+    return QByteArray(reinterpret_cast<const char*>(image.data()), FileSize);
+}
+
+// Random bytes, every text empty: the slack is all there is.
+QByteArray EmptyTextsFile()
+{
+    QByteArray bytes = RandomBytes(FileSize, 7);
+    for (int n = 1; n <= MonsterCount; ++n)
+        for (int at : {NameAt, WeaponAt, DeathAt})
+            bytes[At(n, at)] = 0;
+    return bytes;
+}
+
+void PutInt(QByteArray& bytes, int at, std::int32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = char(std::uint32_t(value) >> (8 * i));
+}
+
+void PutText(QByteArray& bytes, int at, const QByteArray& text)
+{
+    bytes[at] = char(text.size());
+    bytes.replace(at + 1, text.size(), text);
+}
+
+struct Outcome {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// A scratch game directory; vmobs runs in it.
+class Game {
+public:
+    Game() : dir_(temp_.path()) {}
+
+    QString Path(const QString& name = QStringLiteral("vmobs.dat")) const { return dir_.filePath(name); }
+    QString Dir() const { return dir_.path(); }
+
+    void Write(const QByteArray& bytes, const QString& name = QStringLiteral("vmobs.dat")) const
+    {
+        QFile file(Path(name));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(bytes), bytes.size());
+    }
+
+    QByteArray Read(const QString& name = QStringLiteral("vmobs.dat")) const
+    {
+        QFile file(Path(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
+    QStringList Entries() const { return dir_.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); }
+
+    Outcome Run(const QStringList& arguments, const QByteArray& input = {},
+                const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) const
+    {
+        return RunProgram(Vmobs, arguments, input, environment);
+    }
+
+    Outcome RunProgram(const QString& program, const QStringList& arguments, const QByteArray& input,
+                       const QProcessEnvironment& environment) const
+    {
+        QProcess process;
+        process.setWorkingDirectory(dir_.path());
+        process.setProcessEnvironment(environment);
+        process.start(program, arguments);
+        if (!process.waitForStarted())
+            return {};
+        process.write(input);
+        process.closeWriteChannel();
+        process.waitForFinished(60000);
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
+                process.readAllStandardError()};
+    }
+
+private:
+    QTemporaryDir temp_;
+    QDir dir_;
+};
+
+QByteArray FileOf(const QString& kind)
+{
+    if (kind == "random")
+        return RandomBytes(FileSize, 1);
+    if (kind == "stock")
+        return StockFile();
+    return EmptyTextsFile();
+}
+
+} // namespace
+
+class TestVmobs : public QObject {
+    Q_OBJECT
+
+private slots:
+    void roundTrip_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("format");
+        for (const char* kind : {"random", "stock", "empty-texts"})
+            for (const char* format : {"csv", "json"})
+                QTest::newRow(QByteArray(kind) + " " + format) << kind << format;
+    }
+    // The random file has slack everywhere, negative numbers, numbers above
+    // what the editor keeps and length bytes above the capacity.
+    void roundTrip()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, format);
+        Game game;
+        const QByteArray original = FileOf(kind);
+        game.Write(original);
+
+        const Outcome exported = game.Run({"export", "--format", format, "--output", "table." + format});
+        QCOMPARE(exported.exitCode, 0);
+        QCOMPARE(exported.err, QByteArray());
+        // Every text and number reads back as the file holds it, so nothing
+        // differs and nothing is written.
+        const Outcome again = game.Run({"import", "--format", format, "-"}, game.Read("table." + format));
+        QVERIFY2(again.exitCode == 0, again.err);
+        QVERIFY2(again.out.contains("nothing to change"), again.out);
+        QVERIFY(game.Read() == original);
+        QCOMPARE(game.Entries(), QStringList({"table." + format, "vmobs.dat"}));
+    }
+
+    void exportShape()
+    {
+        Game game;
+        const Outcome csv = game.Run({"export"});
+        QCOMPARE(csv.exitCode, 0);
+        QVERIFY2(csv.err.contains("does not exist; exporting the stock monster set"), csv.err);
+        const QList<QByteArray> lines = csv.out.split('\n');
+        QCOMPARE(lines.size(), MonsterCount + 2);
+        QCOMPARE(lines[0], QByteArray("number,level,name,hit_points,experience,weapon,strength,gold,death\r"));
+        QVERIFY2(lines[56].startsWith("56,6,") && lines[56].contains(",253,364,") && lines[56].contains(",100,6542,"),
+                 lines[56]);
+        QVERIFY(game.Entries().isEmpty());
+
+        const Outcome json = game.Run({"export", "--format", "json"});
+        QCOMPARE(json.exitCode, 0);
+        QJsonParseError error;
+        const QJsonArray array = QJsonDocument::fromJson(json.out, &error).array();
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        QCOMPARE(array.size(), MonsterCount);
+        const QJsonObject last = array.last().toObject();
+        QCOMPARE(last.keys(), QStringList({"death", "experience", "gold", "hit_points", "level", "name", "number", "strength", "weapon"}));
+        QCOMPARE(last["number"].toInt(), 131);
+        QCOMPARE(last["level"].toInt(), 12);
+        QCOMPARE(last["gold"].toInt(), 524838);
+    }
+
+    // A length byte above the capacity exports the capacity's characters.
+    void overCapacityText()
+    {
+        Game game;
+        QByteArray bytes = StockFile();
+        bytes[At(3, NameAt)] = char(200);
+        bytes.replace(At(3, NameAt) + 1, 60, QByteArray(60, 'x'));
+        game.Write(bytes);
+        const Outcome out = game.Run({"export"});
+        QVERIFY2(out.out.split('\n')[3].startsWith("3,1," + QByteArray(60, 'x') + ","), out.out.split('\n')[3]);
+    }
+
+    void editedRow_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::newRow("csv, the whole table") << "csv";
+        QTest::newRow("json, one object") << "json";
+    }
+    // A name with a colour code and a non-ASCII character, and one number:
+    // exactly those two fields change; the old name's slack stays.
+    void editedRow()
+    {
+        QFETCH(QString, format);
+        Game game;
+        const QByteArray original = RandomBytes(FileSize, 3);
+        game.Write(original);
+        const QString name = QStringLiteral("`@Grey W\u00F6lf \u20AC");
+        QByteArray table;
+        if (format == "csv") {
+            const QByteArray exported = game.Run({"export"}).out;
+            CsvReader reader(std::string_view(exported.constData(), std::size_t(exported.size())));
+            for (TCsvRecord record; reader.Next(record);) {
+                if (record.Line > 1 && record.Fields[0] == "12") {
+                    record.Fields[2] = name.toStdString();
+                    record.Fields[7] = "777";
+                }
+                QByteArrayList fields;
+                for (const std::string& field : record.Fields)
+                    fields << CsvField(QByteArray::fromStdString(field));
+                table += fields.join(',') + "\r\n";
+            }
+            game.Write(table, "table.csv");
+        } else {
+            table = "[\n  {\"number\": 12, \"name\": \"" + name.toUtf8() + "\", \"gold\": 777}\n]\n";
+            game.Write(table, "table.json");
+        }
+        const Outcome result = game.Run({"import", "table." + format});
+        QVERIFY2(result.exitCode == 0, result.err);
+        QVERIFY2(result.out.contains("2 fields of 1 monster changed"), result.out);
+
+        QByteArray expected = original;
+        const QByteArray nameBytes = "`@Grey W\xF6lf \x80";
+        PutText(expected, At(12, NameAt), nameBytes);
+        PutInt(expected, At(12, GoldAt), 777);
+        const QByteArray saved = game.Read();
+        QCOMPARE(saved.size(), FileSize);
+        for (int i = 0; i < FileSize; ++i)
+            if (saved[i] != expected[i])
+                QFAIL(qPrintable(QStringLiteral("byte %1 differs").arg(i)));
+    }
+
+    void refused_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QString>("message");
+        const QByteArray h = "number,name,gold\r\n";
+        QTest::newRow("unknown column") << "csv" << QByteArray("number,colour\r\n1,x\r\n") << "line 1: unknown column \"colour\"";
+        QTest::newRow("column twice") << "csv" << QByteArray("number,gold,gold\r\n1,2,3\r\n") << "line 1: gold: the column is given twice";
+        QTest::newRow("no number column") << "csv" << QByteArray("name\r\nx\r\n") << "line 1: number: the header has no number column";
+        QTest::newRow("empty input") << "csv" << QByteArray("") << "line 1: the input is empty";
+        QTest::newRow("number 0") << "csv" << h + "0,x,1\r\n" << "line 2: number: record 0 does not exist";
+        QTest::newRow("number 132") << "csv" << h + "1,x,1\r\n132,x,1\r\n" << "line 3: number: record 132 does not exist";
+        QTest::newRow("number not a number") << "csv" << h + "seven,x,1\r\n" << "line 2: number: \"seven\" is not a decimal integer";
+        QTest::newRow("number given twice") << "csv" << h + "5,x,1\r\n6,y,1\r\n5,z,1\r\n" << "line 4: record 5, number: record 5 is given twice (first on line 2)";
+        QTest::newRow("name over capacity") << "csv" << h + "1," + QByteArray(61, 'a') + ",1\r\n" << "line 2: record 1, name: 61 characters, but name holds at most 60";
+        QTest::newRow("codes count towards capacity") << "csv" << QByteArray("number,death\r\n2,`@") + QByteArray(99, 'a') + "\r\n" << "line 2: record 2, death: 101 characters, but death holds at most 100";
+        QTest::newRow("character without a byte") << "csv" << h + "1,Smiley \xE2\x98\xBA,1\r\n" << "line 2: record 1, name: the character U+263A \"\u263A\" has no place in Windows-1252";
+        QTest::newRow("character outside the BMP") << "csv" << h + "1,\xF0\x9F\x90\x89,1\r\n" << "line 2: record 1, name: the character U+1F409";
+        QTest::newRow("invalid UTF-8") << "csv" << h + "1,\xFF\xFE,1\r\n" << "line 2: name: the text is not valid UTF-8";
+        QTest::newRow("fraction") << "csv" << h + "1,x,12.5\r\n" << "line 2: record 1, gold: \"12.5\" is not a decimal integer";
+        QTest::newRow("blank around a number") << "csv" << h + "1,x, 12\r\n" << "line 2: record 1, gold: \" 12\" is not a decimal integer";
+        QTest::newRow("empty number") << "csv" << h + "1,x,\r\n" << "line 2: record 1, gold: \"\" is not a decimal integer";
+        QTest::newRow("above 32 bits") << "csv" << h + "1,x,2147483648\r\n" << "line 2: record 1, gold: 2147483648 lies outside the signed 32-bit range";
+        QTest::newRow("below 32 bits") << "csv" << h + "1,x,-2147483649\r\n" << "line 2: record 1, gold: -2147483649 lies outside the signed 32-bit range";
+        QTest::newRow("changed to above MaxStat") << "csv" << h + "1,x,2147483647\r\n" << "line 2: record 1, gold: 2147483647 is above 2147483646, the most the editor keeps";
+        QTest::newRow("too few fields") << "csv" << h + "1,x\r\n" << "line 2: 2 fields where the header has 3";
+        QTest::newRow("quote never closed") << "csv" << h + "1,\"x,1\r\n2,y,1\r\n" << "line 2: malformed CSV: a quoted field opened here is never closed";
+        QTest::newRow("problems all named") << "csv" << h + "1,x,abc\r\n2," + QByteArray(70, 'b') + ",1\r\n" << "line 3: record 2, name: 70 characters";
+        QTest::newRow("json malformed") << "json" << QByteArray("[\n  {\"number\": 1,}\n]\n") << "line 2: malformed JSON";
+        QTest::newRow("json not an array") << "json" << QByteArray("{\"number\": 1}") << "line 1: the JSON is not an array of objects";
+        QTest::newRow("json element not an object") << "json" << QByteArray("[\n  {\"number\": 1},\n  7\n]") << "line 3: an element of the array is not an object";
+        QTest::newRow("json unknown key") << "json" << QByteArray("[\n  {\"number\": 1, \"colour\": 3}\n]") << "line 2: unknown key \"colour\"";
+        QTest::newRow("json key twice") << "json" << QByteArray("[{\"number\": 1},\n {\"number\": 2, \"gold\": 1, \"gold\": 2}]") << "line 2: gold: the key is given twice in one object";
+        QTest::newRow("json no number") << "json" << QByteArray("[\n\n  {\"gold\": 1}]") << "line 3: number: the row has no number";
+        QTest::newRow("json string for a number") << "json" << QByteArray("[{\"number\": 1, \"gold\": \"12\"}]") << "line 1: record 1, gold: \"12\" is a string, not a number";
+        QTest::newRow("json number for a text") << "json" << QByteArray("[{\"number\": 1, \"name\": 12}]") << "line 1: record 1, name: 12 is not a string";
+        QTest::newRow("json fraction") << "json" << QByteArray("[{\"number\": 1, \"gold\": 1.5}]") << "line 1: record 1, gold: \"1.5\" is not a decimal integer";
+        QTest::newRow("json null") << "json" << QByteArray("[{\"number\": 1, \"gold\": null}]") << "line 1: record 1, gold: null is not a number";
+    }
+    // Every refused input: exit 1, a message naming line, record and field, and
+    // the file exactly as it was, with nothing left beside it.
+    void refused()
+    {
+        QFETCH(QString, format);
+        QFETCH(QByteArray, input);
+        QFETCH(QString, message);
+        Game game;
+        const QByteArray original = StockFile();
+        game.Write(original);
+        game.Write(input, "rows." + format);
+        const QFileInfo before(game.Path());
+        QTest::qWait(5);
+
+        const Outcome result = game.Run({"import", "rows." + format});
+        QCOMPARE(result.exitCode, 1);
+        const QString err = QString::fromUtf8(result.err);
+        QVERIFY2(err.contains("vmobs: rows." + format + ": " + message), qPrintable(err));
+        QVERIFY2(err.contains("nothing written: vmobs.dat is as it was"), qPrintable(err));
+        QCOMPARE(result.out, QByteArray());
+        QVERIFY(game.Read() == original);
+        QCOMPARE(QFileInfo(game.Path()).lastModified(), before.lastModified());
+        QCOMPARE(game.Entries(), QStringList({"rows." + format, "vmobs.dat"}));
+    }
+
+    // A value that equals the file's is accepted, even where a new one would
+    // not be; an unchanged import does not write the file at all.
+    void equalValuesAccepted()
+    {
+        Game game;
+        QByteArray original = StockFile();
+        PutInt(original, At(1, GoldAt), 2147483647);
+        PutInt(original, At(1, StrengthAt), -5);
+        game.Write(original);
+        game.Write("number,gold,strength\r\n1,2147483647,-5\r\n", "rows.csv");
+        const Outcome result = game.Run({"import", "rows.csv"});
+        QVERIFY2(result.exitCode == 0, result.err);
+        QVERIFY2(result.out.contains("nothing to change"), result.out);
+        QVERIFY(game.Read() == original);
+    }
+
+    // No monster file: the rows go onto the stock set, and the file appears.
+    void importOntoStock()
+    {
+        Game game;
+        game.Write("number,gold\r\n56,1\r\n", "rows.csv");
+        const Outcome result = game.Run({"import", "rows.csv"});
+        QVERIFY2(result.exitCode == 0, result.err);
+        QByteArray expected = StockFile();
+        PutInt(expected, At(56, GoldAt), 1);
+        QVERIFY(game.Read() == expected);
+    }
+
+    void usage_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no command") << QStringList() << "no command given";
+        QTest::newRow("unknown command") << QStringList{"explode"} << "unknown command 'explode'";
+        QTest::newRow("unknown option") << QStringList{"export", "--colour"} << "Unknown option 'colour'";
+        QTest::newRow("option of another command") << QStringList{"export", "--strict"} << "export does not take --strict";
+        QTest::newRow("unknown format") << QStringList{"export", "--format", "xml"} << "unknown format 'xml'";
+        QTest::newRow("import without a file") << QStringList{"import"} << "import takes one operand, not 0";
+        QTest::newRow("diff with one file") << QStringList{"diff", "a"} << "diff takes 2 operands, not 1";
+        QTest::newRow("show 0") << QStringList{"show", "0"} << "show needs a monster number from 1 to 131, not '0'";
+        QTest::newRow("show 132") << QStringList{"show", "132"} << "from 1 to 131, not '132'";
+        QTest::newRow("show x") << QStringList{"show", "x"} << "not 'x'";
+        QTest::newRow("import a missing file") << QStringList{"import", "nowhere.csv"} << "nowhere.csv: File not found";
+        QTest::newRow("import an endless file") << QStringList{"import", "/dev/zero"} << "/dev/zero: I/O error 27 (File too large)";
+        QTest::newRow("check without a file") << QStringList{"check"} << "vmobs.dat: File not found";
+        QTest::newRow("diff with a missing file") << QStringList{"diff", "a.dat", "b.dat"} << "a.dat: File not found";
+        QTest::newRow("export into a missing folder") << QStringList{"export", "-o", "no/such/dir.csv"} << "no/such/dir.csv: File not found";
+    }
+    void usage()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        Game game;
+        const Outcome result = game.Run(arguments);
+        QCOMPARE(result.exitCode, 2);
+        QVERIFY2(result.err.contains(message.toUtf8()), result.err);
+        QCOMPARE(result.out, QByteArray());
+        QVERIFY(game.Entries().isEmpty());
+    }
+
+    // An export never lands on the monster file, whatever name reaches it.
+    void exportOverMonsterFile()
+    {
+        Game game;
+        game.Write(StockFile());
+        QVERIFY(QFile::link(game.Path(), game.Path("link.csv")));
+        for (const QString& name : {QStringLiteral("vmobs.dat"), QStringLiteral("./vmobs.dat"), QStringLiteral("link.csv")}) {
+            const Outcome result = game.Run({"export", "--output", name});
+            QCOMPARE(result.exitCode, 2);
+            QVERIFY2(result.err.contains("is the monster file itself"), result.err);
+            QVERIFY(game.Read() == StockFile());
+        }
+    }
+
+    void helpAndVersion()
+    {
+        Game game;
+        const Outcome help = game.Run({"--help"});
+        QCOMPARE(help.exitCode, 0);
+        for (const char* part : {"export", "import", "check", "diff", "show", "--file", "Exit status:", "  2  a usage error"})
+            QVERIFY2(help.out.contains(part), part);
+        const Outcome version = game.Run({"--version"});
+        QCOMPARE(version.exitCode, 0);
+        QCOMPARE(version.out, QByteArray("vmobs " VMOBS_VERSION "\n"));
+    }
+
+    // Standard output that takes nothing is an error, not a success.
+    void exportToFullDevice()
+    {
+        Game game;
+        QProcess process;
+        process.setWorkingDirectory(game.Dir());
+        process.setStandardOutputFile("/dev/full");
+        process.start(Vmobs, {"export"});
+        QVERIFY(process.waitForFinished());
+        QCOMPARE(process.exitCode(), 2);
+        QVERIFY2(process.readAllStandardError().contains("standard output: I/O error 28"), "no error");
+    }
+
+    void check_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("stock set") << StockFile() << QStringList{"check"} << 0 << QStringList{"vmobs.dat: no problems found"};
+        QTest::newRow("stock set, strict") << StockFile() << QStringList{"check", "--strict"} << 0 << QStringList{"vmobs.dat: no problems found"};
+
+        QByteArray damaged = StockFile();
+        damaged[At(2, NameAt)] = char(75);
+        PutInt(damaged, At(3, GoldAt), 2147483647);
+        PutInt(damaged, At(4, StrengthAt), -1);
+        PutText(damaged, At(5, WeaponAt), "a`xb`1c");
+        PutText(damaged, At(6, DeathAt), "the end`");
+        PutInt(damaged, At(7, HitAt), 999999);
+        damaged.chop(100);
+        QTest::newRow("damaged") << damaged << QStringList{"check"} << 1
+                                 << QStringList{"vmobs.dat: error: 31209 bytes where a monster file has 31309 (131 records of 239 bytes)",
+                                                "vmobs.dat: record 2, name: error: the length byte 75 is above the capacity of 60",
+                                                "vmobs.dat: record 3, gold: error: 2147483647 is above 2147483646, the most the editor keeps",
+                                                "vmobs.dat: record 4, strength: warning: -1 is negative",
+                                                "vmobs.dat: record 5, weapon: warning: unknown colour code \"`x\"",
+                                                "vmobs.dat: record 6, death: warning: the text ends in a lone backtick",
+                                                "vmobs.dat: record 7, hit_points: warning: 999999 lies outside 3..15, the stock range of level 1",
+                                                "vmobs.dat: 3 errors, 4 warnings"};
+        QByteArray warned = StockFile();
+        PutInt(warned, At(131, ExpAt), 1);
+        const QStringList warning{"vmobs.dat: record 131, experience: warning: 1 lies outside 39878..112833, the stock range of level 12",
+                                  "vmobs.dat: 0 errors, 1 warning"};
+        QTest::newRow("warnings only") << warned << QStringList{"check"} << 0 << warning;
+        QTest::newRow("warnings only, strict") << warned << QStringList{"check", "--strict"} << 1 << warning;
+    }
+    void check()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QStringList, lines);
+        Game game;
+        game.Write(file);
+        const Outcome result = game.Run(arguments);
+        QCOMPARE(QString::fromUtf8(result.out).split('\n', Qt::SkipEmptyParts), lines);
+        QCOMPARE(result.exitCode, exitCode);
+        QVERIFY(game.Read() == file);
+    }
+
+    void diff_data()
+    {
+        QTest::addColumn<QByteArray>("b");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QStringList>("lines");
+        QByteArray changed = StockFile();
+        PutText(changed, At(12, NameAt), "`@Grey Wolf");
+        PutInt(changed, At(12, GoldAt), 999);
+        QByteArray slack = StockFile();
+        slack[At(1, WeaponAt) + 59] = 'z';
+        slack[At(2, NameAt)] = char(61);
+        slack.replace(At(2, NameAt) + 1, 60, QByteArray(60, 'n'));
+        QTest::newRow("equal") << StockFile() << 0 << QStringList();
+        QTest::newRow("two fields") << changed << 1
+                                    << QStringList{"record 12, name: \"Grey Wolf\" -> \"`@Grey Wolf\"", "record 12, gold: 159 -> 999"};
+        QTest::newRow("slack and length") << slack << 1
+                                          << QStringList{"record 1, weapon: the same text, but other bytes after it",
+                                                         "record 2, name: \"Cellar Spider\" -> \"" + QString(60, 'n') + "\""};
+        QTest::newRow("control characters quoted") << [] {
+            QByteArray b = StockFile();
+            PutText(b, At(1, NameAt), "a\x1b[31m\"\\");
+            return b;
+        }() << 1 << QStringList{"record 1, name: \"Sewer Rat\" -> \"a\\x1b[31m\\\"\\\\\""};
+        QTest::newRow("size") << StockFile().left(FileSize - 10) << 1
+                              << QStringList{"size: 31309 -> 31299 bytes"};
+    }
+    void diff()
+    {
+        QFETCH(QByteArray, b);
+        QFETCH(int, exitCode);
+        QFETCH(QStringList, lines);
+        Game game;
+        game.Write(StockFile(), "a.dat");
+        game.Write(b, "b.dat");
+        const Outcome result = game.Run({"diff", "a.dat", "b.dat"});
+        QCOMPARE(QString::fromUtf8(result.out).split('\n', Qt::SkipEmptyParts), lines);
+        QCOMPARE(result.exitCode, exitCode);
+        QCOMPARE(result.err, QByteArray());
+    }
+
+    // A length byte above the capacity that shows the same text is still a
+    // difference of bytes.
+    void diffLengthByte()
+    {
+        Game game;
+        QByteArray a = StockFile(), b = StockFile();
+        a[At(2, NameAt)] = char(70);
+        b[At(2, NameAt)] = char(90);
+        game.Write(a, "a.dat");
+        game.Write(b, "b.dat");
+        const Outcome result = game.Run({"diff", "a.dat", "b.dat"});
+        QCOMPARE(result.exitCode, 1);
+        QCOMPARE(result.out, QByteArray("record 2, name: the same text, but the length byte 70 -> 90\n"));
+    }
+
+    void show_data()
+    {
+        QTest::addColumn<bool>("terminal");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<bool>("coloured");
+        QTest::newRow("pipe") << false << QStringList() << false;
+        QTest::newRow("terminal") << true << QStringList() << true;
+        QTest::newRow("terminal, --no-colour") << true << QStringList{"--no-colour"} << false;
+        QTest::newRow("terminal, NO_COLOR") << true << QStringList{"NO_COLOR=1"} << false;
+    }
+    void show()
+    {
+        QFETCH(bool, terminal);
+        QFETCH(QStringList, options);
+        QFETCH(bool, coloured);
+        Game game;
+        QByteArray file = StockFile();
+        PutText(file, At(12, NameAt), "Grey `@Wolf\x1b");
+        game.Write(file);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove("NO_COLOR");
+        environment.insert("TERM", "xterm");
+        QStringList arguments{"show", "12"};
+        for (const QString& option : options) {
+            if (option.contains('='))
+                environment.insert(option.section('=', 0, 0), option.section('=', 1));
+            else
+                arguments << option;
+        }
+        Outcome result;
+        if (terminal) {
+            // script gives the command a pseudo-terminal as its standard output.
+            QStringList quoted;
+            for (const QString& a : QStringList{Vmobs} + arguments)
+                quoted << "'" + a + "'";
+            result = game.RunProgram("script", {"-q", "-e", "-c", quoted.join(' '), "/dev/null"}, {}, environment);
+            result.out.replace("\r\n", "\n");
+        } else {
+            result = game.Run(arguments, {}, environment);
+        }
+        QCOMPARE(result.exitCode, 0);
+        const QList<QByteArray> lines = result.out.split('\n');
+        QCOMPARE(lines.value(0), QByteArray("Monster 12 of 131, level 2"));
+        QCOMPARE(lines.value(5), QByteArray("  Strength:     10"));
+        QCOMPARE(lines.value(6), QByteArray("  Gold:         159"));
+        if (coloured) {
+            QCOMPARE(lines.value(1), QByteArray("  Name:         \x1b[32mGrey \x1b[91mWolf\\x1b\x1b[0m"));
+            QCOMPARE(lines.value(4), QByteArray("  Weapon:       \x1b[32mHungry Fangs\x1b[0m"));
+        } else {
+            QCOMPARE(lines.value(1), QByteArray("  Name:         Grey Wolf\\x1b"));
+            QCOMPARE(lines.value(4), QByteArray("  Weapon:       Hungry Fangs"));
+            QVERIFY(!result.out.contains('\x1b'));
+        }
+    }
+
+    void editorRunning_data()
+    {
+        QTest::addColumn<bool>("editor");
+        QTest::newRow("editor runs") << true;
+        QTest::newRow("no editor") << false;
+    }
+    // The warning comes from the editor's own one-copy lock: the real editor
+    // runs in a private runtime directory while the import runs.
+    void editorRunning()
+    {
+        QFETCH(bool, editor);
+        Game game;
+        QTemporaryDir runtime;
+        QVERIFY(QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_RUNTIME_DIR", runtime.path());
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+
+        QTemporaryDir editorDir;
+        QProcess monedit;
+        if (editor) {
+            monedit.setWorkingDirectory(editorDir.path());
+            monedit.setProcessEnvironment(environment);
+            monedit.start(Monedit, {});
+            QVERIFY(monedit.waitForStarted());
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(runtime.filePath("monedit.socket")), 30000);
+        }
+        game.Write("number,gold\r\n1,5\r\n", "rows.csv");
+        const Outcome result = game.Run({"import", "rows.csv"}, {}, environment);
+        if (editor) {
+            monedit.kill();
+            monedit.waitForFinished();
+        }
+        QVERIFY2(result.exitCode == 0, result.err);
+        QCOMPARE(result.err.contains("warning: the editor (monedit) runs for this user; its Quit & Save would overwrite this import"), editor);
+        QVERIFY(QDir(editorDir.path()).isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestVmobs)
+#include "tst_vmobs.moc"

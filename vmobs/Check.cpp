@@ -1,0 +1,120 @@
+#include "vmobs/Check.h"
+
+#include "colourtext/ColourCodes.h"
+#include "platform/Charset.h"
+#include "roster/MonsterLayout.h"
+#include "vmobs/Columns.h"
+#include "vmobs/Printable.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+
+namespace {
+
+struct TRange {
+    std::int32_t Least = std::numeric_limits<std::int32_t>::max();
+    std::int32_t Most = std::numeric_limits<std::int32_t>::min();
+};
+
+// The smallest and largest stock value of a number column on a level.
+TRange StockRange(int level, const TColumn& column)
+{
+    static const TMonsterRoster stock = StockRoster();
+    TRange range;
+    for (int n = 1; n <= MonsterCount; ++n) {
+        if (LevelOf(n) != level)
+            continue;
+        range.Least = std::min(range.Least, stock[n].*column.Stat);
+        range.Most = std::max(range.Most, stock[n].*column.Stat);
+    }
+    return range;
+}
+
+class Checker {
+public:
+    explicit Checker(std::vector<TCheckFinding>& findings) : findings_(findings) {}
+
+    void Number(int record, const TColumn& column, std::int32_t value)
+    {
+        if (value > MaxStat) {
+            Error(record, column, std::to_string(value) + " is above 2147483646, the most the editor keeps");
+        } else if (value < 0) {
+            Warning(record, column, std::to_string(value) + " is negative");
+        } else {
+            const TRange range = StockRange(LevelOf(record), column);
+            if (value < range.Least || value > range.Most)
+                Warning(record, column, std::to_string(value) + " lies outside " + std::to_string(range.Least) + ".."
+                                            + std::to_string(range.Most) + ", the stock range of level "
+                                            + std::to_string(LevelOf(record)));
+        }
+    }
+
+    void Text(int record, const TColumn& column, const TMonster& monster)
+    {
+        const int length = LengthByteOf(monster, column);
+        if (length > column.Capacity)
+            Error(record, column, "the length byte " + std::to_string(length) + " is above the capacity of "
+                                      + std::to_string(column.Capacity));
+        Codes(record, column, TextOf(monster, column));
+    }
+
+private:
+    // Walks the codes the way the game reads them: a run of backticks, then
+    // one code character.
+    void Codes(int record, const TColumn& column, const std::string& text)
+    {
+        std::size_t p = 0;
+        while ((p = text.find('`', p)) != std::string::npos) {
+            p = text.find_first_not_of('`', p);
+            if (p == std::string::npos) {
+                Warning(record, column, "the text ends in a lone backtick");
+                return;
+            }
+            if (!CodeColour(text[p]))
+                Warning(record, column, "unknown colour code " + Quoted(TextOfBytes(text.substr(p - 1, 2))).toStdString());
+            ++p;
+        }
+    }
+
+    void Error(int record, const TColumn& column, const std::string& message)
+    {
+        findings_.push_back({true, record, std::string(column.Key), message});
+    }
+    void Warning(int record, const TColumn& column, const std::string& message)
+    {
+        findings_.push_back({false, record, std::string(column.Key), message});
+    }
+
+    std::vector<TCheckFinding>& findings_;
+};
+
+} // namespace
+
+std::vector<TCheckFinding> CheckMonsters(const TMonsterSource& source)
+{
+    std::vector<TCheckFinding> findings;
+    int records = MonsterCount;
+    if (!source.Stock && source.FileSize != MonsterFileSize) {
+        findings.push_back({true, 0, "", std::to_string(source.FileSize) + " bytes where a monster file has 31309 (131 records of 239 bytes)"});
+        records = int(std::min<std::uint64_t>(source.FileSize / RecordSize, MonsterCount));
+    }
+    Checker checker(findings);
+    for (int n = 1; n <= records; ++n) {
+        for (const TColumn& column : Columns()) {
+            if (column.Kind == ColumnKind::Stat)
+                checker.Number(n, column, source.Monsters[n].*column.Stat);
+            else if (column.Kind == ColumnKind::Text)
+                checker.Text(n, column, source.Monsters[n]);
+        }
+    }
+    return findings;
+}
+
+std::string DescribeFinding(const TCheckFinding& finding)
+{
+    std::string text;
+    if (finding.Record > 0)
+        text = "record " + std::to_string(finding.Record) + ", " + finding.Field + ": ";
+    return text + (finding.Error ? "error: " : "warning: ") + finding.Message;
+}

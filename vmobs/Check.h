@@ -1,0 +1,24 @@
+#pragma once
+// What is wrong with a monster file. Errors: a size other than 131 records,
+// a length byte above its field's capacity, a number above what the editor
+// keeps. Warnings: negative numbers, colour codes that the game does not know,
+// a text ending in a lone backtick, and numbers outside the range that the
+// stock set has on the record's level.
+
+#include "vmobs/MonsterSource.h"
+
+#include <string>
+#include <vector>
+
+struct TCheckFinding {
+    bool Error = false;
+    int Record = 0;     // 0: the finding is about the whole file
+    std::string Field;  // the column's key
+    std::string Message;
+};
+
+// Records that the file does not hold in full are not looked at.
+std::vector<TCheckFinding> CheckMonsters(const TMonsterSource& source);
+
+// "record 12, gold: warning: ..."
+std::string DescribeFinding(const TCheckFinding& finding);

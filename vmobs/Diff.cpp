@@ -1,0 +1,49 @@
+#include "vmobs/Diff.h"
+
+#include "platform/Charset.h"
+#include "vmobs/Columns.h"
+#include "vmobs/Printable.h"
+
+namespace {
+
+std::string QuotedText(const std::string& bytes)
+{
+    return Quoted(TextOfBytes(bytes)).toStdString();
+}
+
+// The line for one field, or an empty text when the field is the same.
+std::string FieldDifference(const TMonster& a, const TMonster& b, const TColumn& column)
+{
+    if (column.Kind == ColumnKind::Stat) {
+        if (a.*column.Stat == b.*column.Stat)
+            return {};
+        return std::to_string(a.*column.Stat) + " -> " + std::to_string(b.*column.Stat);
+    }
+    const std::string textA = TextOf(a, column), textB = TextOf(b, column);
+    if (textA != textB)
+        return QuotedText(textA) + " -> " + QuotedText(textB);
+    const int lengthA = LengthByteOf(a, column), lengthB = LengthByteOf(b, column);
+    if (lengthA != lengthB)
+        return "the same text, but the length byte " + std::to_string(lengthA) + " -> " + std::to_string(lengthB);
+    if (SlotOf(a, column) != SlotOf(b, column))
+        return "the same text, but other bytes after it";
+    return {};
+}
+
+} // namespace
+
+std::vector<std::string> DiffMonsters(const TMonsterSource& a, const TMonsterSource& b)
+{
+    std::vector<std::string> lines;
+    if (a.FileSize != b.FileSize)
+        lines.push_back("size: " + std::to_string(a.FileSize) + " -> " + std::to_string(b.FileSize) + " bytes");
+    for (int n = 1; n <= MonsterCount; ++n) {
+        for (const TColumn& column : Columns()) {
+            if (column.Kind != ColumnKind::Stat && column.Kind != ColumnKind::Text)
+                continue;
+            if (const std::string difference = FieldDifference(a.Monsters[n], b.Monsters[n], column); !difference.empty())
+                lines.push_back("record " + std::to_string(n) + ", " + std::string(column.Key) + ": " + difference);
+        }
+    }
+    return lines;
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The rows of an import as read from CSV or JSON, before they are checked
+// against the monster file, and the problems found on the way.
+
+#include "vmobs/Columns.h"
+
+#include <QString>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct TImportProblem {
+    int Line = 0;       // the line of the input, from 1
+    int Record = 0;     // the record number, 0 when it is not known
+    std::string Field;  // the column's key, empty when the problem is the row's
+    std::string Message;
+};
+
+enum class CellType {
+    Untyped,  // CSV: a text that may stand for a number as well
+    String,   // JSON string
+    Number,   // JSON number, its integral value written in decimal
+    Other,    // JSON true, false, null, array or object
+};
+
+struct TImportCell {
+    const TColumn* Column;
+    CellType Type;
+    QString Text;
+};
+
+struct TImportRow {
+    int Line = 0;
+    std::vector<TImportCell> Cells;
+};
+
+struct TImportRows {
+    std::vector<TImportRow> Rows;
+    std::vector<TImportProblem> Problems;
+};
+
+// The input less a UTF-8 byte order mark at its start, as spreadsheets write.
+inline std::string_view WithoutBom(std::string_view input)
+{
+    return input.starts_with("\xEF\xBB\xBF") ? input.substr(3) : input;
+}
