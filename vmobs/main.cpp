@@ -6,10 +6,14 @@
 
 #include <QCoreApplication>
 
+#include <csignal>
 #include <cstdio>
 
 int main(int argc, char** argv)
 {
+    // A file-size limit must fail the write with its error, not kill the
+    // command half-way through rewriting vmobs.dat in place.
+    std::signal(SIGXFSZ, SIG_IGN);
     QCoreApplication application(argc, argv);
     TInvocation invocation;
     try {

@@ -54,7 +54,9 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "The Varnholt door game keeps its 131 monsters in vmobs.dat in the game's\n\
 directory. Started there, the editor changes every monster's name, weapon,\n\
 death message and numbers, shows the game's colour codes in colour, restores\n\
-the stock monsters and writes the file back byte for byte.")
+the stock monsters and writes the file back byte for byte. The companion\n\
+command vmobs exports the monsters to CSV or JSON and imports them back,\n\
+checks a monster file and compares two of them.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
