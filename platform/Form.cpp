@@ -5,11 +5,12 @@
 #include "platform/ErrorHandler.h"
 #include "platform/Fonts.h"
 #include "platform/FormWidget.h"
+#include "platform/StartupNotification.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QEventLoop>
-#include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -82,6 +83,11 @@ void Form::SetColour(TColour background)
 void Form::SetDefaultFont(const FontSpec& font)
 {
     widget_->setFont(ToQFont(font));
+}
+
+void Form::SetAccessibleName(const std::string& name)
+{
+    widget_->setAccessibleName(QString::fromStdString(name));
 }
 
 void Form::SetTabOrder(std::vector<Control*> order)
@@ -200,10 +206,11 @@ void Form::Show()
 {
     if (!shownOnce_) {
         shownOnce_ = true;
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            const QRect area = screen->geometry();
-            widget_->move(area.center() - QPoint(widget_->width() / 2, widget_->height() / 2));
-        }
+        // The frame is centred, as far as the platform knows it before the
+        // window is mapped.
+        widget_->winId();
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            widget_->move(CentredIn(screen->geometry(), widget_->frameGeometry().size()));
     }
     const bool wasVisible = widget_->isVisible();
     widget_->show();
@@ -225,6 +232,10 @@ int Form::ShowModal()
     modalResult_ = 0;
     widget_->setWindowModality(Qt::ApplicationModal);
     QWidget* before = FormWidget::LastShownVisible();
+    if (before && before != widget_.get()) {
+        widget_->winId();
+        widget_->windowHandle()->setTransientParent(before->windowHandle());
+    }
     Show();
     if (modalResult_ == 0 && widget_->isVisible()) {
         QEventLoop loop;
@@ -277,7 +288,13 @@ void Form::BringToFront(const std::string& activationToken)
         widget_->setWindowState((widget_->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     widget_->show();
     widget_->raise();
-    widget_->activateWindow();
+    QWidget* front = widget_.get();
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != front && modal->isVisible()) {
+        modal->raise();
+        front = modal;
+    }
+    front->activateWindow();
+    ActivateForStartup(*front, activationToken);
 }
 
 QWidget* Form::Widget() const

@@ -8,6 +8,7 @@
 #include "platform/SingleInstance.h"
 
 #include "platform/Form.h"
+#include "platform/StartupNotification.h"
 
 #include <QByteArray>
 #include <QLocalServer>
@@ -212,8 +213,12 @@ SingleInstanceGuard::SingleInstanceGuard(const std::string& name)
         return;
     const std::string base = *directory + "/" + name;
     impl_->anotherCopy = !impl_->takeLock(base + ".lock");
-    if (impl_->anotherCopy)
+    if (impl_->anotherCopy) {
         impl_->askRunningCopy(base + ".socket");
+        // This copy shows no window, so the toolkit would leave the
+        // launcher's start-up sequence open.
+        CompleteStartup(startEnvironment("DESKTOP_STARTUP_ID"));
+    }
     else if (impl_->lockFd >= 0)
         impl_->listen(base + ".socket");
 }
