@@ -233,6 +233,10 @@ int Form::ShowModal()
     widget_->setWindowModality(Qt::ApplicationModal);
     QWidget* before = FormWidget::LastShownVisible();
     if (before && before != widget_.get()) {
+        // Window managers keep a dialog above the window it is transient for
+        // (the toolkit writes WM_TRANSIENT_FOR for dialogs only).
+        if (widget_->windowType() != Qt::Dialog)
+            widget_->setWindowFlags((widget_->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
         widget_->winId();
         widget_->windowHandle()->setTransientParent(before->windowHandle());
     }

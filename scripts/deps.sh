@@ -3,13 +3,14 @@
 
 MONEDIT_PACKAGES=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-svg-dev
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-svg-dev libxcb1-dev
   fonts-liberation fonts-dejavu-core fonts-wine
 )
 MONEDIT_TEST_PACKAGES=(
   clang libclang-rt-14-dev libbenchmark-dev python3
   xvfb xauth xdotool x11-utils imagemagick util-linux
   desktop-file-utils appstream dpkg-dev file
+  at-spi2-core python3-pyatspi dbus-daemon
 )
 
 monedit_install_missing() {
