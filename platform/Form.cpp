@@ -284,21 +284,41 @@ void Form::Close()
         QCoreApplication::exit(0);
 }
 
-void Form::BringToFront(const std::string& activationToken)
+namespace {
+
+// Activates a window for the desktop's activation with this token (Wayland
+// reads it from the environment, X11 gets it as the start-up id).
+void activate(QWidget& window, const std::string& activationToken)
 {
     if (!activationToken.empty())
         qputenv("XDG_ACTIVATION_TOKEN", QByteArray::fromStdString(activationToken));
-    if (widget_->isMinimized())
-        widget_->setWindowState((widget_->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-    widget_->show();
-    widget_->raise();
-    QWidget* front = widget_.get();
-    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != front && modal->isVisible()) {
-        modal->raise();
-        front = modal;
+    window.activateWindow();
+    ActivateForStartup(window, activationToken);
+}
+
+} // namespace
+
+void Form::BringToFront(const std::string& activationToken)
+{
+    // Before its first show the window stays hidden: it must not show early.
+    if (shownOnce_) {
+        if (widget_->isMinimized())
+            widget_->setWindowState((widget_->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+        widget_->show();
+        widget_->raise();
     }
-    front->activateWindow();
-    ActivateForStartup(*front, activationToken);
+    if (!BringModalBoxToFront(activationToken) && shownOnce_)
+        activate(*widget_, activationToken);
+}
+
+bool Form::BringModalBoxToFront(const std::string& activationToken)
+{
+    QWidget* box = QApplication::activeModalWidget();
+    if (!box || !box->isVisible())
+        return false;
+    box->raise();
+    activate(*box, activationToken);
+    return true;
 }
 
 QWidget* Form::Widget() const

@@ -69,9 +69,14 @@ public:
 
     // Brings the form in front of other windows, restoring it when minimised;
     // a modal box that is open (the About box, a question) comes in front of
-    // it and gets the focus, as the form cannot take input meanwhile. The
+    // it and gets the focus, as the form cannot take input meanwhile. A form
+    // that has not been shown yet stays hidden; only such a box comes. The
     // token of the desktop's activation (a start-up id on X11) goes along.
     void BringToFront(const std::string& activationToken = {});
+    // Brings the open modal box, if any, in front with the focus (also one
+    // that is up before any form, as the missing-file warning); false when
+    // no box is open.
+    static bool BringModalBoxToFront(const std::string& activationToken = {});
 
     // OnShow runs each time the form is shown, after it has become visible and
     // before it is painted; it may open a modal form.

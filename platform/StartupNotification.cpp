@@ -83,6 +83,17 @@ void sendStartupMessage(xcb_connection_t* connection, xcb_window_t sender, const
     }
 }
 
+// Whether a window manager of the freedesktop.org kind runs on the screen.
+bool windowManagerRuns(xcb_connection_t* connection, xcb_window_t root)
+{
+    const xcb_atom_t check = atom(connection, "_NET_SUPPORTING_WM_CHECK");
+    const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(connection, xcb_get_property(connection, false, root, check, XCB_ATOM_WINDOW, 0, 1),
+                               nullptr),
+        &std::free);
+    return reply && xcb_get_property_value_length(reply.get()) > 0;
+}
+
 // Waits until the server has handled every request sent so far.
 void sync(xcb_connection_t* connection)
 {
@@ -106,9 +117,20 @@ void CompleteStartup(const std::string& startupId)
 void ActivateForStartup(QWidget& window, const std::string& startupId)
 {
     xcb_connection_t* connection = x11Connection();
-    if (!connection || startupId.empty())
+    if (!connection)
         return;
     const xcb_window_t id = xcb_window_t(window.winId());
+    const xcb_window_t root = rootOf(connection, id);
+    // On a bare X server the toolkit sets the focus itself, with the time of
+    // the last event it saw; a focus change made since (by another client)
+    // is newer, and the server ignores the request. There is no window
+    // manager to steal the focus from, so it is set with the current time.
+    if (!windowManagerRuns(connection, root))
+        xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, id, XCB_CURRENT_TIME);
+    if (startupId.empty()) {
+        xcb_flush(connection);
+        return;
+    }
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, atom(connection, "_NET_STARTUP_ID"),
                         atom(connection, "UTF8_STRING"), 8, startupId.size(), startupId.data());
     // The request to activate, with the time of the start that asked for it
@@ -121,7 +143,7 @@ void ActivateForStartup(QWidget& window, const std::string& startupId)
         event.type = atom(connection, "_NET_ACTIVE_WINDOW");
         event.data.data32[0] = 1;  // from an application
         event.data.data32[1] = time;
-        xcb_send_event(connection, false, rootOf(connection, id),
+        xcb_send_event(connection, false, root,
                        XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                        reinterpret_cast<const char*>(&event));
     }

@@ -15,7 +15,8 @@ class QWidget;
 // with this id is over.
 void CompleteStartup(const std::string& startupId);
 
-// In the running copy, as the window comes forward for a later start: gives
-// the window that start's id, which the window manager takes as that start's
-// request to activate it.
+// In the running copy, as the window comes forward for a later start (after
+// the toolkit was asked to activate it): gives the window that start's id,
+// if any, which the window manager takes as that start's request to activate
+// it; without a window manager, gives the window the focus.
 void ActivateForStartup(QWidget& window, const std::string& startupId);

@@ -267,12 +267,19 @@ def no_file_session(ctx):
         raise AssertionError("the editor window showed before the warning")
     if os.path.exists(ctx.game_file):
         raise AssertionError("vmobs.dat was written at start-up")
-    # A second start now ends at once and does not show the window early.
+    x, y, w, h = ctx.display.geometry(warning)
+    if (x, y) != centred((0, 0, *ctx.display.size), (w, h)):
+        raise AssertionError(f"the warning is at {(x, y)}, not in the middle of the screen")
+    # A second start now ends at once and does not show the window early;
+    # it brings the warning forward with the focus.
+    ctx.display.focus(ctx.display.root())
     second = ctx.start("second", runtime=editor.runtime)
     expect_exit(second)
     time.sleep(0.5)
     if editor.editor_visible():
         raise AssertionError("a second start showed the editor window before the warning was answered")
+    if ctx.display.focused() != warning:
+        raise AssertionError("a second start left the focus away from the warning")
     editor.answer("Warning", "Return")
     ctx.display.wait_gone(editor.pid, warning)
     editor.dismiss_about()
@@ -315,9 +322,7 @@ def second_copy_session(ctx):
     before = os.stat(ctx.game_file).st_mtime_ns
     first = ctx.start("first")
     first.dismiss_about()
-    root = int(subprocess.run(["xdotool", "search", "--maxdepth", "0", "--name", ""], env=ctx.display.env,
-                              capture_output=True, text=True).stdout.split()[0])
-    ctx.display.focus(root)
+    ctx.display.focus(ctx.display.root())
     if ctx.display.focused() == first.window:
         raise AssertionError("could not take the focus away from the editor")
 
@@ -407,7 +412,7 @@ def stacking_session(ctx):
 
     def put_window_above(box):
         d.xdo("windowraise", str(main))
-        d.focus(int(d.xdo("search", "--maxdepth", "0", "--name", "").split()[0]))
+        d.focus(d.root())
         order = d.stacking()
         if order.index(main) > order.index(box) or d.focused() == box:
             raise AssertionError("could not put the window above its box")

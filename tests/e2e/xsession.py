@@ -107,6 +107,9 @@ class XDisplay:
         values = dict(re.findall(r"(\w+)=(\d+)", self.xdo("getwindowgeometry", "--shell", str(wid))))
         return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
 
+    def root(self):
+        return int(self.xdo("search", "--maxdepth", "0", "--name", "").split()[0])
+
     def focus(self, wid):
         self.xdo("windowfocus", "--sync", str(wid))
         time.sleep(0.1)
