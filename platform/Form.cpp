@@ -230,7 +230,6 @@ bool Form::Visible() const
 int Form::ShowModal()
 {
     modalResult_ = 0;
-    widget_->setWindowModality(Qt::ApplicationModal);
     QWidget* before = FormWidget::LastShownVisible();
     if (before && before != widget_.get()) {
         // Window managers keep a dialog above the window it is transient for
@@ -240,6 +239,7 @@ int Form::ShowModal()
         widget_->winId();
         widget_->windowHandle()->setTransientParent(before->windowHandle());
     }
+    widget_->setWindowModality(Qt::ApplicationModal);
     Show();
     if (modalResult_ == 0 && widget_->isVisible()) {
         QEventLoop loop;
