@@ -1,5 +1,7 @@
 #include "AboutMON.h"
 
+#include "platform/Accessibility.h"
+
 TAboutBox* AboutBox = nullptr;
 
 namespace {
@@ -71,6 +73,10 @@ TAboutBox::TAboutBox()
     OnShow = [this] { FormShow(); };
     OK.OnClick = [this] { OKClick(); };
     OKtab.OnKeyPress = [this](char& key) { OKtabKeyPress(key); };
+    // The plaque reads OK; its proxy is the same button at the keyboard.
+    OK.SetAccessibleName("OK");
+    OKtab.SetAccessibleName("OK");
+    ReportAsPushButton(OKtab);
     SetTabOrder({&OKtab});
 
     Click.OnTimer = [this] { ClickTimer(); };

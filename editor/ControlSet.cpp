@@ -1,5 +1,6 @@
 #include "editor/ControlSet.h"
 
+#include "platform/Accessibility.h"
 #include "platform/Edit.h"
 #include "platform/Form.h"
 #include "platform/Label.h"
@@ -44,6 +45,8 @@ std::unique_ptr<Control> CreateLine(Form& owner, const ControlSpec& spec)
 std::unique_ptr<Control> CreateEdit(Form& owner, const ControlSpec& spec)
 {
     auto edit = std::make_unique<Edit>(owner, spec.name);
+    if (Has(spec, ButtonProxy))
+        ReportAsPushButton(*edit);
     edit->SetBorder(!Has(spec, Flat));
     edit->SetReadOnly(Has(spec, ReadOnly));
     edit->SetMaxLength(spec.maxLength);

@@ -15,6 +15,8 @@ enum Look : unsigned {
     HelpCursor = 8,
     Hidden = 16,
     FixedSize = 32,   // labels: the size of the row instead of the text's
+    ButtonProxy = 64, // edits: a picture's focus proxy, which screen readers
+                      // see as that picture's push button
 };
 
 // A colour that the row leaves as the toolkit has it.

@@ -13,7 +13,7 @@ const FontSpec System11{"System", 11, false, false, false, true};
 using enum ControlKind;
 constexpr unsigned Caption = Transparent;
 constexpr unsigned Field = Flat;
-constexpr unsigned Proxy = Flat | ReadOnly;
+constexpr unsigned Proxy = Flat | ReadOnly | ButtonProxy;
 constexpr unsigned HighlightLine = Hidden;
 
 // Level grows with its text, so that levels 10 to 12 show both digits.
@@ -64,6 +64,7 @@ const std::array<ControlSpec, 38> Layout{{
 }  // namespace
 
 const char* const MonCaption = "Varnholt Monster Editor 1.02 for Windows '95";
+const char* const MonAccessibleName = "Varnholt Monster Editor";
 const FontSpec MonDefaultFont{"MS Sans Serif", 11, false, false, false, true};
 
 std::span<const ControlSpec> MonLayout()

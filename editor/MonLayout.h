@@ -12,4 +12,7 @@ std::span<const ControlSpec> MonLayout();
 constexpr int MonClientWidth = 620;
 constexpr int MonClientHeight = 428;
 extern const char* const MonCaption;
+// What screen readers call the window: the title without the marquee's
+// blanks and version, which change on every tick.
+extern const char* const MonAccessibleName;
 extern const FontSpec MonDefaultFont;

@@ -93,6 +93,7 @@ TMonedit::TMonedit()
       controls_(*this, MonLayout())
 {
     SetCaption(MonCaption);
+    SetAccessibleName(MonAccessibleName);
     SetClientSize(MonClientWidth, MonClientHeight);
     SetBorder(FormBorder::Single);
     SetColour(clBlack);

@@ -21,6 +21,8 @@ int main(int argc, char** argv)
         return 0;
     }
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/art/icon.png")));
+    // Ties the windows to the desktop entry of the same name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("net.varnholt.MonsterEditor"));
 
     TMonedit window;
     guard.Serve(window);

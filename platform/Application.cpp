@@ -1,5 +1,7 @@
 #include "platform/Form.h"
 
+#include "platform/Accessibility.h"
+
 #include <QApplication>
 #include <QFileInfo>
 
@@ -31,6 +33,7 @@ struct Application::Impl {
 Application::Application(int& argc, char** argv) : impl_(std::make_unique<Impl>(argc, argv))
 {
     QApplication::setQuitOnLastWindowClosed(false);
+    InstallAccessibility();
 }
 
 Application::~Application() = default;

@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 
 namespace {
 
@@ -32,18 +33,30 @@ protected:
             closed_ = true;
         QMessageBox::closeEvent(event);
     }
+    // The box has its final size only now; it goes to the middle of its
+    // parent, or of the screen when it has none (the start-up warning).
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);
+        QRect area;
+        if (const QWidget* owner = parentWidget())
+            area = owner->window()->frameGeometry();
+        else if (const QScreen* screen = QGuiApplication::primaryScreen())
+            area = screen->geometry();
+        if (area.isValid())
+            move(CentredIn(area, frameGeometry().size()));
+    }
 
 private:
     bool closed_ = false;
 };
 
-// Boxes sit centred over the form the user works in.
+// Boxes belong to the form the user works in (a modal one first), and sit
+// centred over it; the window manager keeps them above it.
 QWidget* boxParent()
 {
     if (QWidget* modal = QApplication::activeModalWidget())
         return modal;
-    if (QWidget* active = QApplication::activeWindow())
-        return active;
     return FormWidget::LastShownVisible();
 }
 

@@ -61,6 +61,14 @@ bool hasStyle(const QString& family, bool bold, bool italic)
     });
 }
 
+// Wine's clones carry bitmaps of a few sizes only: on a screen that scales,
+// the glyphs would keep their one-to-one size while the layout grows around
+// them. They are used only where nothing scales, on every screen.
+bool drawsAtNativeSize()
+{
+    return qGuiApp && qGuiApp->devicePixelRatio() == 1.0;
+}
+
 bool installed(const QString& family)
 {
     return QFontDatabase::families().contains(family, Qt::CaseInsensitive);
@@ -91,7 +99,7 @@ void chooseFamily(QFont& font, const FontSpec& spec)
         font.setFamily(face);
         return;
     }
-    if (s->bundledFile && qGuiApp && bundledFaces().contains(face, Qt::CaseInsensitive)
+    if (s->bundledFile && drawsAtNativeSize() && bundledFaces().contains(face, Qt::CaseInsensitive)
         && hasStyle(face, spec.bold, spec.italic)) {
         font.setFamily(face);
         return;

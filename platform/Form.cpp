@@ -5,11 +5,12 @@
 #include "platform/ErrorHandler.h"
 #include "platform/Fonts.h"
 #include "platform/FormWidget.h"
+#include "platform/StartupNotification.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QEventLoop>
-#include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -82,6 +83,11 @@ void Form::SetColour(TColour background)
 void Form::SetDefaultFont(const FontSpec& font)
 {
     widget_->setFont(ToQFont(font));
+}
+
+void Form::SetAccessibleName(const std::string& name)
+{
+    widget_->setAccessibleName(QString::fromStdString(name));
 }
 
 void Form::SetTabOrder(std::vector<Control*> order)
@@ -200,10 +206,11 @@ void Form::Show()
 {
     if (!shownOnce_) {
         shownOnce_ = true;
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            const QRect area = screen->geometry();
-            widget_->move(area.center() - QPoint(widget_->width() / 2, widget_->height() / 2));
-        }
+        // The frame is centred, as far as the platform knows it before the
+        // window is mapped.
+        widget_->winId();
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            widget_->move(CentredIn(screen->geometry(), widget_->frameGeometry().size()));
     }
     const bool wasVisible = widget_->isVisible();
     widget_->show();
@@ -223,8 +230,16 @@ bool Form::Visible() const
 int Form::ShowModal()
 {
     modalResult_ = 0;
-    widget_->setWindowModality(Qt::ApplicationModal);
     QWidget* before = FormWidget::LastShownVisible();
+    if (before && before != widget_.get()) {
+        // Window managers keep a dialog above the window it is transient for
+        // (the toolkit writes WM_TRANSIENT_FOR for dialogs only).
+        if (widget_->windowType() != Qt::Dialog)
+            widget_->setWindowFlags((widget_->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
+        widget_->winId();
+        widget_->windowHandle()->setTransientParent(before->windowHandle());
+    }
+    widget_->setWindowModality(Qt::ApplicationModal);
     Show();
     if (modalResult_ == 0 && widget_->isVisible()) {
         QEventLoop loop;
@@ -269,15 +284,41 @@ void Form::Close()
         QCoreApplication::exit(0);
 }
 
-void Form::BringToFront(const std::string& activationToken)
+namespace {
+
+// Activates a window for the desktop's activation with this token (Wayland
+// reads it from the environment, X11 gets it as the start-up id).
+void activate(QWidget& window, const std::string& activationToken)
 {
     if (!activationToken.empty())
         qputenv("XDG_ACTIVATION_TOKEN", QByteArray::fromStdString(activationToken));
-    if (widget_->isMinimized())
-        widget_->setWindowState((widget_->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-    widget_->show();
-    widget_->raise();
-    widget_->activateWindow();
+    window.activateWindow();
+    ActivateForStartup(window, activationToken);
+}
+
+} // namespace
+
+void Form::BringToFront(const std::string& activationToken)
+{
+    // Before its first show the window stays hidden: it must not show early.
+    if (shownOnce_) {
+        if (widget_->isMinimized())
+            widget_->setWindowState((widget_->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+        widget_->show();
+        widget_->raise();
+    }
+    if (!BringModalBoxToFront(activationToken) && shownOnce_)
+        activate(*widget_, activationToken);
+}
+
+bool Form::BringModalBoxToFront(const std::string& activationToken)
+{
+    QWidget* box = QApplication::activeModalWidget();
+    if (!box || !box->isVisible())
+        return false;
+    box->raise();
+    activate(*box, activationToken);
+    return true;
 }
 
 QWidget* Form::Widget() const

@@ -37,6 +37,8 @@ public:
     void SetBorder(FormBorder border);
     void SetColour(TColour background);
     void SetDefaultFont(const FontSpec& font);
+    // What a screen reader calls the window (else its caption).
+    void SetAccessibleName(const std::string& name);
 
     // Tab walks these in order (controls that are hidden or cannot take the
     // focus are passed over), wrapping at both ends.
@@ -52,8 +54,9 @@ public:
     // it was) and runs OnShow.
     void Show();
     bool Visible() const;
-    // Shows the form modally and runs a nested event loop until ModalResult
-    // is set; then hides it and returns that result.
+    // Shows the form modally, over the form shown before it (its transient
+    // parent for the window manager), and runs a nested event loop until
+    // ModalResult is set; then hides it and returns that result.
     int ShowModal();
     void SetModalResult(int result);
     int ModalResult() const { return modalResult_; }
@@ -64,8 +67,16 @@ public:
     // the system menu come here too.
     void Close();
 
-    // Brings the form in front of other windows, restoring it when minimised.
+    // Brings the form in front of other windows, restoring it when minimised;
+    // a modal box that is open (the About box, a question) comes in front of
+    // it and gets the focus, as the form cannot take input meanwhile. A form
+    // that has not been shown yet stays hidden; only such a box comes. The
+    // token of the desktop's activation (a start-up id on X11) goes along.
     void BringToFront(const std::string& activationToken = {});
+    // Brings the open modal box, if any, in front with the focus (also one
+    // that is up before any form, as the missing-file warning); false when
+    // no box is open.
+    static bool BringModalBoxToFront(const std::string& activationToken = {});
 
     // OnShow runs each time the form is shown, after it has become visible and
     // before it is painted; it may open a modal form.

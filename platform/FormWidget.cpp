@@ -29,6 +29,12 @@ bool isToolkitFocus(Qt::FocusReason reason)
 
 } // namespace
 
+QPoint CentredIn(const QRect& area, const QSize& size)
+{
+    return {area.x() + qRound((area.width() - size.width()) / 2.0),
+            area.y() + qRound((area.height() - size.height()) / 2.0)};
+}
+
 FormWidget::FormWidget(Form& form) : QWidget(nullptr, Qt::Window), form_(form)
 {
     setFocusPolicy(Qt::NoFocus);

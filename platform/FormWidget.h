@@ -6,6 +6,10 @@
 
 class Form;
 
+// Where a window of the given size sits centred in an area, rounded to the
+// nearest pixel (QRect::center() would round down, one pixel up and left).
+QPoint CentredIn(const QRect& area, const QSize& size);
+
 class FormWidget : public QWidget {
 public:
     explicit FormWidget(Form& form);

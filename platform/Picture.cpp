@@ -1,5 +1,6 @@
 #include "platform/Picture.h"
 
+#include "platform/Accessibility.h"
 #include "platform/ErrorHandler.h"
 
 #include <QFileInfo>
@@ -61,6 +62,7 @@ Picture::Picture(Form& owner, std::string name, Control* parent)
     PictureWidget* picture = pictureOf(*this);
     picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     picture->Clicked = [this] { Guarded(OnClick); };
+    ReportAsPushButton(*this, picture->Clicked);
 }
 
 Picture::~Picture() = default;

@@ -1,5 +1,6 @@
 #pragma once
-// A picture that takes clicks and never the focus.
+// A picture that takes clicks and never the focus. Screen readers see a
+// picture with an accessible name as a push button that clicks it.
 
 #include "platform/Control.h"
 

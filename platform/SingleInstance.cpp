@@ -9,6 +9,7 @@
 
 #include "platform/Form.h"
 #include "platform/OneCopyLock.h"
+#include "platform/StartupNotification.h"
 
 #include <QByteArray>
 #include <QLocalServer>
@@ -168,12 +169,15 @@ void SingleInstanceGuard::Impl::readRequest(QLocalSocket* client)
 }
 
 // A request that comes while the window is not up yet (the start-up warning
-// is open, or the file is being read) is dropped: the window shows on its own
-// a moment later, in front, and must not be shown before its time.
+// is open, or the file is being read) does not show it: it shows on its own a
+// moment later, in front, and must not be shown before its time; only the
+// warning comes forward then.
 void SingleInstanceGuard::Impl::bringForward(const std::string& token)
 {
-    if (form && form->Visible())
+    if (form)
         form->BringToFront(token);
+    else
+        Form::BringModalBoxToFront(token);
 }
 
 SingleInstanceGuard::SingleInstanceGuard(const std::string& name)
@@ -184,9 +188,12 @@ SingleInstanceGuard::SingleInstanceGuard(const std::string& name)
         return;
     const std::string base = *directory + "/" + name;
     impl_->anotherCopy = !impl_->takeLock(base + ".lock");
-    if (impl_->anotherCopy)
+    if (impl_->anotherCopy) {
         impl_->askRunningCopy(base + ".socket");
-    else if (impl_->lockFd >= 0)
+        // This copy shows no window, so the toolkit would leave the
+        // launcher's start-up sequence open.
+        CompleteStartup(startEnvironment("DESKTOP_STARTUP_ID"));
+    } else if (impl_->lockFd >= 0)
         impl_->listen(base + ".socket");
 }
 

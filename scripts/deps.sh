@@ -4,7 +4,7 @@
 
 MONEDIT_PACKAGES=(
   cmake ninja-build g++ pkg-config python3
-  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-svg-dev
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-svg-dev libxcb1-dev
   fonts-liberation fonts-dejavu-core fonts-wine
 )
 MONEDIT_PACKAGING_PACKAGES=(dpkg-dev file)
@@ -12,6 +12,7 @@ MONEDIT_TEST_PACKAGES=(
   clang libclang-rt-14-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick util-linux
   desktop-file-utils appstream "${MONEDIT_PACKAGING_PACKAGES[@]}" lintian dpkg-repack man-db
+  at-spi2-core python3-pyatspi dbus-daemon
 )
 
 monedit_install_missing() {

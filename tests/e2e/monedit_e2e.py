@@ -9,7 +9,10 @@ here from the file format. Every session leaves screenshots in the artifact
 directory.
 
     monedit_e2e.py CASE --monedit PATH --stockdump PATH --artifacts DIR
-                        [--package-from BUILD_DIR]
+                        [--listener PATH] [--package-from BUILD_DIR]
+
+The stacking case needs --listener (e2e_startup_listener); the accessibility
+case runs on a session bus of its own (dbus-run-session) with python3-pyatspi.
 
 With --package-from the Debian package is made from that build tree and
 installed (as root directly, otherwise through sudo when it asks for no
@@ -25,8 +28,10 @@ import argparse
 import contextlib
 import fcntl
 import glob
+import math
 import os
 import resource
+import select
 import shutil
 import signal
 import stat
@@ -276,12 +281,19 @@ def no_file_session(ctx):
         raise AssertionError("the editor window showed before the warning")
     if os.path.exists(ctx.game_file):
         raise AssertionError("vmobs.dat was written at start-up")
-    # A second start now ends at once and does not show the window early.
+    x, y, w, h = ctx.display.geometry(warning)
+    if (x, y) != centred((0, 0, *ctx.display.size), (w, h)):
+        raise AssertionError(f"the warning is at {(x, y)}, not in the middle of the screen")
+    # A second start now ends at once and does not show the window early;
+    # it brings the warning forward with the focus.
+    ctx.display.focus(ctx.display.root())
     second = ctx.start("second", runtime=editor.runtime)
     expect_exit(second)
     time.sleep(0.5)
     if editor.editor_visible():
         raise AssertionError("a second start showed the editor window before the warning was answered")
+    if ctx.display.focused() != warning:
+        raise AssertionError("a second start left the focus away from the warning")
     editor.answer("Warning", "Return")
     ctx.display.wait_gone(editor.pid, warning)
     editor.dismiss_about()
@@ -324,9 +336,7 @@ def second_copy_session(ctx):
     before = os.stat(ctx.game_file).st_mtime_ns
     first = ctx.start("first")
     first.dismiss_about()
-    root = int(subprocess.run(["xdotool", "search", "--maxdepth", "0", "--name", ""], env=ctx.display.env,
-                              capture_output=True, text=True).stdout.split()[0])
-    ctx.display.focus(root)
+    ctx.display.focus(ctx.display.root())
     if ctx.display.focused() == first.window:
         raise AssertionError("could not take the focus away from the editor")
 
@@ -392,12 +402,229 @@ def size_limit_session(ctx):
     expect_file(ctx.game_file, expected, "after Quit & Save with the limit raised")
 
 
+def centred(outer, size):
+    """Where a window of this size sits in the middle of outer (x, y, w, h),
+    rounded to the nearest pixel."""
+    x, y, w, h = outer
+    return (x + math.floor((w - size[0]) / 2 + 0.5), y + math.floor((h - size[1]) / 2 + 0.5))
+
+
+def desktop_entry_value(key):
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "editor", "dist",
+                        "net.varnholt.MonsterEditor.desktop")
+    with open(path) as f:
+        for line in f:
+            if line.startswith(key + "="):
+                return line.split("=", 1)[1].strip()
+    return None
+
+
+class StartupListener:
+    """e2e_startup_listener on the display: the start-up notification
+    messages sent to the root window, one line each."""
+
+    def __init__(self, program, display):
+        self.process = subprocess.Popen([program], env=display.env, stdout=subprocess.PIPE, text=True)
+        if self.line(10) != "ready":
+            raise AssertionError("the start-up listener did not start")
+
+    def line(self, timeout):
+        ready, _, _ = select.select([self.process.stdout], [], [], timeout)
+        return self.process.stdout.readline().rstrip("\n") if ready else None
+
+    def close(self):
+        self.process.kill()
+        self.process.wait()
+
+
+def stacking_session(ctx):
+    """Window identity, places and stacking: WM_CLASS matches the desktop
+    entry; the windows sit exactly in the middle of the screen, a question in
+    the middle of the window; the About box and the question are transient
+    for the window. A second start while a box is open, after the window had
+    been put above the box and the focus elsewhere, brings the box in front
+    of the window with the focus; started by a launcher, the second copy
+    ends the launcher's start-up sequence and hands its id to the window."""
+    d = ctx.display
+    sample = sample_image(seed=17)
+    ctx.write_game_file(sample)
+    editor = ctx.start("stacking")
+    about = d.wait_window(editor.pid, lambda _n, w, h: (w, h) == ABOUT_SIZE, 30, "About box")
+    main = editor.editor_window()
+    screen = (0, 0, *d.size)
+
+    wm_class = d.prop(main, "WM_CLASS")
+    startup_class = desktop_entry_value("StartupWMClass")
+    if wm_class is None or wm_class.split(",")[-1].strip().strip('"') != startup_class:
+        raise AssertionError(f"WM_CLASS {wm_class} does not match StartupWMClass={startup_class}")
+    for wid, size, what in ((main, EDITOR_SIZE, "editor window"), (about, ABOUT_SIZE, "About box")):
+        if d.geometry(wid)[:2] != centred(screen, size):
+            raise AssertionError(f"the {what} is at {d.geometry(wid)}, not centred at {centred(screen, size)}")
+    if d.transient_for(about) != main:
+        raise AssertionError(f"the About box is transient for {d.transient_for(about)}, not the window")
+
+    def put_window_above(box):
+        d.xdo("windowraise", str(main))
+        d.focus(d.root())
+        order = d.stacking()
+        if order.index(main) > order.index(box) or d.focused() == box:
+            raise AssertionError("could not put the window above its box")
+
+    def second_start(label, startup_id=None):
+        env = {"DESKTOP_STARTUP_ID": startup_id} if startup_id else None
+        expect_exit(ctx.start(label, runtime=editor.runtime, extra_env=env))
+
+    def expect_in_front(box, what):
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline:
+            order = d.stacking()
+            if order.index(box) < order.index(main) and d.focused() == box:
+                return
+            time.sleep(0.1)
+        raise AssertionError(f"the {what} is not in front with the focus: stacking {[hex(w) for w in d.stacking()]}, "
+                             f"focus {hex(d.focused())}")
+
+    listener = StartupListener(ctx.args.listener, d)
+    try:
+        put_window_above(about)
+        second_start("second-about", "e2e-stacking_TIME4242")
+        expect_in_front(about, "About box")
+        editor.screenshot("about-brought-forward")
+        message = listener.line(10)
+        if message is None or message.split(" ", 1)[-1] != "remove: ID=e2e-stacking_TIME4242":
+            raise AssertionError(f"the launcher got {message!r}, not the end of its start-up sequence")
+    finally:
+        listener.close()
+    if d.prop(about, "_NET_STARTUP_ID") != '"e2e-stacking_TIME4242"':
+        raise AssertionError(f"the box came forward with start-up id {d.prop(about, '_NET_STARTUP_ID')}")
+    d.key("Return")
+    d.wait_gone(editor.pid, about, what="About box")
+    editor.refocus()
+
+    editor.click("Quit")
+    box = d.wait_window(editor.pid, lambda n, _w, _h: n == "Confirm", 30, '"Confirm" box')
+    x, y, w, h = d.geometry(box)
+    if (x, y) != centred(d.geometry(main), (w, h)):
+        raise AssertionError(f"the question is at {(x, y)}, not centred over the window at "
+                             f"{centred(d.geometry(main), (w, h))}")
+    if d.transient_for(box) != main:
+        raise AssertionError("the question is not transient for the window")
+    put_window_above(box)
+    second_start("second-question")
+    expect_in_front(box, "question")
+    editor.screenshot("question-brought-forward")
+    d.key("Escape")                               # No: the window stays
+    d.wait_gone(editor.pid, box, what='"Confirm" box')
+    editor.refocus()
+    editor.click("QuitandSave")
+    expect_exit(editor)
+    expect_file(ctx.game_file, sample, "saved without edits")
+
+
+def accessibility_session(ctx):
+    """The tree that a screen reader reads over AT-SPI: the window a frame
+    named without the marquee, the About box a modal dialog, each picture
+    command and its focus proxy a push button of the picture's name with a
+    press action, the About box's OK too; no proxy shows as a text field.
+    Pressing the Next proxy through its action moves to record 2."""
+    import pyatspi
+
+    sample = sample_image(seed=19)
+    ctx.write_game_file(sample)
+    editor = ctx.start("accessibility", extra_env={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
+    ctx.display.wait_window(editor.pid, lambda _n, w, h: (w, h) == ABOUT_SIZE, 30, "About box")
+
+    def application():
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline:
+            for app in pyatspi.Registry.getDesktop(0):
+                if app is not None and app.get_process_id() == editor.pid:
+                    return app
+            time.sleep(0.2)
+        raise AssertionError("the editor did not appear on the accessibility bus")
+
+    def descendants(node):
+        for child in node:
+            if child is not None:
+                yield child
+                yield from descendants(child)
+
+    def has_state(node, state):
+        return node.getState().contains(state)
+
+    def press_index(node):
+        try:
+            action = node.queryAction()
+        except NotImplementedError:
+            return None
+        names = [action.getName(i) for i in range(action.nActions)]
+        return names.index("Press") if "Press" in names else None
+
+    def buttons(node):
+        """name -> [(button, focusable)] of the push buttons below node."""
+        found = {}
+        for child in descendants(node):
+            if child.getRole() == pyatspi.ROLE_PUSH_BUTTON:
+                if press_index(child) is None:
+                    raise AssertionError(f"the push button {child.name!r} has no press action")
+                found.setdefault(child.name, []).append((child, has_state(child, pyatspi.STATE_FOCUSABLE)))
+        return found
+
+    def expect_picture_and_proxy(found, name):
+        kinds = sorted(focusable for _b, focusable in found.get(name, []))
+        if kinds != [False, True]:
+            raise AssertionError(f"{name!r}: expected a picture and a proxy push button, got {found.get(name)}")
+        return next(b for b, focusable in found[name] if focusable)
+
+    app = application()
+    windows = {child.getRole(): child for child in app if child is not None}
+    frame, dialog = windows.get(pyatspi.ROLE_FRAME), windows.get(pyatspi.ROLE_DIALOG)
+    if frame is None or frame.name != "Varnholt Monster Editor":
+        raise AssertionError(f"the window is not a frame named \"Varnholt Monster Editor\": "
+                             f"{[(r.value_nick, c.name) for r, c in windows.items()]}")
+    if dialog is None or not has_state(dialog, pyatspi.STATE_MODAL):
+        raise AssertionError("the About box is not a modal dialog")
+    expect_picture_and_proxy(buttons(dialog), "OK")
+    editor.dismiss_about()
+
+    found = buttons(frame)
+    for name in ("Quit & Save", "Quit without saving", "Previous", "Next",
+                 "Restore Default (this monster)", "Restore Default (all monsters)"):
+        expect_picture_and_proxy(found, name)
+    texts = {child.name: child for child in descendants(frame) if child.getRole() == pyatspi.ROLE_TEXT}
+    expected_fields = {"Monster Number", "Name", "Hit Points", "Experience", "Weapon", "Strength", "Gold",
+                       "Death String"}
+    if set(texts) != expected_fields:
+        raise AssertionError(f"text fields {sorted(texts)}, expected {sorted(expected_fields)}")
+
+    def record_number():
+        text = texts["Monster Number"].queryText()
+        return text.getText(0, text.characterCount)
+
+    if record_number() != "1":
+        raise AssertionError(f"the record number reads {record_number()!r} at start")
+    next_proxy = expect_picture_and_proxy(found, "Next")
+    next_proxy.queryAction().doAction(press_index(next_proxy))
+    deadline = time.monotonic() + 10
+    while record_number() != "2" and time.monotonic() < deadline:
+        time.sleep(0.1)
+    if record_number() != "2":
+        raise AssertionError(f"pressing Next left the record number at {record_number()!r}")
+    editor.screenshot("after-press-next")
+
+    editor.click("QuitandSave")
+    expect_exit(editor)
+    expect_file(ctx.game_file, sample, "saved without edits")
+
+
 CASES = {
     "full": full_session,
     "nofile": no_file_session,
     "quit": quit_without_saving_session,
     "secondcopy": second_copy_session,
     "sizelimit": size_limit_session,
+    "stacking": stacking_session,
+    "accessibility": accessibility_session,
 }
 
 
@@ -488,6 +715,7 @@ def main():
     parser.add_argument("--monedit", required=True)
     parser.add_argument("--stockdump", required=True)
     parser.add_argument("--artifacts", required=True)
+    parser.add_argument("--listener")
     parser.add_argument("--package-from")
     args = parser.parse_args()
     # Ended from outside (a timeout, a closed terminal): still clean up, above

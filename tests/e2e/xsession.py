@@ -31,6 +31,7 @@ class XDisplay:
         if not number:
             raise RuntimeError("Xvfb did not start")
         self.name = f":{number}"
+        self.size = (width, height)
         self.env = dict(os.environ, DISPLAY=self.name)
         self.xdo("mousemove", "--sync", str(width - 1), str(height - 1))
 
@@ -82,6 +83,32 @@ class XDisplay:
                 return
             time.sleep(0.1)
         raise AssertionError(f"the {what} did not close")
+
+    def stacking(self):
+        """The root window's children, top of the stacking order first (the
+        order in which xwininfo lists them)."""
+        out = subprocess.run(["xwininfo", "-root", "-children"], env=self.env, capture_output=True,
+                             text=True, check=True).stdout
+        return [int(wid, 16) for wid in re.findall(r"^\s+(0x[0-9a-f]+) ", out, re.M)]
+
+    def prop(self, wid, name):
+        """A window property as xprop prints it after the "=", or None."""
+        out = subprocess.run(["xprop", "-id", str(wid), name], env=self.env, capture_output=True,
+                             text=True).stdout
+        return out.split("=", 1)[1].strip() if "=" in out else None
+
+    def transient_for(self, wid):
+        out = subprocess.run(["xprop", "-id", str(wid), "WM_TRANSIENT_FOR"], env=self.env, capture_output=True,
+                             text=True).stdout
+        found = re.search(r"window id # (0x[0-9a-f]+)", out)
+        return int(found.group(1), 16) if found else None
+
+    def geometry(self, wid):
+        values = dict(re.findall(r"(\w+)=(\d+)", self.xdo("getwindowgeometry", "--shell", str(wid))))
+        return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+
+    def root(self):
+        return int(self.xdo("search", "--maxdepth", "0", "--name", "").split()[0])
 
     def focus(self, wid):
         self.xdo("windowfocus", "--sync", str(wid))

@@ -6,7 +6,9 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
+#include <QtMath>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(FontSpec)
@@ -21,6 +23,8 @@ private slots:
     void pitchFollowsTheFace();
     void stylesShow_data();
     void stylesShow();
+    void smallTextsGrowWithTheScale_data();
+    void smallTextsGrowWithTheScale();
 };
 
 void TestFonts::textsFitTheirPlaces_data()
@@ -121,6 +125,51 @@ void TestFonts::stylesShow()
     const QImage plain = rendered(ToQFont(regular), text);
     QVERIFY(inkOf(rendered(ToQFont(bold), text)) > inkOf(plain) * 11 / 10);
     QVERIFY(rendered(ToQFont(italic), text) != plain);
+}
+
+// The test runs at several scales (QT_SCALE_FACTOR, see CMakeLists.txt): at
+// each, the small 11-pixel texts of both windows are drawn with glyphs as
+// many device pixels high as the scale asks for. A bitmap face would keep its
+// one-to-one glyphs inside a layout that grows around them.
+void TestFonts::smallTextsGrowWithTheScale_data()
+{
+    QTest::addColumn<FontSpec>("spec");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("Monster Number :") << FontSpec{"MS Sans Serif", 11, false, false, false, true} << "Monster Number :";
+    QTest::newRow("Level :") << FontSpec{"MS Sans Serif", 11, false, false, false, true} << "Level :";
+    QTest::newRow("Free to share.") << FontSpec{"MS Sans Serif", 11} << "Free to share.";
+    QTest::newRow("About box title, bold") << FontSpec{"MS Sans Serif", 11, true} << "Varnholt Monster Editor";
+}
+
+void TestFonts::smallTextsGrowWithTheScale()
+{
+    QFETCH(FontSpec, spec);
+    QFETCH(QString, text);
+
+    QLabel label(text);
+    label.setFont(ToQFont(spec));
+    label.setStyleSheet("background: white; color: black");
+    label.adjustSize();
+    const QImage image = label.grab().toImage();
+    const qreal scale = image.devicePixelRatio();
+    QCOMPARE(scale, qApp->devicePixelRatio());
+
+    // The rows that hold ink: from the tallest letter's top to the baseline
+    // or a descender's foot.
+    int top = image.height(), bottom = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    const int inked = bottom - top + 1;
+    // A capital of an 11-pixel face is 8 pixels high at scale 1 (the bitmap
+    // face draws 9 there, and still 9 at every other scale).
+    const int wanted = qCeil(8 * scale);
+    QVERIFY2(inked >= wanted, qPrintable(QStringLiteral("%1 device pixels high at scale %2, at least %3 wanted (%4)")
+                                             .arg(inked).arg(scale).arg(wanted).arg(label.font().family())));
 }
 
 QTEST_MAIN(TestFonts)

@@ -351,8 +351,13 @@ void TestForm::centredAtFirstShowAndBroughtBack()
     Fixture f;
     ShowAndExpose(f.form);
     QWidget* w = f.form.Widget();
-    const QPoint screenCentre = w->screen()->geometry().center();
-    QVERIFY((w->geometry().center() - screenCentre).manhattanLength() <= 2);
+    // Exactly: the window's frame (800 x 800 screen, 304 x 204 with the
+    // offscreen platform's frame) at the screen's middle, not a pixel up
+    // and left of it.
+    const QRect screen = w->screen()->geometry();
+    const QRect frame = w->frameGeometry();
+    QCOMPARE(frame.x() - screen.x(), screen.right() - frame.right());
+    QCOMPARE(frame.y() - screen.y(), screen.bottom() - frame.bottom());
     QCOMPARE(w->size(), QSize(300, 200));
 
     w->showMinimized();
