@@ -1,7 +1,11 @@
 #include "platform/Form.h"
 
+#include "platform/PictureFile.h"
+
 #include <QApplication>
 #include <QFileInfo>
+#include <QIcon>
+#include <QPixmap>
 
 #include <filesystem>
 #include <system_error>
@@ -27,6 +31,14 @@ std::string Application::Title()
     std::error_code error;
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
     return error ? std::string() : exe.stem().string();
+}
+
+void Application::SetIcon(const std::vector<std::string>& pictures)
+{
+    QIcon icon;
+    for (const std::string& picture : pictures)
+        icon.addPixmap(QPixmap::fromImage(ReadPicture(QString::fromStdString(picture))));
+    QApplication::setWindowIcon(icon);
 }
 
 int Application::Run(Form& mainForm)

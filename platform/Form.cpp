@@ -9,7 +9,9 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -213,6 +215,40 @@ void Form::Show()
     if (!wasVisible)
         Guarded(OnShow);
     followFocus();
+}
+
+void Form::AfterFirstFrame(NotifyEvent action)
+{
+    if (frameOnScreen_) {
+        Guarded(action);
+        return;
+    }
+    afterFirstFrame_.push_back(std::move(action));
+}
+
+void Form::framePainted()
+{
+    if (frameOnScreen_ || frameQueued_)
+        return;
+    frameQueued_ = true;
+    // The paint has been flushed to the window system by the time the event
+    // loop comes back; the round trip then makes sure that the display
+    // server has the frame, before anything the actions show.
+    QPointer<QWidget> widget = widget_.get();
+    QTimer::singleShot(0, widget_.get(), [this, widget] {
+        QGuiApplication::sync();
+        if (widget)
+            firstFrameOnScreen();
+    });
+}
+
+void Form::firstFrameOnScreen()
+{
+    frameOnScreen_ = true;
+    std::vector<NotifyEvent> actions;
+    actions.swap(afterFirstFrame_);
+    for (NotifyEvent& action : actions)
+        Guarded(action);
 }
 
 bool Form::Visible() const

@@ -188,6 +188,9 @@ void TestMoneditStartup::marqueeTicksByItselfAlsoUnderABox()
     QTRY_VERIFY_WITH_TIMEOUT(editor.Caption() != before, 1000);
 }
 
+// The About box opens over the window once the window's first frame is on
+// the screen, not before; a key pressed on the window until then does not
+// reach it.
 void TestMoneditStartup::firstShowOpensTheAboutBoxThenFocusesRecNo()
 {
     ScratchDir scratch;
@@ -196,15 +199,39 @@ void TestMoneditStartup::firstShowOpensTheAboutBoxThenFocusesRecNo()
     TAboutBox aboutBox;
     AboutBox = &aboutBox;
     bool aboutShownOverEditor = false;
-    QTimer::singleShot(50, [&] {
-        aboutShownOverEditor = aboutBox.Visible() && editor.Visible();
+    bool editorPaintedFirst = false;
+    bool answered = false;
+    int paints = 0;
+    struct PaintCounter : QObject {
+        int& count;
+        explicit PaintCounter(int& c) : count(c) {}
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            count += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter(paints);
+    editor.Widget()->installEventFilter(&counter);
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (!aboutBox.Visible() || answered)
+            return;
+        answered = true;
+        aboutShownOverEditor = editor.Visible();
+        editorPaintedFirst = paints > 0;
         PressKey(aboutBox.OKtab, Qt::Key_Return);
     });
+    watcher.start(5);
     editor.Show();
+    QVERIFY(!aboutBox.Visible());                // not yet: the window paints first
+    TypeText(editor.RecNo, "7");                 // held back until the box is up
+    QTRY_VERIFY_WITH_TIMEOUT(answered, 5000);
+    QTRY_VERIFY(!aboutBox.Visible());
     AboutBox = nullptr;
     QVERIFY(aboutShownOverEditor);
-    QVERIFY(!aboutBox.Visible());
+    QVERIFY(editorPaintedFirst);
     QCOMPARE(editor.ActiveControl(), &editor.RecNo);
+    QCOMPARE(editor.RecNo.Text(), std::string("1"));
     QCOMPARE(editor.Current, 1);
 }
 
