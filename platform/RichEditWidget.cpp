@@ -59,6 +59,8 @@ void RichEditWidget::BeginProgramEdits()
     document()->setUndoRedoEnabled(false);
     batch_ = QTextCursor(document());
     batch_.beginEditBlock();
+    caret_ = textCursor();
+    caretMoved_ = false;
 }
 
 void RichEditWidget::EndProgramEdits()
@@ -67,7 +69,25 @@ void RichEditWidget::EndProgramEdits()
         return;
     batch_.endEditBlock();
     document()->setUndoRedoEnabled(true);
+    if (caretMoved_)
+        setTextCursor(caret_);
+    caret_ = QTextCursor();
     reportChange();
+}
+
+QTextCursor RichEditWidget::Caret() const
+{
+    return programEdits_ > 0 ? caret_ : textCursor();
+}
+
+void RichEditWidget::SetCaret(const QTextCursor& caret)
+{
+    if (programEdits_ == 0) {
+        setTextCursor(caret);
+        return;
+    }
+    caret_ = caret;
+    caretMoved_ = true;
 }
 
 template <class EditStep>
@@ -89,7 +109,7 @@ void RichEditWidget::ReplaceLine0(const QString& text)
     for (auto it = line.begin(); !it.atEnd(); ++it)
         formats.insert(formats.end(), it.fragment().length(), it.fragment().charFormat());
     if (formats.empty())
-        formats.push_back(textCursor().blockNumber() == 0 ? currentCharFormat() : line.charFormat());
+        formats.push_back(Caret().blockNumber() == 0 ? Caret().charFormat() : line.charFormat());
     const auto formatOf = [&](qsizetype i) { return formats[std::min<std::size_t>(i, formats.size() - 1)]; };
 
     editByProgram([&] {
@@ -111,11 +131,12 @@ void RichEditWidget::ReplaceLine0(const QString& text)
 
 void RichEditWidget::ColourSelection(const QColor& colour)
 {
-    QTextCursor cursor = textCursor();
+    QTextCursor cursor = Caret();
     if (!cursor.hasSelection()) {
-        QTextCharFormat typing = currentCharFormat();
+        QTextCharFormat typing = cursor.charFormat();
         typing.setForeground(colour);
-        setCurrentCharFormat(typing);
+        cursor.setCharFormat(typing);
+        SetCaret(cursor);
         return;
     }
     if (allColoured(cursor.selectionStart(), cursor.selectionEnd(), colour))
@@ -153,7 +174,7 @@ QColor RichEditWidget::ColourAt(int index) const
 
 QColor RichEditWidget::TypingColour() const
 {
-    return colourOf(currentCharFormat());
+    return colourOf(Caret().charFormat());
 }
 
 QColor RichEditWidget::colourOf(const QTextCharFormat& format) const

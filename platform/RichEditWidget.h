@@ -39,6 +39,12 @@ public:
     // instead of after every step.
     void BeginProgramEdits();
     void EndProgramEdits();
+    // The caret and selection that the program reads and moves. Between
+    // BeginProgramEdits and EndProgramEdits a copy, which the field takes
+    // over once at the end: each move of the field's own caret lays the line
+    // out to keep the caret in view.
+    QTextCursor Caret() const;
+    void SetCaret(const QTextCursor& caret);
 
     QColor ColourAt(int index) const;
     QColor TypingColour() const;
@@ -69,4 +75,6 @@ private:
     QString reportedText_;
     int programEdits_ = 0;  // nesting of program edits under way
     QTextCursor batch_;
+    QTextCursor caret_;  // the caret while program edits are under way
+    bool caretMoved_ = false;
 };
