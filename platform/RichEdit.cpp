@@ -159,6 +159,14 @@ TColour RichEdit::CharColour(int index) const
     return fromQColor(editOf(*this)->ColourAt(index));
 }
 
+std::vector<TColour> RichEdit::Line0Colours() const
+{
+    std::vector<TColour> colours;
+    for (const QColor& colour : editOf(*this)->ColoursOfLine0())
+        colours.push_back(fromQColor(colour));
+    return colours;
+}
+
 TColour RichEdit::TypingColour() const
 {
     return fromQColor(editOf(*this)->TypingColour());

@@ -69,7 +69,10 @@ void RichEditWidget::EndProgramEdits()
         return;
     batch_.endEditBlock();
     document()->setUndoRedoEnabled(true);
-    if (caretMoved_)
+    // Moving the field's caret lays the line out; a caret put back where it
+    // was, with the same typing colour, is left alone.
+    const QTextCursor shown = textCursor();
+    if (caretMoved_ && (caret_ != shown || caret_.anchor() != shown.anchor() || caret_.charFormat() != shown.charFormat()))
         setTextCursor(caret_);
     caret_ = QTextCursor();
     reportChange();
@@ -170,6 +173,15 @@ QColor RichEditWidget::ColourAt(int index) const
             return colourOf(fragment.charFormat());
     }
     return colourOf(block.charFormat());
+}
+
+std::vector<QColor> RichEditWidget::ColoursOfLine0() const
+{
+    std::vector<QColor> colours;
+    const QTextBlock line = document()->firstBlock();
+    for (auto it = line.begin(); !it.atEnd(); ++it)
+        colours.insert(colours.end(), std::size_t(it.fragment().length()), colourOf(it.fragment().charFormat()));
+    return colours;
 }
 
 QColor RichEditWidget::TypingColour() const

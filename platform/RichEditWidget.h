@@ -10,6 +10,7 @@
 #include <QTextEdit>
 
 #include <functional>
+#include <vector>
 
 class RichEditWidget : public QTextEdit {
 public:
@@ -47,6 +48,8 @@ public:
     void SetCaret(const QTextCursor& caret);
 
     QColor ColourAt(int index) const;
+    // The colour of every character of line 0, in one pass.
+    std::vector<QColor> ColoursOfLine0() const;
     QColor TypingColour() const;
 
 protected:
