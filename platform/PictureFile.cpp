@@ -6,25 +6,42 @@
 #include <QResource>
 #include <QString>
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
 
-// The bytes of a resource without copying them when it is stored
-// uncompressed, else the file's contents.
-QByteArray contentsOf(const QString& path)
+bool isRaw(const QString& path)
+{
+    return path.endsWith(u'.' + QLatin1String(RawPixelsSuffix));
+}
+
+// The bytes of a picture; inProgram when they are those of a resource stored
+// uncompressed, which stay where they lie for as long as the program runs.
+struct Contents {
+    QByteArray bytes;
+    bool inProgram = false;
+};
+
+Contents contentsOf(const QString& path)
 {
     if (path.startsWith(u':')) {
         const QResource resource(path);
+        if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression)
+            return {QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), resource.size()), true};
         if (resource.isValid())
-            return resource.uncompressedData();
+            return {resource.uncompressedData()};
     }
     QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return {file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray()};
 }
 
-QImage rawPixels(const QByteArray& bytes)
+// Raw pixels as an image. Over bytes in the program that are aligned for the
+// pixels, the image uses them where they lie (and so does a pixmap made from
+// it); else it holds a copy.
+QImage rawPixels(const Contents& contents)
 {
+    const QByteArray& bytes = contents.bytes;
     RawPixelsHeader header {};
     if (std::size_t(bytes.size()) < sizeof header)
         return {};
@@ -37,20 +54,18 @@ QImage rawPixels(const QByteArray& bytes)
         || header.height == 0 || header.width > 16384 || header.height > 16384
         || bytes.size() != qsizetype(sizeof header) + rowBytes * qsizetype(header.height))
         return {};
-    QImage image(int(header.width), int(header.height), format);
-    if (image.isNull())
-        return {};
-    const char* row = bytes.constData() + sizeof header;
-    for (int y = 0; y < image.height(); ++y, row += rowBytes)
-        std::memcpy(image.scanLine(y), row, std::size_t(rowBytes));
-    return image;
+    const auto* pixels = reinterpret_cast<const uchar*>(bytes.constData() + sizeof header);
+    const QImage inPlace(pixels, int(header.width), int(header.height), rowBytes, format);
+    if (contents.inProgram && reinterpret_cast<std::uintptr_t>(pixels) % alignof(QRgb) == 0)
+        return inPlace;
+    return inPlace.copy();
 }
 
 } // namespace
 
 QImage ReadPicture(const QString& path)
 {
-    if (path.endsWith(u'.' + QLatin1String(RawPixelsSuffix)))
+    if (isRaw(path))
         return rawPixels(contentsOf(path));
     return QImage(path);
 }

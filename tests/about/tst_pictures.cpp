@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <QResource>
 #include <QtTest>
 
 namespace {
@@ -46,6 +47,7 @@ private slots:
     void captionGroundIsDark();
     void iconSizes_data();
     void iconSizes();
+    void rawPicturesAreUsedWhereTheyLie();
 };
 
 void PicturesTest::sizes_data()
@@ -187,6 +189,18 @@ void PicturesTest::iconSizes()
     QVERIFY(icon.hasAlphaChannel());
     QVERIFY(qAlpha(icon.pixel(0, 0)) < 32);                 // the corner is clear
     QVERIFY(qAlpha(icon.pixel(size / 2, size / 2)) > 200);  // the middle is drawn
+}
+
+// Showing a 1x picture costs no copy of its pixels: the image reads them in
+// the program's resources.
+void PicturesTest::rawPicturesAreUsedWhereTheyLie()
+{
+    const QString path = ":/art/background.pixels";
+    const QResource resource(path);
+    QCOMPARE(resource.compressionAlgorithm(), QResource::NoCompression);
+    const QImage image = ReadPicture(path);
+    QCOMPARE(image.constBits(), resource.data() + sizeof(RawPixelsHeader));
+    QCOMPARE(image.format(), QImage::Format_RGB32);
 }
 
 QTEST_GUILESS_MAIN(PicturesTest)
