@@ -67,6 +67,8 @@ class TestMoneditStartup : public QObject {
     Q_OBJECT
 
 private slots:
+    // First: it needs a process that has read no picture yet.
+    void startsWithoutImagePluginsOrNetwork();
     void startsFromTheFileOrTheStockSet_data();
     void startsFromTheFileOrTheStockSet();
     void marqueeRotatesTheTitle();
@@ -77,6 +79,27 @@ private slots:
     void saveAfterFailedLoadAsksFirst();
     void completeLoadSavesWithoutAsking();
 };
+
+// The window and the About box show their pictures without decoding any:
+// on a 1x screen no image-format plugin is loaded, and the one-copy guard
+// needs no network library.
+void TestMoneditStartup::startsWithoutImagePluginsOrNetwork()
+{
+    if (qApp->devicePixelRatio() > 1.0)
+        QSKIP("a high-density screen reads the @2x PNGs");
+    ScratchDir scratch;
+    SaveRoster(SampleRoster());
+    {
+        TMonedit editor;
+        TAboutBox aboutBox;
+        ShowAndExpose(editor);
+    }
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    QVERIFY2(!mapped.contains("/imageformats/"), "an image-format plugin was loaded");
+    QVERIFY2(!mapped.contains("libQt6Network"), "Qt Network is mapped");
+}
 
 void TestMoneditStartup::startsFromTheFileOrTheStockSet_data()
 {
