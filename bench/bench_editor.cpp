@@ -85,11 +85,16 @@ TMonsterRoster MakeRoster(MakeText makeText)
 
 TMonedit* window = nullptr;
 
-void NextClickOn(benchmark::State& state, const TMonsterRoster& roster)
+void StartAtRecord1(const TMonsterRoster& roster)
 {
     window->Monsters = roster;
     window->Current = 1;
     window->ShowMonster(1, window->Monsters);
+}
+
+void NextClickOn(benchmark::State& state, const TMonsterRoster& roster)
+{
+    StartAtRecord1(roster);
     for (auto _ : state)
         window->NextClick();
     state.SetItemsProcessed(state.iterations());
@@ -133,9 +138,7 @@ protected:
 // handed the frame to the display.
 void RealNextClickOn(benchmark::State& state, const TMonsterRoster& roster)
 {
-    window->Monsters = roster;
-    window->Current = 1;
-    window->ShowMonster(1, window->Monsters);
+    StartAtRecord1(roster);
     QWindow* handle = window->Widget()->windowHandle();
     const QPoint at = window->Next.Widget()->geometry().center();
     PaintCounter counter;
