@@ -9,7 +9,6 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QGuiApplication>
-#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 
@@ -233,12 +232,11 @@ void Form::framePainted()
     frameQueued_ = true;
     // The paint has been flushed to the window system by the time the event
     // loop comes back; the round trip then makes sure that the display
-    // server has the frame, before anything the actions show.
-    QPointer<QWidget> widget = widget_.get();
-    QTimer::singleShot(0, widget_.get(), [this, widget] {
+    // server has the frame, before anything the actions show. (The widget
+    // as the context: a form gone by then runs nothing.)
+    QTimer::singleShot(0, widget_.get(), [this] {
         QGuiApplication::sync();
-        if (widget)
-            firstFrameOnScreen();
+        firstFrameOnScreen();
     });
 }
 
