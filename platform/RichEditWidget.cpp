@@ -72,7 +72,9 @@ void RichEditWidget::EndProgramEdits()
     // Moving the field's caret lays the line out; a caret put back where it
     // was, with the same typing colour, is left alone.
     const QTextCursor shown = textCursor();
-    if (caretMoved_ && (caret_ != shown || caret_.anchor() != shown.anchor() || caret_.charFormat() != shown.charFormat()))
+    const bool same = caret_.position() == shown.position() && caret_.anchor() == shown.anchor()
+        && caret_.charFormat() == shown.charFormat();
+    if (caretMoved_ && !same)
         setTextCursor(caret_);
     caret_ = QTextCursor();
     reportChange();
