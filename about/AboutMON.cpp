@@ -71,6 +71,7 @@ TAboutBox::TAboutBox()
     layOut();
 
     OnShow = [this] { FormShow(); };
+    OnHide = [this] { FormHide(); };
     OK.OnClick = [this] { OKClick(); };
     OKtab.OnKeyPress = [this](char& key) { OKtabKeyPress(key); };
     // The plaque reads OK; its proxy is the same button at the keyboard.
@@ -81,7 +82,7 @@ TAboutBox::TAboutBox()
 
     Click.OnTimer = [this] { ClickTimer(); };
     Click.SetInterval(100);
-    Click.SetEnabled(true);
+    Click.SetEnabled(false);
 }
 
 TAboutBox::~TAboutBox() = default;
@@ -96,16 +97,16 @@ void TAboutBox::layOut()
     };
     // Credits sit in the Credits panel, in its coordinates.
     const Row rows[] = {
-        {Right,      {330, -21, 4, 218}, ":/art/about-right.png",                Look::Plain},
-        {Left,       {0, 0, 4, 218},     ":/art/about-left.png",                 Look::Plain},
-        {Angel,      {234, 9, 89, 182},  ":/art/angel.png",                      Look::Plain},
+        {Right,      {330, -21, 4, 218}, ":/art/about-right.pixels",             Look::Plain},
+        {Left,       {0, 0, 4, 218},     ":/art/about-left.pixels",              Look::Plain},
+        {Angel,      {234, 9, 89, 182},  ":/art/angel.pixels",                   Look::Plain},
         {VARN,       {8, 8, 238, 13},    "Varnholt Monster Editor",              Look::Title},
         {Version,    {8, 24, 207, 13},   "Version 1.02 for Windows 95 && NT 4",  Look::Title},
         {MakerLabel, {2, 176, 145, 13},  "Orrery && Ashdale Works",              Look::Maker},
         {Copywrite,  {8, 162, 85, 13},   "Free to share.",                       Look::Notice},
-        {OK,         {151, 164, 66, 22}, ":/art/ok.png",                         Look::Plain},
-        {Top,        {0, 0, 340, 4},     ":/art/about-top.png",                  Look::Plain},
-        {Bottom,     {0, 193, 340, 4},   ":/art/about-bottom.png",               Look::Plain},
+        {OK,         {151, 164, 66, 22}, ":/art/ok.pixels",                      Look::Plain},
+        {Top,        {0, 0, 340, 4},     ":/art/about-top.pixels",               Look::Plain},
+        {Bottom,     {0, 193, 340, 4},   ":/art/about-bottom.pixels",            Look::Plain},
         {Credits,    {8, 40, 217, 121},  nullptr,                                Look::Plain},
         {cr1,        {0, 0, 217, 13},    "Programmer",                           Look::CreditHead},
         {cr2,        {0, 16, 217, 13},   "Tamsin Orrery",                        Look::CreditName},
@@ -150,6 +151,13 @@ void TAboutBox::startCredits()
 void TAboutBox::FormShow()
 {
     startCredits();
+    Click.SetEnabled(true);
+}
+
+void TAboutBox::FormHide()
+{
+    // Nobody sees the credits now, and the next show starts them again.
+    Click.SetEnabled(false);
 }
 
 void TAboutBox::ClickTimer()

@@ -14,8 +14,7 @@
 
 class TAboutBox : public Form {
 public:
-    // Creates the box hidden; its Click timer starts at once and runs until
-    // the box is destroyed, shown or not.
+    // Creates the box hidden; its Click timer runs while the box is shown.
     TAboutBox();
     ~TAboutBox() override;
 
@@ -40,8 +39,10 @@ public:
     Edit OKtab;
     Timer Click;
 
-    // Puts the credits back below the viewport.
+    // Puts the credits back below the viewport and starts the timer.
     void FormShow();
+    // Stops the timer.
+    void FormHide();
     // Moves every credit up one pixel; starts them again once the last one
     // has gone past the top.
     void ClickTimer();
@@ -57,6 +58,6 @@ private:
     std::array<Label*, 6> credits();
 };
 
-// The one About box, created by the program's start-up after the editor
-// window; null until then.
+// The one About box, created by the program's start-up once the editor
+// window's first frame is on the screen; null until then.
 extern TAboutBox* AboutBox;

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QTimer>
 #include <QWidget>
 
@@ -9,8 +10,8 @@
 #include <cstdlib>
 #include <ctime>
 
-FirstFrame::FirstFrame(std::set<const QWidget*> windows)
-    : unpainted_(std::move(windows))
+FirstFrame::FirstFrame(std::set<std::string> windows)
+    : unseen_(std::move(windows))
 {
     QCoreApplication::instance()->installEventFilter(this);
 }
@@ -18,22 +19,28 @@ FirstFrame::FirstFrame(std::set<const QWidget*> windows)
 bool FirstFrame::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Paint && watched->isWidgetType()) {
-        unpainted_.erase(static_cast<QWidget*>(watched)->window());
+        const std::string name = static_cast<QWidget*>(watched)->window()->objectName().toStdString();
         // The frame is complete once the paint of the whole window is done,
         // that is, when the event loop next gets control.
-        if (unpainted_.empty() && !reporting_) {
-            reporting_ = true;
-            QTimer::singleShot(0, this, [this] { report(); });
-        }
+        if (unseen_.contains(name) && queued_.insert(name).second)
+            QTimer::singleShot(0, this, [this, name] { report(name); });
     }
     return false;
 }
 
-void FirstFrame::report()
+void FirstFrame::report(const std::string& window)
 {
+    QGuiApplication::sync();
     timespec now {};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    std::printf("%lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+    std::printf("%s %lld\n", window.c_str(), static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
     std::fflush(stdout);
-    std::_Exit(0);
+    unseen_.erase(window);
+    if (!unseen_.empty())
+        return;
+    QCoreApplication::instance()->removeEventFilter(this);
+    if (AfterLastFrame)
+        AfterLastFrame();
+    else
+        std::_Exit(0);
 }

@@ -1,6 +1,12 @@
 // The cost of one Next click: the focus moves to the Next proxy and the next
 // record is shown, its three texts rendered in colour. Measured on records
-// whose texts carry colour codes, against the same click on plain texts.
+// whose texts carry colour codes, against the same click on plain texts:
+// first the handler alone, then a click delivered as the window system
+// delivers one (press and release into the window, through the toolkit's
+// whole input path) until the window has repainted.
+//
+// Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise (with
+// QT_QPA_PLATFORM=xcb and DISPLAY, the repaint goes to an X server).
 
 #include "editor/Monedit.h"
 #include "platform/Dialogs.h"
@@ -9,8 +15,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
+#include <QGuiApplication>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
 
 #include <cstdio>
 #include <cstdlib>
@@ -73,11 +85,16 @@ TMonsterRoster MakeRoster(MakeText makeText)
 
 TMonedit* window = nullptr;
 
-void NextClickOn(benchmark::State& state, const TMonsterRoster& roster)
+void StartAtRecord1(const TMonsterRoster& roster)
 {
     window->Monsters = roster;
     window->Current = 1;
     window->ShowMonster(1, window->Monsters);
+}
+
+void NextClickOn(benchmark::State& state, const TMonsterRoster& roster)
+{
+    StartAtRecord1(roster);
     for (auto _ : state)
         window->NextClick();
     state.SetItemsProcessed(state.iterations());
@@ -101,9 +118,60 @@ void BM_NextClickPlainText(benchmark::State& state)
     NextClickOn(state, roster);
 }
 
+// Counts the paints of the window's widgets.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()
+            && static_cast<QWidget*>(watched)->window() == window->Widget())
+            ++paints;
+        return false;
+    }
+};
+
+// A click on the Next picture as the window system hands it to the toolkit,
+// then the event loop until the window has painted the new record and
+// handed the frame to the display.
+void RealNextClickOn(benchmark::State& state, const TMonsterRoster& roster)
+{
+    StartAtRecord1(roster);
+    QWindow* handle = window->Widget()->windowHandle();
+    const QPoint at = window->Next.Widget()->geometry().center();
+    PaintCounter counter;
+    QCoreApplication::instance()->installEventFilter(&counter);
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        const int before = counter.paints;
+        QTest::mouseClick(handle, Qt::LeftButton, Qt::NoModifier, at);
+        while (counter.paints == before)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QGuiApplication::sync();
+    }
+    QCoreApplication::instance()->removeEventFilter(&counter);
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_RealClickColourCoded(benchmark::State& state)
+{
+    static const TMonsterRoster roster = MakeRoster(CodedText);
+    RealNextClickOn(state, roster);
+}
+
+void BM_RealClickPlainText(benchmark::State& state)
+{
+    static const TMonsterRoster roster = MakeRoster(PlainText);
+    RealNextClickOn(state, roster);
+}
+
 BENCHMARK(BM_NextClickPlainText)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NextClickColourCoded)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NextClickDenselyCoded)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RealClickPlainText)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RealClickColourCoded)->Unit(benchmark::kMicrosecond);
 
 // Keeps the time per iteration of every run, for the ratios at the end.
 class RecordingReporter : public benchmark::ConsoleReporter {
@@ -134,22 +202,34 @@ int main(int argc, char** argv)
     SaveRoster(TMonsterRoster{});
     TMonedit editor;
     editor.Show();
+    (void)QTest::qWaitForWindowExposed(editor.Widget());
+    (void)QTest::qWaitFor([&] { return editor.FirstFrameOnScreen(); });  // it takes input from then on
     window = &editor;
 
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const auto plain = reporter.seconds.find("BM_NextClickPlainText");
-    if (plain != reporter.seconds.end()) {
-        for (const char* name : {"BM_NextClickColourCoded", "BM_NextClickDenselyCoded"}) {
-            const auto coded = reporter.seconds.find(name);
-            if (coded == reporter.seconds.end())
-                continue;
-            std::printf("%s: %.1f us, %.2f times the plain texts' %.1f us; aim under 1 ms: %s\n", name,
-                        coded->second * 1e6, coded->second / plain->second, plain->second * 1e6,
-                        coded->second < 1e-3 ? "met" : "MISSED");
-        }
+    // name, its plain-text baseline, the aim in seconds
+    const struct {
+        const char* name;
+        const char* plain;
+        double aim;
+    } results[] = {
+        {"BM_NextClickColourCoded", "BM_NextClickPlainText", 0.5e-3},
+        {"BM_NextClickDenselyCoded", "BM_NextClickPlainText", 0},
+        {"BM_RealClickColourCoded", "BM_RealClickPlainText", 1e-3},
+    };
+    for (const auto& r : results) {
+        const auto coded = reporter.seconds.find(r.name);
+        const auto plain = reporter.seconds.find(r.plain);
+        if (coded == reporter.seconds.end() || plain == reporter.seconds.end())
+            continue;
+        std::printf("%s: %.1f us, %.2f times the plain texts' %.1f us", r.name, coded->second * 1e6,
+                    coded->second / plain->second, plain->second * 1e6);
+        if (r.aim > 0)
+            std::printf("; aim at most %.0f us: %s", r.aim * 1e6, coded->second <= r.aim ? "met" : "MISSED");
+        std::printf("\n");
     }
     window = nullptr;
     return 0;

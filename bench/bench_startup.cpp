@@ -1,14 +1,17 @@
-// Start-up: the time from starting the process to its first painted frame,
-// and the peak memory, of the editor (with a monster file present, About box
-// included) against a bare Qt program that shows one 620 x 428 picture (and,
-// to tell the cost of the fonts apart, the same with one line of text),
-// measured side by side, alternating, in the same run: first on the offscreen
-// platform, then on a private Xvfb display when Xvfb is installed.
+// Start-up: the time from starting the process to the first frame of its
+// window on the display, and the peak memory, of the editor (the program's
+// own start-up function, with a monster file present) against a bare Qt
+// program that shows one picture made in memory and one line of text. Both
+// run in the same rounds, A/B then B/A in turn, first on the offscreen
+// platform, then on a private Xvfb display when Xvfb is installed; each
+// round gives a ratio, and the median and spread of those ratios are the
+// result. Last, the editor's wake-ups a second once its About box is closed.
 //
-//   bench_startup [rounds]
+//   bench_startup [rounds]       (15 rounds when not given)
 //
-// Both children report the monotonic clock at their first frame; peak memory
-// is each child's ru_maxrss as wait4() returns it.
+// Children get a clean environment: no session bus (so none is started for
+// them), a private runtime directory, their own process group, which is
+// killed after each run, so that nothing they start outlives them.
 
 #include "roster/MonsterFile.h"
 #include "roster/StockMonsters.h"
@@ -20,32 +23,36 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
 
+// One run: when each named window's first frame was on the display, in ms
+// from the start of the process, and the peak memory.
 struct Sample {
-    double milliseconds;
-    long peakKilobytes;
+    std::map<std::string, double> frameMs;
+    double peakMegabytes = 0;
 };
 
 struct Program {
     const char* label;
     std::string path;
     std::vector<std::string> arguments;
-    std::vector<Sample> samples;
+    std::string window;  // the window whose first frame counts
 };
 
 long long monotonicNanoseconds()
@@ -61,19 +68,13 @@ long long monotonicNanoseconds()
     std::exit(1);
 }
 
-// The environment of this process with the given variables replaced.
-std::vector<std::string> environmentWith(const std::vector<std::string>& settings)
+// What a child gets: only what it needs to find its libraries, fonts and
+// display, and nothing that starts or reaches a desktop session.
+std::vector<std::string> cleanEnvironment(const std::vector<std::string>& settings)
 {
-    std::vector<std::string> result;
-    for (char** entry = environ; *entry; ++entry) {
-        const std::string text = *entry;
-        const std::string name = text.substr(0, text.find('='));
-        const bool replaced = std::any_of(settings.begin(), settings.end(), [&](const std::string& s) {
-            return s.starts_with(name + "=");
-        });
-        if (!replaced && name != "DESKTOP_STARTUP_ID" && name != "XDG_ACTIVATION_TOKEN")
-            result.push_back(text);
-    }
+    std::vector<std::string> result{"PATH=/usr/bin:/bin", "LANG=C.UTF-8", "DBUS_SESSION_BUS_ADDRESS=disabled:"};
+    if (const char* home = std::getenv("HOME"))
+        result.push_back(std::string("HOME=") + home);  // the font cache
     result.insert(result.end(), settings.begin(), settings.end());
     return result;
 }
@@ -87,24 +88,27 @@ std::vector<char*> pointers(std::vector<std::string>& strings)
     return result;
 }
 
-// Starts program in directory with the environment, waits for it and returns
-// the time to its reported first frame and its peak memory.
-std::optional<Sample> runOnce(const Program& program, const fs::path& directory,
-                              std::vector<std::string> environment)
+struct Child {
+    pid_t pid = -1;
+    int output = -1;  // the read end of its standard output
+};
+
+Child start(const Program& program, const std::vector<std::string>& extraArguments, const fs::path& directory,
+            std::vector<std::string> environment)
 {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0)
         fail("pipe");
     std::vector<std::string> arguments{program.path};
     arguments.insert(arguments.end(), program.arguments.begin(), program.arguments.end());
+    arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
     std::vector<char*> argv = pointers(arguments);
     std::vector<char*> envp = pointers(environment);
-
-    const long long started = monotonicNanoseconds();
-    const pid_t child = fork();
-    if (child < 0)
+    const pid_t pid = fork();
+    if (pid < 0)
         fail("fork");
-    if (child == 0) {
+    if (pid == 0) {
+        setpgid(0, 0);
         dup2(pipeEnds[1], STDOUT_FILENO);
         if (const int null = open("/dev/null", O_WRONLY); null >= 0)
             dup2(null, STDERR_FILENO);
@@ -114,78 +118,181 @@ std::optional<Sample> runOnce(const Program& program, const fs::path& directory,
             execve(program.path.c_str(), argv.data(), envp.data());
         _exit(127);
     }
+    setpgid(pid, pid);
     close(pipeEnds[1]);
+    return {pid, pipeEnds[0]};
+}
+
+// Kills what is left of the child's process group.
+void endGroup(pid_t pid)
+{
+    kill(-pid, SIGKILL);
+}
+
+// Starts program, waits for it and returns the times of its reported frames
+// and its peak memory.
+std::optional<Sample> runOnce(const Program& program, const fs::path& directory,
+                              const std::vector<std::string>& environment)
+{
+    const long long started = monotonicNanoseconds();
+    const Child child = start(program, {}, directory, environment);
     std::string output;
-    char buffer[64];
-    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+    char buffer[256];
+    for (ssize_t n; (n = read(child.output, buffer, sizeof buffer)) > 0;)
         output.append(buffer, std::size_t(n));
-    close(pipeEnds[0]);
+    close(child.output);
 
     int status = 0;
     rusage usage {};
-    if (wait4(child, &status, 0, &usage) != child)
+    if (wait4(child.pid, &status, 0, &usage) != child.pid)
         fail("wait4");
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || output.empty()) {
+    endGroup(child.pid);
+    Sample sample;
+    std::istringstream lines(output);
+    std::string window;
+    for (long long at; lines >> window >> at;)
+        sample.frameMs[window] = double(at - started) / 1e6;
+    sample.peakMegabytes = double(usage.ru_maxrss) / 1024.0;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !sample.frameMs.contains(program.window)) {
         std::fprintf(stderr, "bench_startup: %s ended without a frame (status %d)\n", program.label, status);
         return std::nullopt;
     }
-    return Sample{double(std::stoll(output) - started) / 1e6, usage.ru_maxrss};
+    return sample;
 }
 
-double median(std::vector<double> values)
+double quantile(std::vector<double> values, double q)
 {
     std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    const double at = q * double(values.size() - 1);
+    const std::size_t below = std::size_t(at);
+    const std::size_t above = std::min(below + 1, values.size() - 1);
+    return values[below] + (values[above] - values[below]) * (at - double(below));
 }
 
-void printRound(const char* platform, const Program& bare, const Program& text, const Program& editor)
+double median(const std::vector<double>& values)
 {
-    auto times = [](const Program& p) {
-        std::vector<double> t;
-        for (const Sample& s : p.samples)
-            t.push_back(s.milliseconds);
-        return t;
-    };
-    auto peak = [](const Program& p) {
-        long kb = 0;
-        for (const Sample& s : p.samples)
-            kb = std::max(kb, s.peakKilobytes);
-        return kb;
-    };
-    std::printf("\n%s, %zu runs each\n", platform, editor.samples.size());
-    std::printf("  %-34s %10s %10s %12s\n", "", "median ms", "min ms", "peak MB");
-    for (const Program* p : {&bare, &text, &editor}) {
-        const std::vector<double> t = times(*p);
-        std::printf("  %-34s %10.1f %10.1f %12.1f\n", p->label, median(t),
-                    *std::min_element(t.begin(), t.end()), double(peak(*p)) / 1024.0);
-    }
-    const double ratio = median(times(editor)) / median(times(bare));
-    const double extraMegabytes = double(peak(editor) - peak(bare)) / 1024.0;
-    std::printf("  start-up ratio editor / bare: %.2fx (aim: at most 1.25x)%s\n", ratio,
-                ratio <= 1.25 ? "" : "  ABOVE AIM");
-    std::printf("  peak memory editor - bare:    %+.1f MB (aim: at most 10 MB)%s\n", extraMegabytes,
-                extraMegabytes <= 10.0 ? "" : "  ABOVE AIM");
-    std::printf("  for comparison, editor / bare with one line of text: %.2fx\n",
-                median(times(editor)) / median(times(text)));
+    return quantile(values, 0.5);
 }
 
-void measure(const char* platform, Program bare, Program text, Program editor, const fs::path& gameDirectory,
+void printSpread(const char* what, const std::vector<double>& values, const char* unit)
+{
+    std::printf("  %-44s median %7.2f%s   quartiles %.2f-%.2f   range %.2f-%.2f\n", what, median(values), unit,
+                quantile(values, 0.25), quantile(values, 0.75), *std::min_element(values.begin(), values.end()),
+                *std::max_element(values.begin(), values.end()));
+}
+
+void measure(const char* platform, const Program& bare, const Program& editor, const fs::path& gameDirectory,
              const std::vector<std::string>& settings, int rounds)
 {
-    const std::vector<std::string> environment = environmentWith(settings);
+    const std::vector<std::string> environment = cleanEnvironment(settings);
+    std::vector<double> bareMs, editorMs, aboutMs, ratios, bareMb, editorMb, extraMb;
     for (int round = -1; round < rounds; ++round) {  // round -1 warms the caches
-        for (Program* p : {&bare, &text, &editor}) {
-            const std::optional<Sample> sample = runOnce(*p, gameDirectory, environment);
+        // A/B, then B/A: neither program always runs right after the other.
+        const bool bareFirst = round % 2 == 0;
+        std::optional<Sample> bareSample, editorSample;
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool runBare = (turn == 0) == bareFirst;
+            std::optional<Sample>& sample = runBare ? bareSample : editorSample;
+            sample = runOnce(runBare ? bare : editor, gameDirectory, environment);
             if (!sample) {
-                std::printf("\n%s: %s did not start\n", platform, p->label);
+                std::printf("\n%s: %s did not start\n", platform, (runBare ? bare : editor).label);
                 return;
             }
-            if (round >= 0)
-                p->samples.push_back(*sample);
         }
+        if (round < 0)
+            continue;
+        const double b = bareSample->frameMs[bare.window];
+        const double e = editorSample->frameMs[editor.window];
+        bareMs.push_back(b);
+        editorMs.push_back(e);
+        if (editorSample->frameMs.contains("AboutBox"))
+            aboutMs.push_back(editorSample->frameMs["AboutBox"]);
+        ratios.push_back(e / b);
+        bareMb.push_back(bareSample->peakMegabytes);
+        editorMb.push_back(editorSample->peakMegabytes);
+        extraMb.push_back(editorSample->peakMegabytes - bareSample->peakMegabytes);
     }
-    printRound(platform, bare, text, editor);
+    std::printf("\n%s, %d rounds (A/B and B/A in turn)\n", platform, rounds);
+    printSpread(bare.label, bareMs, " ms");
+    printSpread(editor.label, editorMs, " ms");
+    if (!aboutMs.empty())
+        printSpread("editor: About box's first frame", aboutMs, " ms");
+    printSpread("per-round ratio editor / bare", ratios, "x ");
+    printSpread("peak memory, bare", bareMb, " MB");
+    printSpread("peak memory, editor", editorMb, " MB");
+    printSpread("per-round peak memory editor - bare", extraMb, " MB");
+    const double ratio = median(ratios);
+    const double extra = median(extraMb);
+    std::printf("  start-up: %.2fx the bare program (aim: at most 1.25x) %s\n", ratio, ratio <= 1.25 ? "met" : "ABOVE AIM");
+    std::printf("  peak memory: %+.1f MB over the bare program (aim: at most 5 MB) %s\n", extra,
+                extra <= 5.0 ? "met" : "ABOVE AIM");
+}
+
+// The context switches (voluntary and not) of a thread so far: each time it
+// wakes up from waiting costs one.
+long contextSwitchesOf(const fs::path& task)
+{
+    std::ifstream status(task / "status");
+    long total = 0;
+    for (std::string line; std::getline(status, line);)
+        if (line.find("ctxt_switches:") != std::string::npos)
+            total += std::atol(line.substr(line.find(':') + 1).c_str());
+    return total;
+}
+
+struct Wakeups {
+    long mainThread = 0;
+    long allThreads = 0;
+};
+
+Wakeups contextSwitches(pid_t pid)
+{
+    const fs::path process = "/proc/" + std::to_string(pid);
+    Wakeups count{contextSwitchesOf(process / "task" / std::to_string(pid)), 0};
+    std::error_code error;
+    for (const fs::directory_entry& task : fs::directory_iterator(process / "task", error))
+        count.allThreads += contextSwitchesOf(task.path());
+    return count;
+}
+
+// Starts the editor, lets it close its About box, and counts its wake-ups
+// over a few seconds of doing nothing.
+void measureIdle(const char* platform, const Program& editor, const fs::path& gameDirectory,
+                 const std::vector<std::string>& settings)
+{
+    const Child child = start(editor, {"idle"}, gameDirectory, cleanEnvironment(settings));
+    pollfd ready{child.output, POLLIN, 0};
+    std::string output;
+    char buffer[256];
+    while (output.find("idle\n") == std::string::npos && poll(&ready, 1, 10000) == 1) {
+        const ssize_t n = read(child.output, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        output.append(buffer, std::size_t(n));
+    }
+    if (output.find("idle\n") != std::string::npos) {
+        timespec settle{0, 500'000'000};
+        nanosleep(&settle, nullptr);
+        const Wakeups before = contextSwitches(child.pid);
+        const long long from = monotonicNanoseconds();
+        timespec span{3, 0};
+        nanosleep(&span, nullptr);
+        const Wakeups after = contextSwitches(child.pid);
+        const double seconds = double(monotonicNanoseconds() - from) / 1e9;
+        const double main = double(after.mainThread - before.mainThread) / seconds;
+        const double all = double(after.allThreads - before.allThreads) / seconds;
+        std::printf("\n%s, idle after the About box closed, wake-ups a second:\n", platform);
+        std::printf("  main thread %.1f (aim: at most 12) %s; all threads %.1f\n", main,
+                    main <= 12.0 ? "met" : "ABOVE AIM", all);
+        std::printf("  (each marquee tick sets the title; the X server answers with property events,\n"
+                    "  which wake the toolkit's X reader thread and through it the main thread)\n");
+    } else {
+        std::printf("\n%s: the editor did not get to idle\n", platform);
+    }
+    close(child.output);
+    kill(child.pid, SIGKILL);
+    waitpid(child.pid, nullptr, 0);
+    endGroup(child.pid);
 }
 
 // A private Xvfb display: its number, or nothing when Xvfb is not there.
@@ -241,26 +348,28 @@ int main(int argc, char** argv)
 {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
     const fs::path here = fs::read_symlink("/proc/self/exe").parent_path();
-    const Program bare{"bare Qt program, one picture", (here / "startup_bare").string(), {}, {}};
-    const Program text{"bare Qt program, picture and text", (here / "startup_bare").string(), {"text"}, {}};
-    const Program editor{"editor with vmobs.dat and About box", (here / "startup_editor").string(), {}, {}};
+    const Program bare{"bare Qt program: picture and a line of text", (here / "startup_bare").string(), {}, "bare"};
+    const Program editor{"editor with vmobs.dat", (here / "startup_editor").string(), {}, "Monedit"};
 
     const fs::path game = scratchDirectory("monedit-bench-game-XXXXXX");
-    const fs::path runtime = scratchDirectory("monedit-bench-runtime-XXXXXX");
+    const fs::path runtime = scratchDirectory("monedit-bench-runtime-XXXXXX");  // mode 0700
     TMonsterRoster roster;
     for (int n = 1; n <= MonsterCount; ++n)
         LoadDefaultMonster(n, roster);
     SaveRoster(roster, (game / MonsterFile).string());
 
     const std::string runtimeSetting = "XDG_RUNTIME_DIR=" + runtime.string();
-    measure("offscreen platform", bare, text, editor, game, {"QT_QPA_PLATFORM=offscreen", runtimeSetting}, rounds);
+    std::printf("First frame on the display, in ms from the start of the process.\n");
+    measure("offscreen platform", bare, editor, game, {"QT_QPA_PLATFORM=offscreen", runtimeSetting}, rounds);
     {
         XServer server;
-        if (server.display.empty())
+        if (server.display.empty()) {
             std::printf("\nXvfb: not available, skipped\n");
-        else
-            measure("Xvfb (xcb platform)", bare, text, editor, game,
-                    {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.display, runtimeSetting}, rounds);
+        } else {
+            const std::vector<std::string> x11{"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.display, runtimeSetting};
+            measure("Xvfb (xcb platform)", bare, editor, game, x11, rounds);
+            measureIdle("Xvfb (xcb platform)", editor, game, x11);
+        }
     }
     fs::remove_all(game);
     fs::remove_all(runtime);

@@ -1,27 +1,30 @@
 // The baseline of the start-up benchmark: a bare Qt program that shows one
-// 620 x 428 picture (the editor's background) and ends at its first frame.
-// With the argument "text" it also writes one line of text over the picture,
-// which is what it takes to pay for the font set-up.
+// 620 x 428 picture, made in memory (nothing decoded), with one line of text
+// over it, and ends at its first frame. It holds none of the editor's own
+// costs: no files, no pictures to read, no guard, no second window.
 
 #include "FirstFrame.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QPixmap>
-
-#include <cstring>
-#include <memory>
 
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
+    QImage image(620, 428, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            row[x] = qRgb(x % 256, y % 256, (x ^ y) % 256);
+    }
     QLabel picture;
-    picture.setPixmap(QPixmap(QStringLiteral(":/art/background.png")));
+    picture.setObjectName(QStringLiteral("bare"));
+    picture.setPixmap(QPixmap::fromImage(std::move(image)));
     picture.setFixedSize(620, 428);
-    std::unique_ptr<QLabel> caption;
-    if (argc > 1 && std::strcmp(argv[1], "text") == 0)
-        caption = std::make_unique<QLabel>(QStringLiteral("Varnholt Monster Editor"), &picture);
-    FirstFrame firstFrame({&picture});
+    QLabel caption(QStringLiteral("Varnholt Monster Editor"), &picture);
+    FirstFrame firstFrame({"bare"});
     picture.show();
     return QApplication::exec();
 }

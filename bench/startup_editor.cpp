@@ -1,28 +1,43 @@
-// The editor's start, as the program does it, ending at the first frame in
-// which both the editor window and the About box over it have been painted.
+// The editor's start as the program runs it (RunMonsterEditor), watched from
+// the moment the toolkit starts: it reports the first frame of the editor
+// window and then of the About box over it, and ends.
+//
+//   startup_editor          ends at the About box's first frame
+//   startup_editor idle     then closes the About box as Enter would, writes
+//                           "idle", and runs on until it is killed, so that
+//                           the driver can count its wake-ups
 
 #include "FirstFrame.h"
 
 #include "about/AboutMON.h"
-#include "editor/Monedit.h"
-#include "platform/Form.h"
-#include "platform/SingleInstance.h"
+#include "editor/Startup.h"
 
-#include <QApplication>
-#include <QIcon>
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <cstdio>
+
+namespace {
+
+void watchFrames()
+{
+    auto* frames = new FirstFrame({"Monedit", "AboutBox"});
+    frames->setParent(QCoreApplication::instance());
+    if (QCoreApplication::arguments().contains(QStringLiteral("idle"))) {
+        frames->AfterLastFrame = [] {
+            char enter = KeyEnter;
+            AboutBox->OKtabKeyPress(enter);
+            std::printf("idle\n");
+            std::fflush(stdout);
+        };
+    }
+}
+
+}  // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(watchFrames)
 
 int main(int argc, char** argv)
 {
-    Application application(argc, argv);
-    SingleInstanceGuard guard(Application::Title());
-    if (guard.AnotherCopyRuns())
-        return 1;
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/art/icon.png")));
-
-    TMonedit window;
-    guard.Serve(window);
-    TAboutBox aboutBox;
-    AboutBox = &aboutBox;
-    FirstFrame firstFrame({window.Widget(), aboutBox.Widget()});
-    return application.Run(window);
+    return RunMonsterEditor(argc, argv);
 }

@@ -3,13 +3,39 @@
 #include "colourtext/ColourCodes.h"
 #include "platform/RichEdit.h"
 
+#include <vector>
+
+namespace {
+
+// Whether the field's line already reads plain in the colours of runs, as
+// when a record is shown a second time in a row.
+bool AlreadyShows(const RichEdit& field, const TDecodedText& decoded)
+{
+    if (field.LineCount() != 1 || field.Line0() != decoded.Plain)
+        return false;
+    const std::vector<TColour> colours = field.Line0Colours();
+    for (std::size_t i = 0; i < colours.size(); ++i)
+        if (colours[i] != ColourAt(decoded.Runs, i))
+            return false;
+    return true;
+}
+
+}  // namespace
+
 void ShowColourText(const std::string& text, RichEdit& field)
 {
     field.BeginUpdate();
+    const TDecodedText decoded = DecodeColourText(text);
+    if (AlreadyShows(field, decoded)) {
+        // Only the caret and the typing colour to put back.
+        field.SetSelLength(0);
+        field.SetSelStart(0);
+        field.SetSelColour(BaseColour);
+        field.EndUpdate();
+        return;
+    }
     field.SelectAll();
     field.SetSelColour(BaseColour);
-
-    const TDecodedText decoded = DecodeColourText(text);
     field.SetLine0(decoded.Plain);
 
     for (const TColourRun& run : decoded.Runs) {

@@ -20,7 +20,7 @@ constexpr unsigned HighlightLine = Hidden;
 // clang-format off
 const std::array<ControlSpec, 38> Layout{{
 //  kind      name               left top width height  font         colour      font colour  text / picture               max  look                              tab  accessible name
-    {Picture,  "Background",      {  0,   0, 620, 428}, nullptr,     NoColour,   NoColour,    ":/art/background.png",        0, Plain,                             -1, nullptr},
+    {Picture,  "Background",      {  0,   0, 620, 428}, nullptr,     NoColour,   NoColour,    ":/art/background.pixels",     0, Plain,                             -1, nullptr},
     {Label,    "MonsterName",     { 96, 198,   0,   0}, &Times19,    NoColour,   DarkRed157,  "Name",                        0, Caption,                           -1, nullptr},
     {Label,    "MonsterStrength", { 96, 294,   0,   0}, &Times19,    NoColour,   DarkRed157,  "Strength",                    0, Caption,                           -1, nullptr},
     {Label,    "MonsterGold",     { 96, 318,   0,   0}, &Times19,    NoColour,   DarkRed157,  "Gold",                        0, Caption,                           -1, nullptr},
@@ -31,12 +31,12 @@ const std::array<ControlSpec, 38> Layout{{
     {Label,    "LevelNO",         { 56,  24,   0,   0}, &SansSerif11, NoColour,  DarkRed157,  "Level :",                     0, Caption,                           -1, nullptr},
     {Label,    "Level",           { 89,  24,   6,  13}, &SansSerif11, clBlack,   clRed,       "1",                           0, Plain,                             -1, nullptr},
     {Label,    "RecordNumber",    {  4,   8,   0,   0}, &SansSerif11, NoColour,  DarkRed157,  "Monster Number :",            0, Caption,                           -1, nullptr},
-    {Picture,  "Quit",            {198, 126, 201,  29}, nullptr,     NoColour,   NoColour,    ":/art/quit.png",              0, Plain,                             -1, "Quit without saving"},
-    {Picture,  "QuitandSave",     {198,  94, 201,  29}, nullptr,     NoColour,   NoColour,    ":/art/quitandsave.png",       0, Plain,                             -1, "Quit & Save"},
-    {Picture,  "Next",            {302, 158,  97,  29}, nullptr,     NoColour,   NoColour,    ":/art/next.png",              0, Plain,                             -1, "Next"},
-    {Picture,  "Previous",        {198, 158,  97,  29}, nullptr,     NoColour,   NoColour,    ":/art/previous.png",          0, Plain,                             -1, "Previous"},
-    {Picture,  "DefaultMonster",  {416, 126, 187,  29}, nullptr,     NoColour,   NoColour,    ":/art/defaultmonster.png",    0, Plain,                             -1, "Restore Default (this monster)"},
-    {Picture,  "AllDefault",      {416, 158, 187,  29}, nullptr,     NoColour,   NoColour,    ":/art/alldefault.png",        0, Plain,                             -1, "Restore Default (all monsters)"},
+    {Picture,  "Quit",            {198, 126, 201,  29}, nullptr,     NoColour,   NoColour,    ":/art/quit.pixels",           0, Plain,                             -1, "Quit without saving"},
+    {Picture,  "QuitandSave",     {198,  94, 201,  29}, nullptr,     NoColour,   NoColour,    ":/art/quitandsave.pixels",    0, Plain,                             -1, "Quit & Save"},
+    {Picture,  "Next",            {302, 158,  97,  29}, nullptr,     NoColour,   NoColour,    ":/art/next.pixels",           0, Plain,                             -1, "Next"},
+    {Picture,  "Previous",        {198, 158,  97,  29}, nullptr,     NoColour,   NoColour,    ":/art/previous.pixels",       0, Plain,                             -1, "Previous"},
+    {Picture,  "DefaultMonster",  {416, 126, 187,  29}, nullptr,     NoColour,   NoColour,    ":/art/defaultmonster.pixels", 0, Plain,                             -1, "Restore Default (this monster)"},
+    {Picture,  "AllDefault",      {416, 158, 187,  29}, nullptr,     NoColour,   NoColour,    ":/art/alldefault.pixels",     0, Plain,                             -1, "Restore Default (all monsters)"},
     {Line,     "SaveLine",        {198, 122, 201,   1}, nullptr,     clNavy,     NoColour,    nullptr,                       0, HighlightLine,                     -1, nullptr},
     {Line,     "QuitLine",        {198, 154, 201,   1}, nullptr,     clNavy,     NoColour,    nullptr,                       0, HighlightLine,                     -1, nullptr},
     {Line,     "PreviousLine",    {198, 187,  97,   1}, nullptr,     clNavy,     NoColour,    nullptr,                       0, HighlightLine,                     -1, nullptr},

@@ -174,8 +174,13 @@ void TMonedit::FormCreate()
 void TMonedit::FormShow()
 {
     // The form then gives the focus to the first of the tab order, RecNo.
-    if (AboutBox)
-        AboutBox->ShowModal();
+    // The About box opens once the window's first frame is on the screen,
+    // so that the window does not wait for it; no input reaches the window
+    // before.
+    AfterFirstFrame([] {
+        if (AboutBox)
+            AboutBox->ShowModal();
+    });
 }
 
 void TMonedit::ScrollerTimer()

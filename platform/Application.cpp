@@ -1,9 +1,12 @@
 #include "platform/Form.h"
 
 #include "platform/Accessibility.h"
+#include "platform/PictureFile.h"
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QIcon>
+#include <QPixmap>
 
 #include <csignal>
 #include <filesystem>
@@ -45,6 +48,19 @@ std::string Application::Title()
     std::error_code error;
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
     return error ? std::string() : exe.stem().string();
+}
+
+void Application::SetIcon(const std::vector<std::string>& pictures)
+{
+    QIcon icon;
+    for (const std::string& picture : pictures)
+        icon.addPixmap(QPixmap::fromImage(ReadPicture(QString::fromStdString(picture))));
+    QApplication::setWindowIcon(icon);
+}
+
+void Application::SetDesktopEntry(const std::string& id)
+{
+    QGuiApplication::setDesktopFileName(QString::fromStdString(id));
 }
 
 int Application::Run(Form& mainForm)

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -220,6 +221,39 @@ void Form::Show()
     if (!wasVisible)
         Guarded(OnShow);
     followFocus();
+}
+
+void Form::AfterFirstFrame(NotifyEvent action)
+{
+    if (frameOnScreen_) {
+        Guarded(action);
+        return;
+    }
+    afterFirstFrame_.push_back(std::move(action));
+}
+
+void Form::framePainted()
+{
+    if (frameOnScreen_ || frameQueued_)
+        return;
+    frameQueued_ = true;
+    // The paint has been flushed to the window system by the time the event
+    // loop comes back; the round trip then makes sure that the display
+    // server has the frame, before anything the actions show. (The widget
+    // as the context: a form gone by then runs nothing.)
+    QTimer::singleShot(0, widget_.get(), [this] {
+        QGuiApplication::sync();
+        firstFrameOnScreen();
+    });
+}
+
+void Form::firstFrameOnScreen()
+{
+    frameOnScreen_ = true;
+    std::vector<NotifyEvent> actions;
+    actions.swap(afterFirstFrame_);
+    for (NotifyEvent& action : actions)
+        Guarded(action);
 }
 
 bool Form::Visible() const

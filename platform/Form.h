@@ -78,9 +78,19 @@ public:
     // no box is open.
     static bool BringModalBoxToFront(const std::string& activationToken = {});
 
+    // Runs action once the form's first frame has reached the screen, in an
+    // event-loop turn of its own after that frame; actions run in the order
+    // given. From the first of these calls until the actions have run, the
+    // form takes no key or mouse input. After the first frame, runs action at
+    // once.
+    void AfterFirstFrame(NotifyEvent action);
+    bool FirstFrameOnScreen() const { return frameOnScreen_; }
+
     // OnShow runs each time the form is shown, after it has become visible and
     // before it is painted; it may open a modal form.
     NotifyEvent OnShow;
+    // OnHide runs each time the program hides the form.
+    NotifyEvent OnHide;
     CloseQueryEvent OnCloseQuery;
 
     QWidget* Widget() const;
@@ -100,6 +110,10 @@ private:
     // Qt's focus follows the form's; with no active control yet, the first
     // control of the tab order becomes active.
     void followFocus();
+    // The form's widget has painted a frame.
+    void framePainted();
+    void firstFrameOnScreen();
+    bool holdsInput() const { return !afterFirstFrame_.empty(); }
 
     std::string name_;
     std::unique_ptr<FormWidget> widget_;
@@ -112,6 +126,9 @@ private:
     int modalResult_ = 0;
     QEventLoop* modalLoop_ = nullptr;
     bool shownOnce_ = false;
+    bool frameOnScreen_ = false;
+    bool frameQueued_ = false;
+    std::vector<NotifyEvent> afterFirstFrame_;
 
     static Form* mainForm_;
 };
@@ -123,6 +140,11 @@ public:
     ~Application();
     // The application title: the executable's base name.
     static std::string Title();
+    // The window icon of every form: one picture for each size offered.
+    static void SetIcon(const std::vector<std::string>& pictures);
+    // Ties every window to the desktop entry id.desktop (the launcher and
+    // the dock find the program's entry through it).
+    static void SetDesktopEntry(const std::string& id);
     int Run(Form& mainForm);
     // Ends the event loop at the first chance (a second copy does this).
     void Terminate();

@@ -1,6 +1,7 @@
 #include "platform/FormWidget.h"
 
 #include "platform/Control.h"
+#include "platform/ErrorHandler.h"
 #include "platform/Form.h"
 #include "platform/TypedKey.h"
 
@@ -18,6 +19,27 @@ std::vector<QPointer<QWidget>>& showOrder()
 {
     static std::vector<QPointer<QWidget>> order;
     return order;
+}
+
+bool isInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::InputMethod:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+        return true;
+    default:
+        return false;
+    }
 }
 
 // Focus that Qt gives by itself, not by following the form.
@@ -65,6 +87,8 @@ QWidget* FormWidget::LastShownVisible()
 
 bool FormWidget::event(QEvent* event)
 {
+    if (form_.holdsInput() && isInput(event->type()))
+        return true;
     bool backwards = false;
     if (event->type() == QEvent::KeyPress && IsFocusKey(*static_cast<QKeyEvent*>(event), &backwards)) {
         form_.focusNext(backwards);
@@ -75,6 +99,8 @@ bool FormWidget::event(QEvent* event)
 
 bool FormWidget::eventFilter(QObject* watched, QEvent* event)
 {
+    if (form_.holdsInput() && isInput(event->type()))
+        return true;
     switch (event->type()) {
     case QEvent::KeyPress: {
         bool backwards = false;
@@ -120,6 +146,19 @@ void FormWidget::showEvent(QShowEvent* event)
     order.erase(std::remove(order.begin(), order.end(), this), order.end());
     order.emplace_back(this);
     QWidget::showEvent(event);
+}
+
+void FormWidget::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (!event->spontaneous())
+        Guarded(form_.OnHide);
+}
+
+void FormWidget::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    form_.framePainted();
 }
 
 bool FormWidget::focusNextPrevChild(bool)

@@ -2,6 +2,7 @@
 
 #include "platform/Accessibility.h"
 #include "platform/ErrorHandler.h"
+#include "platform/PictureFile.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -39,19 +40,20 @@ PictureWidget* pictureOf(const Control& control)
     return static_cast<PictureWidget*>(control.Widget());
 }
 
-// The @2x variant beside the picture, on a high-density screen.
+// On a high-density screen the @2x variant beside the picture, a PNG; it is
+// looked for only there, so that a 1x screen decodes nothing.
 QPixmap loadPixmap(const QString& path, qreal deviceRatio)
 {
     if (deviceRatio > 1.0) {
         const QFileInfo info(path);
-        const QString dense = info.path() + u'/' + info.completeBaseName() + QStringLiteral("@2x.") + info.suffix();
+        const QString dense = info.path() + u'/' + info.completeBaseName() + QStringLiteral("@2x.png");
         QPixmap pixmap;
         if (pixmap.load(dense)) {
             pixmap.setDevicePixelRatio(2.0);
             return pixmap;
         }
     }
-    return QPixmap(path);
+    return QPixmap::fromImage(ReadPicture(path));
 }
 
 } // namespace

@@ -99,36 +99,39 @@ void RichEdit::EndUpdate()
 
 void RichEdit::SelectAll()
 {
-    editOf(*this)->selectAll();
+    RichEditWidget* edit = editOf(*this);
+    QTextCursor cursor = edit->Caret();
+    cursor.select(QTextCursor::Document);
+    edit->SetCaret(cursor);
 }
 
 int RichEdit::SelStart() const
 {
-    return editOf(*this)->textCursor().selectionStart();
+    return editOf(*this)->Caret().selectionStart();
 }
 
 void RichEdit::SetSelStart(int start)
 {
     RichEditWidget* edit = editOf(*this);
-    QTextCursor cursor = edit->textCursor();
+    QTextCursor cursor = edit->Caret();
     cursor.setPosition(std::clamp(start, 0, edit->Length()));
-    edit->setTextCursor(cursor);
+    edit->SetCaret(cursor);
 }
 
 int RichEdit::SelLength() const
 {
-    const QTextCursor cursor = editOf(*this)->textCursor();
+    const QTextCursor cursor = editOf(*this)->Caret();
     return cursor.selectionEnd() - cursor.selectionStart();
 }
 
 void RichEdit::SetSelLength(int length)
 {
     RichEditWidget* edit = editOf(*this);
-    QTextCursor cursor = edit->textCursor();
+    QTextCursor cursor = edit->Caret();
     const int start = cursor.selectionStart();
     cursor.setPosition(start);
     cursor.setPosition(std::clamp(start + length, start, edit->Length()), QTextCursor::KeepAnchor);
-    edit->setTextCursor(cursor);
+    edit->SetCaret(cursor);
 }
 
 void RichEdit::SetSelColour(TColour colour)
@@ -154,6 +157,14 @@ int RichEdit::LineCount() const
 TColour RichEdit::CharColour(int index) const
 {
     return fromQColor(editOf(*this)->ColourAt(index));
+}
+
+std::vector<TColour> RichEdit::Line0Colours() const
+{
+    std::vector<TColour> colours;
+    for (const QColor& colour : editOf(*this)->ColoursOfLine0())
+        colours.push_back(fromQColor(colour));
+    return colours;
 }
 
 TColour RichEdit::TypingColour() const

@@ -5,6 +5,8 @@
 
 #include "platform/Control.h"
 
+#include <vector>
+
 class RichEdit : public Control {
 public:
     RichEdit(Form& owner, std::string name, Control* parent = nullptr);
@@ -41,6 +43,8 @@ public:
 
     // What the field shows, for tests and for the accessibility layer.
     TColour CharColour(int index) const;
+    // The colours of all characters of line 0.
+    std::vector<TColour> Line0Colours() const;
     TColour TypingColour() const;
 
     KeyPressEvent OnKeyPress;

@@ -59,6 +59,8 @@ void RichEditWidget::BeginProgramEdits()
     document()->setUndoRedoEnabled(false);
     batch_ = QTextCursor(document());
     batch_.beginEditBlock();
+    caret_ = textCursor();
+    caretMoved_ = false;
 }
 
 void RichEditWidget::EndProgramEdits()
@@ -67,7 +69,30 @@ void RichEditWidget::EndProgramEdits()
         return;
     batch_.endEditBlock();
     document()->setUndoRedoEnabled(true);
+    // Moving the field's caret lays the line out; a caret put back where it
+    // was, with the same typing colour, is left alone.
+    const QTextCursor shown = textCursor();
+    const bool same = caret_.position() == shown.position() && caret_.anchor() == shown.anchor()
+        && caret_.charFormat() == shown.charFormat();
+    if (caretMoved_ && !same)
+        setTextCursor(caret_);
+    caret_ = QTextCursor();
     reportChange();
+}
+
+QTextCursor RichEditWidget::Caret() const
+{
+    return programEdits_ > 0 ? caret_ : textCursor();
+}
+
+void RichEditWidget::SetCaret(const QTextCursor& caret)
+{
+    if (programEdits_ == 0) {
+        setTextCursor(caret);
+        return;
+    }
+    caret_ = caret;
+    caretMoved_ = true;
 }
 
 template <class EditStep>
@@ -89,7 +114,7 @@ void RichEditWidget::ReplaceLine0(const QString& text)
     for (auto it = line.begin(); !it.atEnd(); ++it)
         formats.insert(formats.end(), it.fragment().length(), it.fragment().charFormat());
     if (formats.empty())
-        formats.push_back(textCursor().blockNumber() == 0 ? currentCharFormat() : line.charFormat());
+        formats.push_back(Caret().blockNumber() == 0 ? Caret().charFormat() : line.charFormat());
     const auto formatOf = [&](qsizetype i) { return formats[std::min<std::size_t>(i, formats.size() - 1)]; };
 
     editByProgram([&] {
@@ -111,11 +136,12 @@ void RichEditWidget::ReplaceLine0(const QString& text)
 
 void RichEditWidget::ColourSelection(const QColor& colour)
 {
-    QTextCursor cursor = textCursor();
+    QTextCursor cursor = Caret();
     if (!cursor.hasSelection()) {
-        QTextCharFormat typing = currentCharFormat();
+        QTextCharFormat typing = cursor.charFormat();
         typing.setForeground(colour);
-        setCurrentCharFormat(typing);
+        cursor.setCharFormat(typing);
+        SetCaret(cursor);
         return;
     }
     if (allColoured(cursor.selectionStart(), cursor.selectionEnd(), colour))
@@ -151,9 +177,18 @@ QColor RichEditWidget::ColourAt(int index) const
     return colourOf(block.charFormat());
 }
 
+std::vector<QColor> RichEditWidget::ColoursOfLine0() const
+{
+    std::vector<QColor> colours;
+    const QTextBlock line = document()->firstBlock();
+    for (auto it = line.begin(); !it.atEnd(); ++it)
+        colours.insert(colours.end(), std::size_t(it.fragment().length()), colourOf(it.fragment().charFormat()));
+    return colours;
+}
+
 QColor RichEditWidget::TypingColour() const
 {
-    return colourOf(currentCharFormat());
+    return colourOf(Caret().charFormat());
 }
 
 QColor RichEditWidget::colourOf(const QTextCharFormat& format) const

@@ -10,6 +10,7 @@
 #include <QTextEdit>
 
 #include <functional>
+#include <vector>
 
 class RichEditWidget : public QTextEdit {
 public:
@@ -39,8 +40,16 @@ public:
     // instead of after every step.
     void BeginProgramEdits();
     void EndProgramEdits();
+    // The caret and selection that the program reads and moves. Between
+    // BeginProgramEdits and EndProgramEdits a copy, which the field takes
+    // over once at the end: each move of the field's own caret lays the line
+    // out to keep the caret in view.
+    QTextCursor Caret() const;
+    void SetCaret(const QTextCursor& caret);
 
     QColor ColourAt(int index) const;
+    // The colour of every character of line 0, in one pass.
+    std::vector<QColor> ColoursOfLine0() const;
     QColor TypingColour() const;
 
 protected:
@@ -69,4 +78,6 @@ private:
     QString reportedText_;
     int programEdits_ = 0;  // nesting of program edits under way
     QTextCursor batch_;
+    QTextCursor caret_;  // the caret while program edits are under way
+    bool caretMoved_ = false;
 };

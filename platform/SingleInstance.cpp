@@ -1,9 +1,11 @@
 // One copy per user: an flock()ed file in a directory that only this user can
-// enter, and a local socket beside it on which the first copy listens for the
-// requests of later copies. The lock belongs to the open file description, so
-// the kernel drops it when the process ends in any way, crashes included; a
-// socket file left behind by a killed copy is removed by the next first copy,
-// which holds the lock and so knows that nobody listens on it any more.
+// enter, and a Unix socket beside it on which the first copy listens for the
+// requests of later copies, watched by the event loop. The lock belongs to the
+// open file description, so the kernel drops it when the process ends in any
+// way, crashes included; a socket file left behind by a killed copy is removed
+// by the next first copy, which holds the lock and so knows that nobody
+// listens on it any more. Plain sockets rather than the toolkit's network
+// module: one line a start does not pay for the libraries that module maps.
 
 #include "platform/SingleInstance.h"
 
@@ -12,19 +14,23 @@
 #include "platform/StartupNotification.h"
 
 #include <QByteArray>
-#include <QLocalServer>
-#include <QLocalSocket>
-#include <QThread>
+#include <QSocketNotifier>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <list>
+#include <memory>
 #include <optional>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -33,11 +39,37 @@ constexpr char requestVerb[] = "raise";
 constexpr qsizetype maxRequestLength = 4096;
 constexpr int connectAttempts = 30;      // the first copy may not listen yet
 constexpr int connectTimeoutMs = 200;
+constexpr int listenBacklog = 8;
 
 void warn(const std::string& what)
 {
     std::fprintf(stderr, "%s\n", what.c_str());
 }
+
+// The address of the socket file at path; false when the path is too long
+// for one.
+bool socketAddress(const std::string& path, sockaddr_un& address)
+{
+    address = {};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    return true;
+}
+
+// A socket closed with its owner.
+struct Socket {
+    int fd = -1;
+    explicit Socket(int fd = -1) : fd(fd) {}
+    Socket(const Socket&) = delete;
+    Socket& operator=(const Socket&) = delete;
+    ~Socket()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
 
 // The value of an environment variable as this process was started with it.
 // The toolkit takes the startup id out of the environment when it connects to
@@ -83,17 +115,27 @@ std::string cleanToken(const QByteArray& token)
 
 } // namespace
 
+// A later copy that has connected, and what it has sent so far.
+struct Client {
+    Socket socket;
+    std::unique_ptr<QSocketNotifier> readable;
+    QByteArray received;
+};
+
 struct SingleInstanceGuard::Impl {
     int lockFd = -1;
     bool anotherCopy = false;
-    QLocalServer server;
+    Socket server;
+    std::string serverPath;
+    std::unique_ptr<QSocketNotifier> incoming;
+    std::list<Client> clients;
     Form* form = nullptr;
 
     bool takeLock(const std::string& lockPath);
     void listen(const std::string& socketPath);
     void askRunningCopy(const std::string& socketPath) const;
     void acceptConnection();
-    void readRequest(QLocalSocket* client);
+    void readRequest(std::list<Client>::iterator client);
     void bringForward(const std::string& token);
 };
 
@@ -117,51 +159,101 @@ bool SingleInstanceGuard::Impl::takeLock(const std::string& lockPath)
 
 void SingleInstanceGuard::Impl::listen(const std::string& socketPath)
 {
-    const QString path = QString::fromStdString(socketPath);
-    QLocalServer::removeServer(path);
-    server.setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server.listen(path)) {
-        warn(socketPath + ": " + server.errorString().toStdString());
+    sockaddr_un address;
+    if (!socketAddress(socketPath, address)) {
+        warn(socketPath + ": path too long for a socket");
         return;
     }
-    QObject::connect(&server, &QLocalServer::newConnection, &server, [this] { acceptConnection(); });
+    // Nobody listens on a socket file left here: this copy holds the lock.
+    ::unlink(socketPath.c_str());
+    Socket socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (socket.fd < 0 || ::bind(socket.fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0
+        || ::chmod(socketPath.c_str(), 0600) != 0 || ::listen(socket.fd, listenBacklog) != 0) {
+        warn(socketPath + ": " + std::strerror(errno));
+        if (socket.fd >= 0)
+            ::unlink(socketPath.c_str());
+        return;
+    }
+    std::swap(server.fd, socket.fd);
+    serverPath = socketPath;
+    incoming = std::make_unique<QSocketNotifier>(server.fd, QSocketNotifier::Read);
+    QObject::connect(incoming.get(), &QSocketNotifier::activated, incoming.get(), [this] { acceptConnection(); });
 }
 
 void SingleInstanceGuard::Impl::askRunningCopy(const std::string& socketPath) const
 {
-    const QByteArray request = QByteArray(requestVerb) + ' ' + QByteArray::fromStdString(activationToken()) + '\n';
+    const std::string request = std::string(requestVerb) + ' ' + activationToken() + '\n';
+    sockaddr_un address;
+    if (!socketAddress(socketPath, address)) {
+        warn(socketPath + ": path too long for a socket");
+        return;
+    }
     for (int attempt = 0; attempt < connectAttempts; ++attempt) {
-        QLocalSocket socket;
-        socket.connectToServer(QString::fromStdString(socketPath));
-        if (socket.waitForConnected(connectTimeoutMs)) {
-            socket.write(request);
-            socket.waitForBytesWritten(1000);
-            socket.disconnectFromServer();
+        const Socket socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        if (socket.fd >= 0
+            && ::connect(socket.fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+            const timeval timeout{1, 0};
+            ::setsockopt(socket.fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+            for (std::size_t sent = 0; sent < request.size();) {
+                const ssize_t n = ::send(socket.fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    break;
+                sent += std::size_t(n);
+            }
             return;
         }
-        QThread::msleep(connectTimeoutMs / 2);
+        std::this_thread::sleep_for(std::chrono::milliseconds(connectTimeoutMs / 2));
     }
     warn("another copy runs, but it did not answer at " + socketPath);
 }
 
 void SingleInstanceGuard::Impl::acceptConnection()
 {
-    while (QLocalSocket* client = server.nextPendingConnection()) {
-        QObject::connect(client, &QLocalSocket::readyRead, client, [this, client] { readRequest(client); });
-        QObject::connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
+    for (int fd; (fd = ::accept4(server.fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK)) >= 0;) {
+        clients.emplace_front();
+        const auto client = clients.begin();
+        client->socket.fd = fd;
+        client->readable = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+        QObject::connect(client->readable.get(), &QSocketNotifier::activated, client->readable.get(),
+                         [this, client] { readRequest(client); });
         readRequest(client);
     }
 }
 
-void SingleInstanceGuard::Impl::readRequest(QLocalSocket* client)
+// Reads what the client has sent; once a whole line has come (or the client
+// has gone, or sent too much), acts on it and drops the client.
+void SingleInstanceGuard::Impl::readRequest(std::list<Client>::iterator client)
 {
-    if (!client->canReadLine()) {
-        if (client->bytesAvailable() > maxRequestLength)
-            client->abort();
-        return;
+    char buffer[512];
+    bool done = false;
+    for (;;) {
+        const ssize_t n = ::read(client->socket.fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            break;
+        if (n <= 0) {
+            done = true;
+            break;
+        }
+        client->received.append(buffer, n);
+        if (client->received.contains('\n') || client->received.size() > maxRequestLength) {
+            done = true;
+            break;
+        }
     }
-    const QByteArray line = client->readLine(maxRequestLength).trimmed();
-    client->disconnectFromServer();
+    if (!done)
+        return;
+    const qsizetype end = client->received.indexOf('\n');
+    const QByteArray line = end < 0 || end > maxRequestLength ? QByteArray() : client->received.left(end).trimmed();
+    // The notifier may not go while it runs this.
+    client->readable->setEnabled(false);
+    client->readable.release()->deleteLater();
+    clients.erase(client);
+    if (line.isEmpty())
+        return;
     const qsizetype space = line.indexOf(' ');
     if (line.left(space < 0 ? line.size() : space) != requestVerb)
         return;
@@ -199,7 +291,11 @@ SingleInstanceGuard::SingleInstanceGuard(const std::string& name)
 
 SingleInstanceGuard::~SingleInstanceGuard()
 {
-    impl_->server.close();
+    impl_->clients.clear();
+    impl_->incoming.reset();
+    // The socket file goes while this copy still holds the lock.
+    if (!impl_->serverPath.empty())
+        ::unlink(impl_->serverPath.c_str());
     if (impl_->lockFd >= 0)
         ::close(impl_->lockFd);
 }

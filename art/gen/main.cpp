@@ -1,6 +1,9 @@
 // artgen: paints every picture of the program into a directory, at 1x as
-// "name.png" and at 2x as "name@2x.png", and renders the application icon
-// from its SVG source.
+// raw pixels, "name.pixels", which the program shows without decoding, and
+// at 2x as "name@2x.png", read only on high-density screens; and renders the
+// application icon from its SVG source, as raw pixels at the sizes the
+// window system asks for ("icon-16.pixels" ...) and as a 48-pixel PNG for
+// the desktop.
 //
 //   artgen <output directory> <icon.svg>
 
@@ -9,17 +12,25 @@
 #include "ButtonPainter.h"
 #include "GuardianPainter.h"
 
+#include "platform/PictureFile.h"
+
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <functional>
 #include <vector>
 
 namespace {
+
+// What window systems ask for: the title bar, the task bar and switchers.
+constexpr int IconSizes[] = {16, 24, 32, 48, 64, 128};
 
 using Paint = std::function<QImage(double scale)>;
 
@@ -59,6 +70,27 @@ bool save(const QImage& image, const QString& path)
     return false;
 }
 
+// As the program keeps it in memory: opaque pictures without alpha.
+bool saveRaw(const QImage& painted, const QString& path)
+{
+    const QImage image = painted.convertToFormat(painted.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                                           : QImage::Format_RGB32);
+    RawPixelsHeader header {};
+    std::copy(std::begin(RawPixelsMagic), std::end(RawPixelsMagic), header.magic);
+    header.width = std::uint32_t(image.width());
+    header.height = std::uint32_t(image.height());
+    header.format = std::uint32_t(image.format());
+    QFile file(path);
+    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        && file.write(reinterpret_cast<const char*>(&header), sizeof header) == qint64(sizeof header);
+    for (int y = 0; ok && y < image.height(); ++y)
+        ok = file.write(reinterpret_cast<const char*>(image.constScanLine(y)), image.width() * 4) == image.width() * 4;
+    ok = ok && file.flush();
+    if (!ok)
+        std::fprintf(stderr, "artgen: cannot write %s\n", qPrintable(path));
+    return ok;
+}
+
 QImage renderSvg(QSvgRenderer& svg, int size)
 {
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
@@ -83,7 +115,7 @@ int main(int argc, char** argv)
 
     bool ok = true;
     for (const Sheet& sheet : sheets()) {
-        ok = save(sheet.paint(1.0), out.filePath(QString(sheet.name) + ".png")) && ok;
+        ok = saveRaw(sheet.paint(1.0), out.filePath(QString(sheet.name) + ".pixels")) && ok;
         ok = save(sheet.paint(2.0), out.filePath(QString(sheet.name) + "@2x.png")) && ok;
     }
 
@@ -92,7 +124,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "artgen: cannot read %s\n", argv[2]);
         return 1;
     }
-    ok = save(renderSvg(svg, 256), out.filePath("icon.png")) && ok;
+    for (int size : IconSizes)
+        ok = saveRaw(renderSvg(svg, size), out.filePath(QString("icon-%1.pixels").arg(size))) && ok;
     ok = save(renderSvg(svg, 48), out.filePath("monedit-48.png")) && ok;
     return ok ? 0 : 1;
 }

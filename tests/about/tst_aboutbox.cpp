@@ -70,7 +70,7 @@ private slots:
     void creditsRise();
     void reopeningStartsTheCreditsAgain_data();
     void reopeningStartsTheCreditsAgain();
-    void creditsMoveWhileHidden();
+    void timerRunsOnlyWhileShown();
     void keysOnTheFocusProxy_data();
     void keysOnTheFocusProxy();
     void clicks_data();
@@ -170,18 +170,33 @@ void AboutBoxTest::reopeningStartsTheCreditsAgain()
 {
     QFETCH(int, ticks);
     QCOMPARE(showModalAnd(*box_, [&] { tick(*box_, ticks); box_->OKClick(); }), 1);
-    tick(*box_, 17);  // the timer goes on while the box is hidden
+    tick(*box_, 17);  // wherever the credits stood when the box was hidden
     Tops seen;
     showModalAnd(*box_, [&] { seen = creditTops(*box_); });
     QCOMPARE(seen, startTops);
 }
 
-void AboutBoxTest::creditsMoveWhileHidden()
+// The credits move by themselves while the box is up, and the timer rests
+// while nobody can see them: before the first show and after each close.
+void AboutBoxTest::timerRunsOnlyWhileShown()
 {
     QVERIFY(!box_->Visible());
-    QVERIFY(box_->Click.Enabled());
-    const int before = box_->cr1.Top();
-    QTRY_VERIFY_WITH_TIMEOUT(box_->cr1.Top() <= before - 2, 5000);
+    QVERIFY(!box_->Click.Enabled());
+    bool runningWhileShown = false;
+    bool moved = false;
+    showModalAnd(*box_, [&] {
+        runningWhileShown = box_->Click.Enabled();
+        const int before = box_->cr1.Top();
+        moved = QTest::qWaitFor([&] { return box_->cr1.Top() <= before - 2; }, 5000);
+        box_->OKClick();
+    });
+    QVERIFY(runningWhileShown);
+    QVERIFY(moved);
+    QVERIFY(!box_->Visible());
+    QVERIFY(!box_->Click.Enabled());
+    const int hiddenAt = box_->cr1.Top();
+    QTest::qWait(350);
+    QCOMPARE(box_->cr1.Top(), hiddenAt);
 }
 
 void AboutBoxTest::keysOnTheFocusProxy_data()

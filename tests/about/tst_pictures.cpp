@@ -1,18 +1,20 @@
-// The painted pictures: their sizes at 1x and 2x, the colour legend and the
-// field strips of the window background, and the dark ground under the
-// window's captions.
+// The painted pictures: their sizes at 1x (raw pixels) and 2x (PNG), the
+// colour legend and the field strips of the window background, and the dark
+// ground under the window's captions.
 
 #include "art/BackgroundLayout.h"
+#include "platform/PictureFile.h"
 
 #include <QImage>
 #include <QRect>
+#include <QResource>
 #include <QtTest>
 
 namespace {
 
 QImage background(int scale)
 {
-    return QImage(scale == 1 ? ":/art/background.png" : ":/art/background@2x.png")
+    return ReadPicture(scale == 1 ? ":/art/background.pixels" : ":/art/background@2x.png")
         .convertToFormat(QImage::Format_RGB32);
 }
 
@@ -43,6 +45,9 @@ private slots:
     void stripLiesUnderField();
     void captionGroundIsDark_data();
     void captionGroundIsDark();
+    void iconSizes_data();
+    void iconSizes();
+    void rawPicturesAreUsedWhereTheyLie();
 };
 
 void PicturesTest::sizes_data()
@@ -68,7 +73,7 @@ void PicturesTest::sizes()
 {
     QFETCH(QString, name);
     QFETCH(QSize, size);
-    QCOMPARE(QImage(":/art/" + name + ".png").size(), size);
+    QCOMPARE(ReadPicture(":/art/" + name + ".pixels").size(), size);
     QCOMPARE(QImage(":/art/" + name + "@2x.png").size(), size * 2);
 }
 
@@ -167,6 +172,35 @@ void PicturesTest::captionGroundIsDark()
     // Dark red (157, 0, 0) text needs a ground well below its own lightness.
     for (int scale : {1, 2})
         QVERIFY2(meanLightness(background(scale), device(area, scale)) < 40, qPrintable(QString::number(scale)));
+}
+
+void PicturesTest::iconSizes_data()
+{
+    QTest::addColumn<int>("size");
+    for (int size : {16, 24, 32, 48, 64, 128})
+        QTest::addRow("%d", size) << size;
+}
+
+void PicturesTest::iconSizes()
+{
+    QFETCH(int, size);
+    const QImage icon = ReadPicture(QString(":/art/icon-%1.pixels").arg(size));
+    QCOMPARE(icon.size(), QSize(size, size));
+    QVERIFY(icon.hasAlphaChannel());
+    QVERIFY(qAlpha(icon.pixel(0, 0)) < 32);                 // the corner is clear
+    QVERIFY(qAlpha(icon.pixel(size / 2, size / 2)) > 200);  // the middle is drawn
+}
+
+// Showing a 1x picture costs no copy of its pixels: the image reads them in
+// the program's resources.
+void PicturesTest::rawPicturesAreUsedWhereTheyLie()
+{
+    const QString path = ":/art/background.pixels";
+    const QResource resource(path);
+    QCOMPARE(resource.compressionAlgorithm(), QResource::NoCompression);
+    const QImage image = ReadPicture(path);
+    QCOMPARE(image.constBits(), resource.data() + sizeof(RawPixelsHeader));
+    QCOMPARE(image.format(), QImage::Format_RGB32);
 }
 
 QTEST_GUILESS_MAIN(PicturesTest)

@@ -29,6 +29,8 @@ private slots:
     void plainTextAfterColouredLeavesNoTrace_data();
     void plainTextAfterColouredLeavesNoTrace();
     void fullTextShowsWhole();
+    void showingAgainPutsEverythingBack_data();
+    void showingAgainPutsEverythingBack();
 
 private:
     std::vector<TColour> colours() const;
@@ -117,6 +119,37 @@ void TestShowColourText::plainTextAfterColouredLeavesNoTrace()
     QTest::keyClick(field_->Widget(), Qt::Key_X);
     QCOMPARE(field_->Line0(), "x" + plain);
     QCOMPARE(field_->CharColour(0), BaseColour);
+}
+
+// A record is shown twice in a row after every Next; whatever happened to
+// the field in between, the second show leaves it as the first did.
+void TestShowColourText::showingAgainPutsEverythingBack_data()
+{
+    QTest::addColumn<int>("change");
+    QTest::newRow("nothing") << 0;
+    QTest::newRow("all selected") << 1;
+    QTest::newRow("part selected") << 2;
+    QTest::newRow("caret at the end, typing red") << 3;
+    QTest::newRow("one character recoloured") << 4;
+}
+
+void TestShowColourText::showingAgainPutsEverythingBack()
+{
+    QFETCH(int, change);
+    const std::string coded = "`4Red `9blue `@and red";
+    ShowColourText(coded, *field_);
+    const std::vector<TColour> first = colours();
+    switch (change) {
+    case 1: field_->SelectAll(); break;
+    case 2: field_->SetSelStart(2); field_->SetSelLength(5); break;
+    case 3: field_->SetSelStart(int(field_->Line0().size())); field_->SetSelColour(clRed); break;
+    case 4: field_->SetSelStart(3); field_->SetSelLength(1); field_->SetSelColour(clNavy); break;
+    default: break;
+    }
+    ShowColourText(coded, *field_);
+    QCOMPARE(field_->Line0(), std::string("Red blue and red"));
+    QCOMPARE(colours(), first);
+    verifyLeftClean();
 }
 
 void TestShowColourText::fullTextShowsWhole()

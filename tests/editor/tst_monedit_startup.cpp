@@ -67,6 +67,8 @@ class TestMoneditStartup : public QObject {
     Q_OBJECT
 
 private slots:
+    // First: it needs a process that has read no picture yet.
+    void startsWithoutImagePluginsOrNetwork();
     void startsFromTheFileOrTheStockSet_data();
     void startsFromTheFileOrTheStockSet();
     void marqueeRotatesTheTitle();
@@ -77,6 +79,27 @@ private slots:
     void saveAfterFailedLoadAsksFirst();
     void completeLoadSavesWithoutAsking();
 };
+
+// The window and the About box show their pictures without decoding any:
+// on a 1x screen no image-format plugin is loaded, and the one-copy guard
+// needs no network library.
+void TestMoneditStartup::startsWithoutImagePluginsOrNetwork()
+{
+    if (qApp->devicePixelRatio() > 1.0)
+        QSKIP("a high-density screen reads the @2x PNGs");
+    ScratchDir scratch;
+    SaveRoster(SampleRoster());
+    {
+        TMonedit editor;
+        TAboutBox aboutBox;
+        ShowAndExpose(editor);
+    }
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    QVERIFY2(!mapped.contains("/imageformats/"), "an image-format plugin was loaded");
+    QVERIFY2(!mapped.contains("libQt6Network"), "Qt Network is mapped");
+}
 
 void TestMoneditStartup::startsFromTheFileOrTheStockSet_data()
 {
@@ -189,6 +212,9 @@ void TestMoneditStartup::marqueeTicksByItselfAlsoUnderABox()
     QTRY_VERIFY_WITH_TIMEOUT(editor.Caption() != before, 1000);
 }
 
+// The About box opens over the window once the window's first frame is on
+// the screen, not before; a key pressed on the window until then does not
+// reach it.
 void TestMoneditStartup::firstShowOpensTheAboutBoxThenFocusesRecNo()
 {
     ScratchDir scratch;
@@ -197,15 +223,39 @@ void TestMoneditStartup::firstShowOpensTheAboutBoxThenFocusesRecNo()
     TAboutBox aboutBox;
     AboutBox = &aboutBox;
     bool aboutShownOverEditor = false;
-    QTimer::singleShot(50, [&] {
-        aboutShownOverEditor = aboutBox.Visible() && editor.Visible();
+    bool editorPaintedFirst = false;
+    bool answered = false;
+    int paints = 0;
+    struct PaintCounter : QObject {
+        int& count;
+        explicit PaintCounter(int& c) : count(c) {}
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            count += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter(paints);
+    editor.Widget()->installEventFilter(&counter);
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (!aboutBox.Visible() || answered)
+            return;
+        answered = true;
+        aboutShownOverEditor = editor.Visible();
+        editorPaintedFirst = paints > 0;
         PressKey(aboutBox.OKtab, Qt::Key_Return);
     });
+    watcher.start(5);
     editor.Show();
+    QVERIFY(!aboutBox.Visible());                // not yet: the window paints first
+    TypeText(editor.RecNo, "7");                 // held back until the box is up
+    QTRY_VERIFY_WITH_TIMEOUT(answered, 5000);
+    QTRY_VERIFY(!aboutBox.Visible());
     AboutBox = nullptr;
     QVERIFY(aboutShownOverEditor);
-    QVERIFY(!aboutBox.Visible());
+    QVERIFY(editorPaintedFirst);
     QCOMPARE(editor.ActiveControl(), &editor.RecNo);
+    QCOMPARE(editor.RecNo.Text(), std::string("1"));
     QCOMPARE(editor.Current, 1);
 }
 

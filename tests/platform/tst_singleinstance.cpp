@@ -11,7 +11,11 @@
 
 #include <memory>
 
+#include <cstring>
+
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -134,6 +138,34 @@ private slots:
         checkSecondCopyRaisesFirst(first, environment, handedOn);
         QVERIFY(first.says("ready"));
         checkSecondCopyRaisesFirst(first, environment, handedOn);
+    }
+
+    // What arrives on the socket besides a raise request is dropped: a
+    // connection that sends nothing, an unknown verb, a line too long, bytes
+    // without a line end; the running copy stays where it is and still
+    // answers the next copy.
+    void strayConnectionsAreIgnored()
+    {
+        const QProcessEnvironment environment = environmentWithRuntime(runtime_->path());
+        Copy first(environment);
+        QVERIFY(first.says("ready"));
+        const QByteArray path = QFile::encodeName(runtime_->filePath(probeName + ".socket"));
+        const QByteArray strays[] = {QByteArray(), "lower the window\n", "raise " + QByteArray(5000, 'x') + "\n",
+                                     QByteArray(5000, 'y')};
+        for (const QByteArray& stray : strays) {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            QVERIFY(fd >= 0);
+            const auto closeIt = qScopeGuard([fd] { ::close(fd); });
+            sockaddr_un address {};
+            address.sun_family = AF_UNIX;
+            QVERIFY(std::size_t(path.size()) < sizeof address.sun_path);
+            std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
+            QVERIFY(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0);
+            if (!stray.isEmpty())
+                (void)::send(fd, stray.constData(), std::size_t(stray.size()), MSG_NOSIGNAL);
+        }
+        QVERIFY2(!first.says("forward", 500), "a stray connection brought the window forward");
+        checkSecondCopyRaisesFirst(first, environment);
     }
 
     void killedCopyLeavesNoLockBehind()

@@ -66,4 +66,6 @@ void ShowAndExpose(Form& form)
 {
     form.Show();
     (void)QTest::qWaitForWindowExposed(form.Widget());
+    // A window takes input once its first frame is on the screen.
+    (void)QTest::qWaitFor([&] { return form.FirstFrameOnScreen(); });
 }

@@ -20,5 +20,6 @@ void TypeByte(Control& control, unsigned char byte);
 void ClickControl(Control& control);
 // Puts a text on the clipboard.
 void SetClipboardText(const QString& text);
-// Shows the form and waits until the window is exposed.
+// Shows the form and waits until the window is exposed and its first frame
+// is on the screen (from then on it takes input).
 void ShowAndExpose(Form& form);

@@ -1,0 +1,36 @@
+#include "editor/Startup.h"
+
+#include "about/AboutMON.h"
+#include "editor/CommandLine.h"
+#include "editor/Monedit.h"
+#include "platform/Form.h"
+#include "platform/SingleInstance.h"
+
+#include <optional>
+
+int RunMonsterEditor(int argc, char** argv)
+{
+    Application application(argc, argv);
+    SingleInstanceGuard guard(Application::Title());
+    if (guard.AnotherCopyRuns()) {
+        ReportHandedOver();
+        return 0;
+    }
+    Application::SetIcon({":/art/icon-16.pixels", ":/art/icon-24.pixels", ":/art/icon-32.pixels",
+                          ":/art/icon-48.pixels", ":/art/icon-64.pixels", ":/art/icon-128.pixels"});
+    Application::SetDesktopEntry("net.varnholt.MonsterEditor");
+
+    TMonedit window;
+    guard.Serve(window);
+    // The About box costs the window's first frame nothing: it is made once
+    // that frame is on the screen, just before FormShow opens it over the
+    // window (the window takes no input in between).
+    std::optional<TAboutBox> aboutBox;
+    window.AfterFirstFrame([&aboutBox] {
+        aboutBox.emplace();
+        AboutBox = &*aboutBox;
+    });
+    const int result = application.Run(window);
+    AboutBox = nullptr;
+    return result;
+}

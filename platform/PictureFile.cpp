@@ -1,0 +1,71 @@
+#include "platform/PictureFile.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QImage>
+#include <QResource>
+#include <QString>
+
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+bool isRaw(const QString& path)
+{
+    return path.endsWith(u'.' + QLatin1String(RawPixelsSuffix));
+}
+
+// The bytes of a picture; inProgram when they are those of a resource stored
+// uncompressed, which stay where they lie for as long as the program runs.
+struct Contents {
+    QByteArray bytes;
+    bool inProgram = false;
+};
+
+Contents contentsOf(const QString& path)
+{
+    if (path.startsWith(u':')) {
+        const QResource resource(path);
+        if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression)
+            return {QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), resource.size()), true};
+        if (resource.isValid())
+            return {resource.uncompressedData()};
+    }
+    QFile file(path);
+    return {file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray()};
+}
+
+// Raw pixels as an image. Over bytes in the program that are aligned for the
+// pixels, the image uses them where they lie (and so does a pixmap made from
+// it); else it holds a copy.
+QImage rawPixels(const Contents& contents)
+{
+    const QByteArray& bytes = contents.bytes;
+    RawPixelsHeader header {};
+    if (std::size_t(bytes.size()) < sizeof header)
+        return {};
+    std::memcpy(&header, bytes.constData(), sizeof header);
+    const auto format = QImage::Format(header.format);
+    const bool known = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32
+        || format == QImage::Format_ARGB32_Premultiplied;
+    const qsizetype rowBytes = qsizetype(header.width) * 4;
+    if (std::memcmp(header.magic, RawPixelsMagic, sizeof header.magic) != 0 || !known || header.width == 0
+        || header.height == 0 || header.width > 16384 || header.height > 16384
+        || bytes.size() != qsizetype(sizeof header) + rowBytes * qsizetype(header.height))
+        return {};
+    const auto* pixels = reinterpret_cast<const uchar*>(bytes.constData() + sizeof header);
+    const QImage inPlace(pixels, int(header.width), int(header.height), rowBytes, format);
+    if (contents.inProgram && reinterpret_cast<std::uintptr_t>(pixels) % alignof(QRgb) == 0)
+        return inPlace;
+    return inPlace.copy();
+}
+
+} // namespace
+
+QImage ReadPicture(const QString& path)
+{
+    if (isRaw(path))
+        return rawPixels(contentsOf(path));
+    return QImage(path);
+}
