@@ -1,4 +1,4 @@
-#include "AboutMON.h"
+#include "about/AboutMON.h"
 
 #include "platform/Accessibility.h"
 

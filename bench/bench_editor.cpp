@@ -9,6 +9,7 @@
 // QT_QPA_PLATFORM=xcb and DISPLAY, the repaint goes to an X server).
 
 #include "editor/Monedit.h"
+#include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/Form.h"
 #include "roster/MonsterFile.h"

@@ -1,4 +1,4 @@
-#include "ColourCodes.h"
+#include "colourtext/ColourCodes.h"
 
 #include <array>
 

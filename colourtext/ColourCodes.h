@@ -3,7 +3,7 @@
 // colour of the text after it. Decoding splits a coded text into the text that
 // is shown and its colour runs; nothing here knows about widgets.
 
-#include "platform/Types.h"
+#include "platform/core/Types.h"
 
 #include <cstddef>
 #include <cstdint>

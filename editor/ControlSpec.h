@@ -2,7 +2,7 @@
 // One row of a window's layout: what a control is, where it sits and how it
 // looks. A window lists its rows bottom of the stacking order first.
 
-#include "platform/Types.h"
+#include "platform/core/Types.h"
 
 enum class ControlKind { Picture, Label, Line, Edit, RichEdit };
 

@@ -2,7 +2,7 @@
 // The key filter of the monster number and the four number fields: digits
 // and Backspace pass, every other character is discarded.
 
-#include "platform/Types.h"
+#include "platform/core/Types.h"
 
 // Compared as a byte without sign, so that every byte above "9", including
 // all bytes above 127, is refused.

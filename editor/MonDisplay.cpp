@@ -3,7 +3,7 @@
 #include "colourtext/ColourDisplay.h"
 #include "editor/DigitKeys.h"
 #include "editor/Monedit.h"
-#include "platform/Convert.h"
+#include "platform/core/Convert.h"
 
 namespace {
 

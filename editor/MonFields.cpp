@@ -6,7 +6,7 @@
 #include "colourtext/ColourCodes.h"
 #include "editor/DigitKeys.h"
 #include "editor/Monedit.h"
-#include "platform/Convert.h"
+#include "platform/core/Convert.h"
 
 #include <algorithm>
 #include <array>

@@ -3,7 +3,7 @@
 #include "about/AboutMON.h"
 #include "editor/CommandLine.h"
 #include "editor/Monedit.h"
-#include "platform/Form.h"
+#include "platform/Application.h"
 #include "platform/SingleInstance.h"
 
 #include <optional>

@@ -4,7 +4,7 @@
 // names is byte for byte the old one. CSV that reads without an error reads
 // back to the same fields after it is written out again.
 
-#include "platform/Charset.h"
+#include "platform/text/Charset.h"
 #include "roster/MonsterFile.h"
 #include "roster/MonsterLayout.h"
 #include "vmobs/Columns.h"

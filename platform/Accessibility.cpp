@@ -2,8 +2,8 @@
 
 #include "platform/Control.h"
 #include "platform/Edit.h"
-#include "platform/FormWidget.h"
-#include "platform/TypedKey.h"
+#include "platform/qt/FormWidget.h"
+#include "platform/qt/TypedKey.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

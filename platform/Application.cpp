@@ -1,7 +1,9 @@
+#include "platform/Application.h"
+
 #include "platform/Form.h"
 
 #include "platform/Accessibility.h"
-#include "platform/PictureFile.h"
+#include "platform/qt/PictureFile.h"
 
 #include <QApplication>
 #include <QFileInfo>

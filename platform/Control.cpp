@@ -1,8 +1,7 @@
 #include "platform/Control.h"
 
-#include "platform/Fonts.h"
-#include "platform/Form.h"
-#include "platform/FormWidget.h"
+#include "platform/qt/Fonts.h"
+#include "platform/qt/FormWidget.h"
 
 #include <QWidget>
 
@@ -18,8 +17,6 @@ Qt::CursorShape toShape(Cursor cursor)
     switch (cursor) {
     case Cursor::Help:
         return Qt::WhatsThisCursor;
-    case Cursor::Hand:
-        return Qt::PointingHandCursor;
     case Cursor::Arrow:
         break;
     }
@@ -28,23 +25,23 @@ Qt::CursorShape toShape(Cursor cursor)
 
 } // namespace
 
-Control::Control(Form& owner, std::string name, QWidget* widget, bool takesFocus, Control* parent)
+Control::Control(ControlHost& owner, std::string name, QWidget* widget, bool takesFocus, Control* parent)
     : owner_(owner), name_(std::move(name)), widget_(widget), takesFocus_(takesFocus)
 {
-    widget->setParent(parent && parent->Widget() ? parent->Widget() : owner.Widget());
+    widget->setParent(parent && parent->Widget() ? parent->Widget() : owner.HostWidget());
     widget->setObjectName(QString::fromStdString(name_));
     // Qt never moves the focus by itself: the form does (Tab is its own).
     widget->setFocusPolicy(takesFocus ? Qt::ClickFocus : Qt::NoFocus);
     widget->setVisible(true);
     QObject::connect(widget, &QObject::destroyed, [this] { widget_ = nullptr; });
-    static_cast<FormWidget*>(owner.Widget())->Watch(widget);
-    owner.attach(this);
+    static_cast<FormWidget*>(owner.HostWidget())->Watch(widget);
+    owner.Attach(this);
 }
 
 Control::~Control()
 {
     if (attached_)
-        owner_.detach(this);
+        owner_.Detach(this);
     delete widget_;
 }
 
@@ -115,11 +112,11 @@ void Control::SetAccessibleName(const std::string& name)
 
 bool Control::Focused() const
 {
-    return attached_ && owner_.ActiveControl() == this;
+    return attached_ && owner_.FocusedControl() == this;
 }
 
 void Control::SetFocus()
 {
     if (attached_)
-        owner_.FocusControl(this);
+        owner_.FocusOn(this);
 }

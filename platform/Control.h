@@ -1,14 +1,31 @@
 #pragma once
 // The base of every control of a form: place, look, visibility and the
-// focus notifications. Controls are owned by their form (or by the panel they
-// sit in) and live as long as it does.
+// focus notifications. Controls are owned by their window (or by the panel
+// they sit in) and live as long as it does.
 
-#include "platform/Types.h"
+#include "platform/core/Types.h"
 
 #include <string>
 
 class QWidget;
+class Control;
 class Form;
+
+// What a control needs of the window it sits on. Form is that window; the
+// control knows it only through this, so that forms build on controls and
+// not the other way round.
+class ControlHost {
+protected:
+    ~ControlHost() = default;
+
+private:
+    friend class Control;
+    virtual QWidget* HostWidget() const = 0;
+    virtual void Attach(Control* control) = 0;
+    virtual void Detach(Control* control) = 0;
+    virtual void FocusOn(Control* control) = 0;
+    virtual const Control* FocusedControl() const = 0;
+};
 
 class Control {
 public:
@@ -17,7 +34,7 @@ public:
     Control& operator=(const Control&) = delete;
 
     const std::string& Name() const { return name_; }
-    Form& Owner() const { return owner_; }
+    ControlHost& Owner() const { return owner_; }
 
     // Client coordinates of the parent (the form, or the panel it sits in).
     void SetBounds(int left, int top, int width, int height);
@@ -51,7 +68,7 @@ public:
 
 protected:
     // parent: the control this one sits in (a panel), or null for the form.
-    Control(Form& owner, std::string name, QWidget* widget, bool takesFocus, Control* parent);
+    Control(ControlHost& owner, std::string name, QWidget* widget, bool takesFocus, Control* parent);
     // Whether SetColour paints the control's background (a transparent label
     // does not).
     virtual bool FillsBackground() const { return true; }
@@ -63,7 +80,7 @@ protected:
 
 private:
     friend class Form;
-    Form& owner_;
+    ControlHost& owner_;
     std::string name_;
     QWidget* widget_;
     bool takesFocus_;

@@ -1,8 +1,8 @@
 #include "platform/Dialogs.h"
 
-#include "platform/Charset.h"
-#include "platform/Form.h"
-#include "platform/FormWidget.h"
+#include "platform/Application.h"
+#include "platform/qt/WindowOrder.h"
+#include "platform/text/Charset.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -57,7 +57,7 @@ QWidget* boxParent()
 {
     if (QWidget* modal = QApplication::activeModalWidget())
         return modal;
-    return FormWidget::LastShownVisible();
+    return LastShownVisible();
 }
 
 struct BoxButton {

@@ -1,9 +1,10 @@
 #include "platform/Edit.h"
 
-#include "platform/Charset.h"
-#include "platform/EditWidget.h"
 #include "platform/ErrorHandler.h"
-#include "platform/TypedKey.h"
+#include "platform/Form.h"
+#include "platform/qt/EditWidget.h"
+#include "platform/qt/TypedKey.h"
+#include "platform/text/Charset.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "platform/Form.h"
 
-#include "platform/Charset.h"
-#include "platform/Control.h"
 #include "platform/ErrorHandler.h"
-#include "platform/Fonts.h"
-#include "platform/FormWidget.h"
-#include "platform/StartupNotification.h"
+#include "platform/qt/Fonts.h"
+#include "platform/qt/FormWidget.h"
+#include "platform/qt/StartupNotification.h"
+#include "platform/qt/WindowOrder.h"
+#include "platform/text/Charset.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -23,7 +23,28 @@ constexpr int CancelResult = 2;
 
 } // namespace
 
-Form::Form(std::string name) : name_(std::move(name)), widget_(std::make_unique<FormWidget>(*this))
+// What the form's window reports, passed on to the form.
+class FormWindowEvents final : public FormEvents {
+public:
+    explicit FormWindowEvents(Form& form) : form_(form) {}
+    bool HoldsInput() const override { return form_.holdsInput(); }
+    void FocusNext(bool backwards) override { form_.focusNext(backwards); }
+    void FocusOn(const QObject* widget, bool byMouse) override
+    {
+        if (Control* control = form_.controlOf(widget); control && control->TakesFocus())
+            form_.moveFocus(control, byMouse);
+    }
+    void FollowFocus() override { form_.followFocus(); }
+    void CloseRequested() override { form_.Close(); }
+    void Hidden() override { Guarded(form_.OnHide); }
+    void FramePainted() override { form_.framePainted(); }
+
+private:
+    Form& form_;
+};
+
+Form::Form(std::string name)
+    : name_(std::move(name)), widget_(std::make_unique<FormWidget>(std::make_unique<FormWindowEvents>(*this)))
 {
     widget_->setObjectName(QString::fromStdString(name_));
     SetBorder(FormBorder::Single);
@@ -177,12 +198,12 @@ void Form::followFocus()
         w->setFocus(Qt::OtherFocusReason);
 }
 
-void Form::attach(Control* control)
+void Form::Attach(Control* control)
 {
     controls_.push_back(control);
 }
 
-void Form::detach(Control* control)
+void Form::Detach(Control* control)
 {
     std::erase(controls_, control);
     std::erase(tabOrder_, control);
@@ -264,7 +285,7 @@ bool Form::Visible() const
 int Form::ShowModal()
 {
     modalResult_ = 0;
-    QWidget* before = FormWidget::LastShownVisible();
+    QWidget* before = LastShownVisible();
     if (before && before != widget_.get()) {
         // Window managers keep a dialog above the window it is transient for
         // (the toolkit writes WM_TRANSIENT_FOR for dialogs only).

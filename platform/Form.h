@@ -5,7 +5,8 @@
 // call that moved the focus returns, whatever the toolkit's activation state.
 // Tab and Shift+Tab walk the tab order; a click on an edit goes the same way.
 
-#include "platform/Types.h"
+#include "platform/Control.h"
+#include "platform/core/Types.h"
 
 #include <memory>
 #include <string>
@@ -14,7 +15,6 @@
 class QEventLoop;
 class QObject;
 class QWidget;
-class Control;
 class FormWidget;
 
 enum class FormBorder {
@@ -22,7 +22,7 @@ enum class FormBorder {
     None,    // no border, no title bar
 };
 
-class Form {
+class Form : public ControlHost {
 public:
     explicit Form(std::string name);
     virtual ~Form();
@@ -96,13 +96,15 @@ public:
     QWidget* Widget() const;
 
 private:
-    friend class Control;
-    friend class FormWidget;
     friend class Application;
+    friend class FormWindowEvents;
+    QWidget* HostWidget() const override { return Widget(); }
+    void Attach(Control* control) override;
+    void Detach(Control* control) override;
+    void FocusOn(Control* control) override { FocusControl(control); }
+    const Control* FocusedControl() const override { return active_; }
     void focusNext(bool backwards);
     void moveFocus(Control* control, bool byMouse);
-    void attach(Control* control);
-    void detach(Control* control);
     // The control whose widget is, or holds, the given toolkit object.
     Control* controlOf(const QObject* object) const;
     bool canFocus(const Control* control) const;
@@ -131,25 +133,4 @@ private:
     std::vector<NotifyEvent> afterFirstFrame_;
 
     static Form* mainForm_;
-};
-
-// Runs the program's event loop until the main form has closed.
-class Application {
-public:
-    Application(int& argc, char** argv);
-    ~Application();
-    // The application title: the executable's base name.
-    static std::string Title();
-    // The window icon of every form: one picture for each size offered.
-    static void SetIcon(const std::vector<std::string>& pictures);
-    // Ties every window to the desktop entry id.desktop (the launcher and
-    // the dock find the program's entry through it).
-    static void SetDesktopEntry(const std::string& id);
-    int Run(Form& mainForm);
-    // Ends the event loop at the first chance (a second copy does this).
-    void Terminate();
-private:
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
-    static bool terminated_;
 };

@@ -1,7 +1,8 @@
 #include "platform/Label.h"
 
-#include "platform/Charset.h"
 #include "platform/ErrorHandler.h"
+#include "platform/Form.h"
+#include "platform/text/Charset.h"
 
 #include <QLabel>
 #include <QMouseEvent>

@@ -1,5 +1,7 @@
 #include "platform/LineShape.h"
 
+#include "platform/Form.h"
+
 #include <QPainter>
 #include <QWidget>
 

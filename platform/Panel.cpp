@@ -1,5 +1,7 @@
 #include "platform/Panel.h"
 
+#include "platform/Form.h"
+
 #include <QWidget>
 
 Panel::Panel(Form& owner, std::string name, Control* parent)

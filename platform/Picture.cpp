@@ -2,7 +2,8 @@
 
 #include "platform/Accessibility.h"
 #include "platform/ErrorHandler.h"
-#include "platform/PictureFile.h"
+#include "platform/Form.h"
+#include "platform/qt/PictureFile.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>

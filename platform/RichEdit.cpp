@@ -1,9 +1,10 @@
 #include "platform/RichEdit.h"
 
-#include "platform/Charset.h"
 #include "platform/ErrorHandler.h"
-#include "platform/TypedKey.h"
-#include "platform/RichEditWidget.h"
+#include "platform/Form.h"
+#include "platform/qt/RichEditWidget.h"
+#include "platform/qt/TypedKey.h"
+#include "platform/text/Charset.h"
 
 #include <QTextCursor>
 

@@ -9,9 +9,11 @@
 
 #include "platform/SingleInstance.h"
 
+#include "platform/core/Errors.h"
+#include "platform/core/FileDescriptor.h"
+#include "platform/core/OneCopyLock.h"
 #include "platform/Form.h"
-#include "platform/OneCopyLock.h"
-#include "platform/StartupNotification.h"
+#include "platform/qt/StartupNotification.h"
 
 #include <QByteArray>
 #include <QSocketNotifier>
@@ -123,7 +125,7 @@ struct Client {
 };
 
 struct SingleInstanceGuard::Impl {
-    int lockFd = -1;
+    FileDescriptor lock;
     bool anotherCopy = false;
     Socket server;
     std::string serverPath;
@@ -141,20 +143,14 @@ struct SingleInstanceGuard::Impl {
 
 bool SingleInstanceGuard::Impl::takeLock(const std::string& lockPath)
 {
-    lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (lockFd < 0) {
-        warn(lockPath + ": " + std::strerror(errno) + "; running without the one-copy guard");
+    try {
+        lock = FileDescriptor::Open(lockPath, O_RDWR | O_CREAT | O_NOFOLLOW, 0600);
+        return lock.TryLock(LOCK_EX);
+    } catch (const EInOutError& error) {
+        warn(lockPath + ": " + std::strerror(error.ErrorCode()) + "; running without the one-copy guard");
+        lock = FileDescriptor();
         return true;
     }
-    if (::flock(lockFd, LOCK_EX | LOCK_NB) == 0)
-        return true;
-    const int error = errno;
-    if (error == EWOULDBLOCK)
-        return false;
-    warn(lockPath + ": " + std::strerror(error) + "; running without the one-copy guard");
-    ::close(lockFd);
-    lockFd = -1;
-    return true;
 }
 
 void SingleInstanceGuard::Impl::listen(const std::string& socketPath)
@@ -285,7 +281,7 @@ SingleInstanceGuard::SingleInstanceGuard(const std::string& name)
         // This copy shows no window, so the toolkit would leave the
         // launcher's start-up sequence open.
         CompleteStartup(startEnvironment("DESKTOP_STARTUP_ID"));
-    } else if (impl_->lockFd >= 0)
+    } else if (impl_->lock.IsOpen())
         impl_->listen(base + ".socket");
 }
 
@@ -296,8 +292,7 @@ SingleInstanceGuard::~SingleInstanceGuard()
     // The socket file goes while this copy still holds the lock.
     if (!impl_->serverPath.empty())
         ::unlink(impl_->serverPath.c_str());
-    if (impl_->lockFd >= 0)
-        ::close(impl_->lockFd);
+    impl_->lock = FileDescriptor();
 }
 
 bool SingleInstanceGuard::AnotherCopyRuns() const

@@ -3,7 +3,7 @@
 // open. OnTimer runs under the default error handler. A new timer is
 // enabled, with an interval of 1000 ms.
 
-#include "platform/Types.h"
+#include "platform/core/Types.h"
 
 #include <memory>
 

@@ -1,9 +1,9 @@
 #include "roster/MonsterFile.h"
 
-#include "platform/Errors.h"
-#include "roster/FileDescriptor.h"
+#include "platform/core/Errors.h"
+#include "platform/core/FileDescriptor.h"
+#include "platform/core/SafeWrite.h"
 #include "roster/MonsterLayout.h"
-#include "roster/SafeWrite.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -18,11 +18,14 @@ bool MonFileExists(const std::string& fileName) noexcept
     struct stat status;
     if (fileName.empty() || ::stat(fileName.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
         return false;
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    try {
+        auto file = FileDescriptor::Open(fileName, O_RDONLY | O_NONBLOCK);
+        const bool isFile = S_ISREG(file.Status().st_mode);
+        file.Close();
+        return isFile;
+    } catch (const EInOutError&) {
         return false;
-    const bool isFile = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
-    return ::close(fd) == 0 && isFile;
+    }
 }
 
 bool MonFilePresent(const std::string& fileName) noexcept

@@ -1,4 +1,4 @@
-#include "StockMonsters.h"
+#include "roster/StockMonsters.h"
 
 namespace {
 

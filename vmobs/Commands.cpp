@@ -1,8 +1,8 @@
 #include "vmobs/Commands.h"
 
-#include "platform/Errors.h"
-#include "platform/OneCopyLock.h"
-#include "roster/SafeWrite.h"
+#include "platform/core/Errors.h"
+#include "platform/core/OneCopyLock.h"
+#include "platform/core/SafeWrite.h"
 #include "vmobs/Check.h"
 #include "vmobs/Diff.h"
 #include "vmobs/Import.h"

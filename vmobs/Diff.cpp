@@ -1,6 +1,6 @@
 #include "vmobs/Diff.h"
 
-#include "platform/Charset.h"
+#include "platform/text/Charset.h"
 #include "vmobs/Columns.h"
 #include "vmobs/Printable.h"
 

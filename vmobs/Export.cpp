@@ -1,6 +1,6 @@
 #include "vmobs/Export.h"
 
-#include "platform/Charset.h"
+#include "platform/text/Charset.h"
 #include "vmobs/Columns.h"
 
 #include <cstdio>

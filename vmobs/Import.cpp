@@ -1,6 +1,6 @@
 #include "vmobs/Import.h"
 
-#include "platform/Charset.h"
+#include "platform/text/Charset.h"
 #include "roster/MonsterFile.h"
 #include "vmobs/CsvRows.h"
 #include "vmobs/JsonRows.h"

@@ -1,6 +1,6 @@
 #include "vmobs/MonsterSource.h"
 
-#include "platform/Errors.h"
+#include "platform/core/Errors.h"
 #include "roster/MonsterFile.h"
 #include "roster/StockMonsters.h"
 

@@ -1,7 +1,7 @@
 #include "vmobs/ShowMonster.h"
 
 #include "colourtext/ColourCodes.h"
-#include "platform/Charset.h"
+#include "platform/text/Charset.h"
 #include "vmobs/Columns.h"
 #include "vmobs/Printable.h"
 

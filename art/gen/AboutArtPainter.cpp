@@ -1,7 +1,7 @@
-#include "AboutArtPainter.h"
+#include "art/gen/AboutArtPainter.h"
 
-#include "ButtonPainter.h"
-#include "Chisel.h"
+#include "art/gen/ButtonPainter.h"
+#include "art/gen/Chisel.h"
 
 #include <QPainter>
 

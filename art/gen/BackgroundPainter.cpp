@@ -1,10 +1,10 @@
-#include "BackgroundPainter.h"
+#include "art/gen/BackgroundPainter.h"
 
-#include "Chisel.h"
-#include "CodeColours.h"
-#include "Emblems.h"
-#include "Noise.h"
 #include "art/BackgroundLayout.h"
+#include "art/gen/Chisel.h"
+#include "art/gen/CodeColours.h"
+#include "art/gen/Emblems.h"
+#include "art/gen/Noise.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
-#include "ButtonPainter.h"
+#include "art/gen/ButtonPainter.h"
 
-#include "Chisel.h"
-#include "Emblems.h"
+#include "art/gen/Chisel.h"
+#include "art/gen/Emblems.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "Chisel.h"
+#include "art/gen/Chisel.h"
 
 #include <QFontMetricsF>
 

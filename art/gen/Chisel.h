@@ -2,7 +2,7 @@
 // The carver's tools shared by every picture: bevels lit from the top left,
 // raised and engraved lettering, rivets and stone plaques.
 
-#include "Stone.h"
+#include "art/gen/Stone.h"
 
 #include <QBrush>
 #include <QFont>

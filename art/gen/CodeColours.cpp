@@ -1,4 +1,4 @@
-#include "CodeColours.h"
+#include "art/gen/CodeColours.h"
 
 #include <array>
 

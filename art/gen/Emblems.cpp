@@ -1,6 +1,6 @@
-#include "Emblems.h"
+#include "art/gen/Emblems.h"
 
-#include "Chisel.h"
+#include "art/gen/Chisel.h"
 
 #include <QLineF>
 #include <QPainterPath>

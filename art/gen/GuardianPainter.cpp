@@ -1,7 +1,7 @@
-#include "GuardianPainter.h"
+#include "art/gen/GuardianPainter.h"
 
-#include "Chisel.h"
-#include "Emblems.h"
+#include "art/gen/Chisel.h"
+#include "art/gen/Emblems.h"
 
 #include <QLineF>
 #include <QPainterPath>

@@ -1,4 +1,4 @@
-#include "Noise.h"
+#include "art/gen/Noise.h"
 
 #include <cmath>
 

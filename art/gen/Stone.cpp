@@ -1,6 +1,6 @@
-#include "Stone.h"
+#include "art/gen/Stone.h"
 
-#include "Noise.h"
+#include "art/gen/Noise.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,12 +7,12 @@
 //
 //   artgen <output directory> <icon.svg>
 
-#include "AboutArtPainter.h"
-#include "BackgroundPainter.h"
-#include "ButtonPainter.h"
-#include "GuardianPainter.h"
+#include "art/gen/AboutArtPainter.h"
+#include "art/gen/BackgroundPainter.h"
+#include "art/gen/ButtonPainter.h"
+#include "art/gen/GuardianPainter.h"
 
-#include "platform/PictureFile.h"
+#include "platform/core/RawPixels.h"
 
 #include <QDir>
 #include <QFile>

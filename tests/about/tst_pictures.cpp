@@ -3,7 +3,7 @@
 // ground under the window's captions.
 
 #include "art/BackgroundLayout.h"
-#include "platform/PictureFile.h"
+#include "platform/qt/PictureFile.h"
 
 #include <QImage>
 #include <QRect>

@@ -3,7 +3,7 @@
 // and the window's own properties.
 
 #include "editor/Monedit.h"
-#include "platform/Fonts.h"
+#include "platform/qt/Fonts.h"
 #include "roster/MonsterFile.h"
 
 #include <QTemporaryDir>

@@ -10,9 +10,10 @@
 
 #include "about/AboutMON.h"
 #include "editor/Monedit.h"
+#include "platform/Application.h"
+#include "platform/core/Errors.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorHandler.h"
-#include "platform/Errors.h"
 #include "roster/MonsterFile.h"
 #include "roster/StockMonsters.h"
 

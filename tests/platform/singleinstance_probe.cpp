@@ -6,6 +6,7 @@
 // Wayland plugin takes it from), and minimises itself again. A later copy prints "another copy"
 // and ends without a window.
 
+#include "platform/Application.h"
 #include "platform/Form.h"
 #include "platform/SingleInstance.h"
 

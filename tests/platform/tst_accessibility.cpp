@@ -5,10 +5,10 @@
 // over AT-SPI is checked end to end (e2e_accessibility).
 
 #include "platform/Accessibility.h"
+#include "platform/core/Types.h"
 #include "platform/Edit.h"
 #include "platform/Form.h"
 #include "platform/Picture.h"
-#include "platform/Types.h"
 
 #include <QAccessible>
 #include <QApplication>

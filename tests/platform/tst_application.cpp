@@ -2,6 +2,7 @@
 // Terminate ends it at the first chance, also from inside a modal form, or
 // before it has started.
 
+#include "platform/Application.h"
 #include "platform/Form.h"
 
 #include <QTimer>

@@ -1,6 +1,6 @@
 // The character set: every byte maps to one character and back.
 
-#include "platform/Charset.h"
+#include "platform/text/Charset.h"
 
 #include <QtTest>
 

@@ -1,8 +1,8 @@
 // The text-to-number conversions: what they accept, what they reject, and the
 // error text a rejected text raises.
 
-#include "platform/Convert.h"
-#include "platform/Errors.h"
+#include "platform/core/Convert.h"
+#include "platform/core/Errors.h"
 
 #include <QtTest>
 

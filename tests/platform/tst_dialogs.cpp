@@ -2,9 +2,10 @@
 
 #include "BeepCounter.h"
 #include "BoxAnswerer.h"
+#include "platform/Application.h"
+#include "platform/core/Errors.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorHandler.h"
-#include "platform/Errors.h"
 #include "platform/Form.h"
 #include "platform/Timer.h"
 

@@ -2,10 +2,10 @@
 // length limit for typing and pasting, and the character set.
 
 #include "BoxAnswerer.h"
-#include "UserInput.h"
-#include "platform/Charset.h"
 #include "platform/Edit.h"
 #include "platform/Form.h"
+#include "platform/text/Charset.h"
+#include "UserInput.h"
 
 #include <QInputMethodEvent>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 // The faces the layouts name: each text fits the place its layout gives it.
 
-#include "platform/Fonts.h"
+#include "platform/qt/Fonts.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>

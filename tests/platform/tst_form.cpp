@@ -2,13 +2,13 @@
 // errors and boxes inside the exit notification; showing and closing.
 
 #include "BoxAnswerer.h"
-#include "UserInput.h"
+#include "platform/core/Errors.h"
 #include "platform/Dialogs.h"
 #include "platform/Edit.h"
-#include "platform/Errors.h"
 #include "platform/Form.h"
 #include "platform/Label.h"
 #include "platform/Picture.h"
+#include "UserInput.h"
 
 #include <QApplication>
 #include <QtTest>

@@ -4,7 +4,7 @@
 
 #include "BoxAnswerer.h"
 
-#include "platform/Errors.h"
+#include "platform/core/Errors.h"
 #include "platform/Form.h"
 #include "platform/RichEdit.h"
 

@@ -5,7 +5,7 @@
 // a child copy of this program ("--child"), as an unprivileged user when the
 // suite runs as root; the fault cases preload a shim (faultshim.cpp) into it.
 
-#include "platform/Errors.h"
+#include "platform/core/Errors.h"
 #include "roster/MonsterFile.h"
 #include "roster/MonsterLayout.h"
 

@@ -1,6 +1,6 @@
 #include "BoxAnswerer.h"
 
-#include "platform/Charset.h"
+#include "platform/text/Charset.h"
 
 #include <QAbstractButton>
 #include <QApplication>

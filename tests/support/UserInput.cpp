@@ -1,8 +1,8 @@
 #include "UserInput.h"
 
-#include "platform/Charset.h"
 #include "platform/Control.h"
 #include "platform/Form.h"
+#include "platform/text/Charset.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -9,7 +9,7 @@
 // pitch it is Wine's System clone. Sizes are pixel sizes: the height that the
 // form gives is the character height, as the forms were drawn with it.
 
-#include "platform/Types.h"
+#include "platform/core/Types.h"
 
 #include <QFont>
 

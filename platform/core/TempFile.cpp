@@ -1,6 +1,6 @@
-#include "roster/TempFile.h"
+#include "platform/core/TempFile.h"
 
-#include "platform/Errors.h"
+#include "platform/core/Errors.h"
 
 #include <cerrno>
 #include <csignal>

@@ -1,4 +1,7 @@
-#include "platform/OneCopyLock.h"
+#include "platform/core/OneCopyLock.h"
+
+#include "platform/core/Errors.h"
+#include "platform/core/FileDescriptor.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -60,10 +63,10 @@ bool OneCopyRuns(const std::string& name)
     if (!directory)
         return false;
     const std::string lockPath = *directory + "/" + name + ".lock";
-    const int fd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0)
+    try {
+        FileDescriptor lock = FileDescriptor::Open(lockPath, O_RDONLY | O_NOFOLLOW);
+        return !lock.TryLock(LOCK_SH);
+    } catch (const EInOutError&) {
         return false;
-    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-    ::close(fd);
-    return held;
+    }
 }

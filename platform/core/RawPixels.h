@@ -1,13 +1,9 @@
 #pragma once
-// Reading the program's pictures. The pictures shown at 1x are stored as raw
-// pixels (".pixels"): a short header and the rows as Qt keeps them in
-// memory, so that showing one costs a copy and no decoding, and no image
-// format plugin is loaded. Any other file is read by Qt's image readers.
+// The raw pixel files (".pixels") in which the program's 1x pictures are
+// stored: a short header and the rows as Qt keeps them in memory. The art
+// generator writes them at build time; the layer reads them (PictureFile).
 
 #include <cstdint>
-
-class QImage;
-class QString;
 
 // The header of a ".pixels" file, in the byte order of the machine that
 // built it (the pictures are made at build time, beside the program).
@@ -19,7 +15,3 @@ struct RawPixelsHeader {
 };
 inline constexpr char RawPixelsMagic[4] = {'P', 'I', 'X', '1'};
 inline constexpr char RawPixelsSuffix[] = "pixels";
-
-// The picture at path (a resource or a file); a null image when it cannot
-// be read.
-QImage ReadPicture(const QString& path);

@@ -1,4 +1,4 @@
-#include "platform/Charset.h"
+#include "platform/text/Charset.h"
 
 #include <array>
 

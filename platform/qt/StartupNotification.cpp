@@ -1,4 +1,4 @@
-#include "platform/StartupNotification.h"
+#include "platform/qt/StartupNotification.h"
 
 #include <QGuiApplication>
 #include <QWindow>

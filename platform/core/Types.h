@@ -49,5 +49,5 @@ using NotifyEvent = std::function<void()>;
 using KeyPressEvent = std::function<void(char& key)>;
 using CloseQueryEvent = std::function<void(bool& canClose)>;
 
-enum class Cursor { Arrow, Help, Hand };
+enum class Cursor { Arrow, Help };
 enum class Alignment { Left, Centre };

@@ -1,25 +1,13 @@
-#include "platform/FormWidget.h"
+#include "platform/qt/FormWidget.h"
 
-#include "platform/Control.h"
-#include "platform/ErrorHandler.h"
-#include "platform/Form.h"
-#include "platform/TypedKey.h"
+#include "platform/qt/TypedKey.h"
+#include "platform/qt/WindowOrder.h"
 
 #include <QCloseEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
-#include <QPointer>
-
-#include <algorithm>
-#include <vector>
 
 namespace {
-
-std::vector<QPointer<QWidget>>& showOrder()
-{
-    static std::vector<QPointer<QWidget>> order;
-    return order;
-}
 
 bool isInput(QEvent::Type type)
 {
@@ -51,21 +39,14 @@ bool isToolkitFocus(Qt::FocusReason reason)
 
 } // namespace
 
-QPoint CentredIn(const QRect& area, const QSize& size)
-{
-    return {area.x() + qRound((area.width() - size.width()) / 2.0),
-            area.y() + qRound((area.height() - size.height()) / 2.0)};
-}
-
-FormWidget::FormWidget(Form& form) : QWidget(nullptr, Qt::Window), form_(form)
+FormWidget::FormWidget(std::unique_ptr<FormEvents> events) : QWidget(nullptr, Qt::Window), form_(std::move(events))
 {
     setFocusPolicy(Qt::NoFocus);
 }
 
 FormWidget::~FormWidget()
 {
-    auto& order = showOrder();
-    order.erase(std::remove(order.begin(), order.end(), this), order.end());
+    ForgetShown(this);
 }
 
 void FormWidget::Watch(QWidget* controlWidget)
@@ -75,23 +56,13 @@ void FormWidget::Watch(QWidget* controlWidget)
         inner->installEventFilter(this);
 }
 
-QWidget* FormWidget::LastShownVisible()
-{
-    const auto& order = showOrder();
-    for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        if (*it && (*it)->isVisible())
-            return *it;
-    }
-    return nullptr;
-}
-
 bool FormWidget::event(QEvent* event)
 {
-    if (form_.holdsInput() && isInput(event->type()))
+    if (form_->HoldsInput() && isInput(event->type()))
         return true;
     bool backwards = false;
     if (event->type() == QEvent::KeyPress && IsFocusKey(*static_cast<QKeyEvent*>(event), &backwards)) {
-        form_.focusNext(backwards);
+        form_->FocusNext(backwards);
         return true;
     }
     return QWidget::event(event);
@@ -99,13 +70,13 @@ bool FormWidget::event(QEvent* event)
 
 bool FormWidget::eventFilter(QObject* watched, QEvent* event)
 {
-    if (form_.holdsInput() && isInput(event->type()))
+    if (form_->HoldsInput() && isInput(event->type()))
         return true;
     switch (event->type()) {
     case QEvent::KeyPress: {
         bool backwards = false;
         if (IsFocusKey(*static_cast<QKeyEvent*>(event), &backwards)) {
-            form_.focusNext(backwards);
+            form_->FocusNext(backwards);
             return true;
         }
         break;
@@ -117,14 +88,12 @@ bool FormWidget::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-        if (Control* control = form_.controlOf(watched); control && control->TakesFocus())
-            form_.moveFocus(control, true);
+        form_->FocusOn(watched, true);
         break;
     case QEvent::FocusIn:
         if (isToolkitFocus(static_cast<QFocusEvent*>(event)->reason())) {
             const bool byMouse = static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason;
-            if (Control* control = form_.controlOf(watched); control && control->TakesFocus())
-                form_.moveFocus(control, byMouse);
+            form_->FocusOn(watched, byMouse);
         }
         break;
     default:
@@ -137,14 +106,12 @@ void FormWidget::closeEvent(QCloseEvent* event)
 {
     // The form decides; it hides the window itself when it may close.
     event->ignore();
-    form_.Close();
+    form_->CloseRequested();
 }
 
 void FormWidget::showEvent(QShowEvent* event)
 {
-    auto& order = showOrder();
-    order.erase(std::remove(order.begin(), order.end(), this), order.end());
-    order.emplace_back(this);
+    NoteShown(this);
     QWidget::showEvent(event);
 }
 
@@ -152,19 +119,19 @@ void FormWidget::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     if (!event->spontaneous())
-        Guarded(form_.OnHide);
+        form_->Hidden();
 }
 
 void FormWidget::paintEvent(QPaintEvent* event)
 {
     QWidget::paintEvent(event);
-    form_.framePainted();
+    form_->FramePainted();
 }
 
 bool FormWidget::focusNextPrevChild(bool)
 {
     // Qt asks this when the window is activated without a focus child; the
     // Tab keys never get here, the filter above takes them.
-    form_.followFocus();
+    form_->FollowFocus();
     return true;
 }

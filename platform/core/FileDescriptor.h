@@ -44,6 +44,9 @@ public:
     // Only a privileged user may give a file away: the refusal is EPERM.
     void ChangeOwner(uid_t owner, gid_t group);
     void Close();
+    // flock(2) without waiting (LOCK_SH or LOCK_EX): false when another open
+    // file holds a lock that conflicts; any other failure raises.
+    bool TryLock(int operation);
 
     bool IsOpen() const noexcept { return fd_ >= 0; }
 

@@ -1,6 +1,6 @@
-#include "Convert.h"
+#include "platform/core/Convert.h"
 
-#include "Errors.h"
+#include "platform/core/Errors.h"
 
 #include <cctype>
 #include <clocale>

@@ -2,7 +2,7 @@
 // A new file beside another one, under a name of its own, that disappears
 // again unless it is committed by renaming it over that other file.
 
-#include "roster/FileDescriptor.h"
+#include "platform/core/FileDescriptor.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
-#include "roster/SafeWrite.h"
+#include "platform/core/SafeWrite.h"
 
-#include "platform/Errors.h"
-#include "roster/FileDescriptor.h"
-#include "roster/TempFile.h"
+#include "platform/core/Errors.h"
+#include "platform/core/FileDescriptor.h"
+#include "platform/core/TempFile.h"
 
 #include <cerrno>
 #include <climits>

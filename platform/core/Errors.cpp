@@ -1,4 +1,4 @@
-#include "Errors.h"
+#include "platform/core/Errors.h"
 
 #include <cerrno>
 

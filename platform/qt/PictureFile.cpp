@@ -1,4 +1,4 @@
-#include "platform/PictureFile.h"
+#include "platform/qt/PictureFile.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -1,9 +1,10 @@
-#include "roster/FileDescriptor.h"
+#include "platform/core/FileDescriptor.h"
 
-#include "platform/Errors.h"
+#include "platform/core/Errors.h"
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -151,4 +152,17 @@ void FileDescriptor::Close()
     // interrupted close has still closed it.
     if (::close(std::exchange(fd_, -1)) != 0 && errno != EINTR)
         RaiseErrno();
+}
+
+bool FileDescriptor::TryLock(int operation)
+{
+    int result;
+    do
+        result = ::flock(fd_, operation | LOCK_NB);
+    while (result != 0 && errno == EINTR);
+    if (result == 0)
+        return true;
+    if (errno != EWOULDBLOCK)
+        RaiseErrno();
+    return false;
 }

@@ -1,7 +1,7 @@
-#include "platform/RichEditWidget.h"
+#include "platform/qt/RichEditWidget.h"
 
-#include "platform/Charset.h"
-#include "platform/TypedKey.h"
+#include "platform/qt/TypedKey.h"
+#include "platform/text/Charset.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>

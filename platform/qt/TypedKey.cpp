@@ -1,7 +1,7 @@
-#include "platform/TypedKey.h"
+#include "platform/qt/TypedKey.h"
 
-#include "platform/Charset.h"
 #include "platform/ErrorHandler.h"
+#include "platform/text/Charset.h"
 
 #include <QKeyEvent>
 

@@ -1,7 +1,7 @@
 #pragma once
 // How a key press becomes the one byte that a field's key notification sees.
 
-#include "platform/Types.h"
+#include "platform/core/Types.h"
 
 #include <QString>
 

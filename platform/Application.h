@@ -1,0 +1,30 @@
+#pragma once
+// The program as a whole: the toolkit's start, the things every window
+// shares (title, icon, desktop entry) and the event loop.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class Form;
+
+// Runs the program's event loop until the main form has closed.
+class Application {
+public:
+    Application(int& argc, char** argv);
+    ~Application();
+    // The application title: the executable's base name.
+    static std::string Title();
+    // The window icon of every form: one picture for each size offered.
+    static void SetIcon(const std::vector<std::string>& pictures);
+    // Ties every window to the desktop entry id.desktop (the launcher and
+    // the dock find the program's entry through it).
+    static void SetDesktopEntry(const std::string& id);
+    int Run(Form& mainForm);
+    // Ends the event loop at the first chance (a second copy does this).
+    void Terminate();
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    static bool terminated_;
+};

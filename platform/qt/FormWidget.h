@@ -1,0 +1,51 @@
+#pragma once
+// The top-level window behind a Form. It hands every focus move, the Tab
+// keys, clicks on controls and the title bar's close button to its form,
+// through FormEvents, so that it knows nothing of forms and controls.
+
+#include <QWidget>
+
+#include <memory>
+
+// What the window tells the form behind it.
+class FormEvents {
+public:
+    virtual ~FormEvents() = default;
+    // While true, the window drops every key and mouse event.
+    virtual bool HoldsInput() const = 0;
+    // Tab (forwards) or Shift+Tab (backwards).
+    virtual void FocusNext(bool backwards) = 0;
+    // A click on a widget of a control, or focus that the toolkit gave it by
+    // itself: the control there takes the form's focus.
+    virtual void FocusOn(const QObject* widget, bool byMouse) = 0;
+    // The form's focus again, as the window is activated without one.
+    virtual void FollowFocus() = 0;
+    // The title bar's close button or the system menu.
+    virtual void CloseRequested() = 0;
+    // The program hid the window.
+    virtual void Hidden() = 0;
+    // The window painted a frame.
+    virtual void FramePainted() = 0;
+};
+
+class FormWidget : public QWidget {
+public:
+    explicit FormWidget(std::unique_ptr<FormEvents> events);
+    ~FormWidget() override;
+
+    // Watches a control's widget (and the widgets inside it) for the Tab
+    // keys, mouse presses and focus gained from the toolkit.
+    void Watch(QWidget* controlWidget);
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    std::unique_ptr<FormEvents> form_;
+};
