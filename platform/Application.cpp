@@ -1,18 +1,14 @@
 #include "platform/Application.h"
 
-#include "platform/Form.h"
-
 #include "platform/Accessibility.h"
+#include "platform/Form.h"
 #include "platform/qt/PictureFile.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QIcon>
 #include <QPixmap>
 
 #include <csignal>
-#include <filesystem>
-#include <system_error>
 
 bool Application::terminated_ = false;
 
@@ -42,15 +38,6 @@ Application::Application(int& argc, char** argv) : impl_(std::make_unique<Impl>(
 }
 
 Application::~Application() = default;
-
-std::string Application::Title()
-{
-    if (QCoreApplication::instance())
-        return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toStdString();
-    std::error_code error;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string() : exe.stem().string();
-}
 
 void Application::SetIcon(const std::vector<std::string>& pictures)
 {

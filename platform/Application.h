@@ -2,6 +2,8 @@
 // The program as a whole: the toolkit's start, the things every window
 // shares (title, icon, desktop entry) and the event loop.
 
+#include "platform/ProgramTitle.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,7 +16,7 @@ public:
     Application(int& argc, char** argv);
     ~Application();
     // The application title: the executable's base name.
-    static std::string Title();
+    static std::string Title() { return ProgramTitle(); }
     // The window icon of every form: one picture for each size offered.
     static void SetIcon(const std::vector<std::string>& pictures);
     // Ties every window to the desktop entry id.desktop (the launcher and

@@ -1,6 +1,6 @@
 #include "platform/Dialogs.h"
 
-#include "platform/Application.h"
+#include "platform/ProgramTitle.h"
 #include "platform/qt/WindowOrder.h"
 #include "platform/text/Charset.h"
 
@@ -110,7 +110,7 @@ ModalAnswer AskConfirmation(const std::string& text)
 
 void ShowErrorBox(const std::string& text)
 {
-    runBox(QMessageBox::Critical, QString::fromStdString(Application::Title()), text,
+    runBox(QMessageBox::Critical, QString::fromStdString(ProgramTitle()), text,
            {{"OK", QMessageBox::AcceptRole, ModalAnswer::Ok}}, ModalAnswer::Ok);
 }
 
