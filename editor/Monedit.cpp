@@ -105,25 +105,6 @@ TMonedit::TMonedit()
     Guarded([this] { FormCreate(); });
 }
 
-TMonedit::~TMonedit()
-{
-    // No handler may run on a window that is being taken apart.
-    Scroller.SetEnabled(false);
-    Scroller.OnTimer = nullptr;
-    OnShow = nullptr;
-    OnCloseQuery = nullptr;
-    for (Control* control : Controls()) {
-        control->OnEnter = nullptr;
-        control->OnExit = nullptr;
-        if (auto* key = KeyPressOf(*control))
-            *key = nullptr;
-        if (auto* change = ChangeOf(*control))
-            *change = nullptr;
-        if (auto* click = ClickOf(*control))
-            *click = nullptr;
-    }
-}
-
 void TMonedit::bindEvents()
 {
     const auto notify = [this](NotifyHandler handler) { return [this, handler] { (this->*handler)(); }; };

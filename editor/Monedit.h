@@ -30,7 +30,6 @@ public:
     // Creates the controls from the layout (MonLayout.cpp), binds their events
     // and runs FormCreate. The window stays hidden until it is shown.
     TMonedit();
-    ~TMonedit() override;
 
 private:
     // Owns every control; declared first so that it exists before the

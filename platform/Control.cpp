@@ -40,6 +40,9 @@ Control::Control(ControlHost& owner, std::string name, QWidget* widget, bool tak
 
 Control::~Control()
 {
+    goingAway_ = true;
+    OnEnter = nullptr;
+    OnExit = nullptr;
     if (attached_)
         owner_.Detach(this);
     delete widget_;

@@ -1,7 +1,14 @@
 #pragma once
 // The base of every control of a form: place, look, visibility and the
-// focus notifications. Controls are owned by their window (or by the panel
-// they sit in) and live as long as it does.
+// focus notifications. Controls are owned by their window and live as long
+// as it does; each control owns its widget.
+//
+// Teardown, for every kind of control: as a control begins to go, it runs
+// no notification any more and its widget calls nothing into it (see
+// FromWidget), before the widget goes; and the window it sat on runs no
+// notification of its own nor any focus move from then on (the first control
+// to go means that the window is being taken apart). So no window clears its
+// handlers by hand.
 
 #include "platform/core/Types.h"
 
@@ -78,6 +85,20 @@ protected:
     // it (an edit selects its whole text unless a click placed the caret).
     virtual void Entering(bool byMouse) { (void)byMouse; }
 
+    // Every callback that a control kind gives its widget is made by this:
+    // it calls call while the control is whole, and nothing (giving a
+    // value-initialised result: no character for a key) once it has begun
+    // to go.
+    template <class Call>
+    auto FromWidget(Call call)
+    {
+        return [this, call](auto... args) {
+            if (goingAway_)
+                return decltype(call(args...))();
+            return call(args...);
+        };
+    }
+
 private:
     friend class Form;
     ControlHost& owner_;
@@ -85,4 +106,5 @@ private:
     QWidget* widget_;
     bool takesFocus_;
     bool attached_ = true;  // false once the form has gone
+    bool goingAway_ = false;
 };

@@ -19,8 +19,8 @@ Edit::Edit(Form& owner, std::string name, Control* parent)
     : Control(owner, std::move(name), new EditWidget, true, parent)
 {
     EditWidget* line = lineOf(*this);
-    line->KeyPress = [this](unsigned char byte) { return AskKeyHandler(OnKeyPress, byte); };
-    line->Changed = [this] { Guarded(OnChange); };
+    line->KeyPress = FromWidget([this](unsigned char byte) { return AskKeyHandler(OnKeyPress, byte); });
+    line->Changed = FromWidget([this] { Guarded(OnChange); });
 }
 
 Edit::~Edit() = default;

@@ -35,8 +35,12 @@ public:
             form_.moveFocus(control, byMouse);
     }
     void FollowFocus() override { form_.followFocus(); }
-    void CloseRequested() override { form_.Close(); }
-    void Hidden() override { Guarded(form_.OnHide); }
+    void CloseRequested() override
+    {
+        if (!form_.takenApart_)
+            form_.Close();
+    }
+    void Hidden() override { form_.notify(form_.OnHide); }
     void FramePainted() override { form_.framePainted(); }
 
 private:
@@ -52,6 +56,7 @@ Form::Form(std::string name)
 
 Form::~Form()
 {
+    takenApart_ = true;
     for (Control* control : controls_)
         control->attached_ = false;
     controls_.clear();
@@ -124,7 +129,7 @@ void Form::FocusControl(Control* control)
 
 void Form::moveFocus(Control* control, bool byMouse)
 {
-    if (!control || &control->Owner() != this || !control->TakesFocus())
+    if (takenApart_ || !control || &control->Owner() != this || !control->TakesFocus())
         return;
     if (moving_) {
         // An exit notification moved the focus elsewhere: go there instead.
@@ -185,6 +190,8 @@ bool Form::canFocus(const Control* control) const
 
 void Form::followFocus()
 {
+    if (takenApart_)
+        return;
     if (!active_) {
         for (Control* control : walkOrder()) {
             if (canFocus(control)) {
@@ -205,6 +212,7 @@ void Form::Attach(Control* control)
 
 void Form::Detach(Control* control)
 {
+    takenApart_ = true;
     std::erase(controls_, control);
     std::erase(tabOrder_, control);
     if (active_ == control)
@@ -240,7 +248,7 @@ void Form::Show()
         widget_->raise();
     widget_->activateWindow();
     if (!wasVisible)
-        Guarded(OnShow);
+        notify(OnShow);
     followFocus();
 }
 
@@ -274,7 +282,7 @@ void Form::firstFrameOnScreen()
     std::vector<NotifyEvent> actions;
     actions.swap(afterFirstFrame_);
     for (NotifyEvent& action : actions)
-        Guarded(action);
+        notify(action);
 }
 
 bool Form::Visible() const
@@ -316,10 +324,16 @@ void Form::SetModalResult(int result)
         modalLoop_->quit();
 }
 
+void Form::notify(const NotifyEvent& event)
+{
+    if (!takenApart_)
+        Guarded(event);
+}
+
 void Form::Close()
 {
     bool canClose = true;
-    if (OnCloseQuery) {
+    if (OnCloseQuery && !takenApart_) {
         bool failed = true;
         Guarded([&] {
             OnCloseQuery(canClose);

@@ -116,6 +116,8 @@ private:
     void framePainted();
     void firstFrameOnScreen();
     bool holdsInput() const { return !afterFirstFrame_.empty(); }
+    // A notification of the form itself, unless it is being taken apart.
+    void notify(const NotifyEvent& event);
 
     std::string name_;
     std::unique_ptr<FormWidget> widget_;
@@ -131,6 +133,7 @@ private:
     bool frameOnScreen_ = false;
     bool frameQueued_ = false;
     std::vector<NotifyEvent> afterFirstFrame_;
+    bool takenApart_ = false;  // a control or the form itself is going
 
     static Form* mainForm_;
 };

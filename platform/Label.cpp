@@ -68,8 +68,8 @@ Label::Label(Form& owner, std::string name, Control* parent)
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setAutoFillBackground(true);
-    label->Clicked = [this] { Guarded(OnClick); };
-    label->FontChanged = [this] { FontChanged(); };
+    label->Clicked = FromWidget([this] { Guarded(OnClick); });
+    label->FontChanged = FromWidget([this] { FontChanged(); });
 }
 
 Label::~Label() = default;

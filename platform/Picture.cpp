@@ -64,7 +64,7 @@ Picture::Picture(Form& owner, std::string name, Control* parent)
 {
     PictureWidget* picture = pictureOf(*this);
     picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    picture->Clicked = [this] { Guarded(OnClick); };
+    picture->Clicked = FromWidget([this] { Guarded(OnClick); });
     ReportAsPushButton(*this, picture->Clicked);
 }
 

@@ -61,17 +61,11 @@ RichEdit::RichEdit(Form& owner, std::string name, Control* parent)
     : Control(owner, std::move(name), new RichEditWidget, true, parent)
 {
     RichEditWidget* edit = editOf(*this);
-    edit->KeyPress = [this](unsigned char byte) { return AskKeyHandler(OnKeyPress, byte); };
-    edit->Changed = [this] { Guarded(OnChange); };
+    edit->KeyPress = FromWidget([this](unsigned char byte) { return AskKeyHandler(OnKeyPress, byte); });
+    edit->Changed = FromWidget([this] { Guarded(OnChange); });
 }
 
-RichEdit::~RichEdit()
-{
-    // The widget outlives this object by a moment; it calls nothing more.
-    RichEditWidget* edit = editOf(*this);
-    edit->KeyPress = nullptr;
-    edit->Changed = nullptr;
-}
+RichEdit::~RichEdit() = default;
 
 void RichEdit::SetMaxLength(int maxLength)
 {
