@@ -70,17 +70,17 @@ TAboutBox::TAboutBox()
     SetDefaultFont({sansSerif, 11});
     layOut();
 
-    OnShow = [this] { FormShow(); };
-    OnHide = [this] { FormHide(); };
-    OK.OnClick = [this] { OKClick(); };
-    OKtab.OnKeyPress = [this](char& key) { OKtabKeyPress(key); };
+    OnShow = Handler(this, &TAboutBox::FormShow);
+    OnHide = Handler(this, &TAboutBox::FormHide);
+    OK.OnClick = Handler(this, &TAboutBox::OKClick);
+    OKtab.OnKeyPress = Handler(this, &TAboutBox::OKtabKeyPress);
     // The plaque reads OK; its proxy is the same button at the keyboard.
     OK.SetAccessibleName("OK");
     OKtab.SetAccessibleName("OK");
     ReportAsPushButton(OKtab);
     SetTabOrder({&OKtab});
 
-    Click.OnTimer = [this] { ClickTimer(); };
+    Click.OnTimer = Handler(this, &TAboutBox::ClickTimer);
     Click.SetInterval(100);
     Click.SetEnabled(false);
 }

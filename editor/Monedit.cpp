@@ -19,73 +19,6 @@ const std::string MarqueeTitle = "Varnholt Monster Editor 1.02 for Windows '95 &
 constexpr int MarqueeLeadingSpaces = 130;
 constexpr int ScrollerInterval = 100;
 
-using NotifyHandler = void (TMonedit::*)();
-using KeyHandler = void (TMonedit::*)(char&);
-
-struct EventBinding {
-    const char* control;
-    KeyHandler onKeyPress;
-    NotifyHandler onChange;
-    NotifyHandler onEnter;
-    NotifyHandler onExit;
-    NotifyHandler onClick;
-};
-
-using M = TMonedit;
-// clang-format off
-const EventBinding Events[] = {
-//   control           OnKeyPress               OnChange              OnEnter                 OnExit                 OnClick
-    {"Quit",           nullptr,                 nullptr,              nullptr,                nullptr,               &M::QuitClick},
-    {"QuitandSave",    nullptr,                 nullptr,              nullptr,                nullptr,               &M::QuitandSaveClick},
-    {"Next",           nullptr,                 nullptr,              nullptr,                nullptr,               &M::NextClick},
-    {"Previous",       nullptr,                 nullptr,              nullptr,                nullptr,               &M::PreviousClick},
-    {"DefaultMonster", nullptr,                 nullptr,              nullptr,                nullptr,               &M::DefaultMonsterClick},
-    {"AllDefault",     nullptr,                 nullptr,              nullptr,                nullptr,               &M::AllDefaultClick},
-    {"About",          nullptr,                 nullptr,              nullptr,                nullptr,               &M::AboutClick},
-    {"Hit_Points",     &M::Hit_PointsKeyPress,  &M::Hit_PointsChange, &M::Hit_PointsEnter,    &M::Hit_PointsExit,    nullptr},
-    {"Exp_Points",     &M::Exp_PointsKeyPress,  &M::Exp_PointsChange, &M::Exp_PointsEnter,    &M::Exp_PointsExit,    nullptr},
-    {"Strength",       &M::StrengthKeyPress,    &M::StrengthChange,   &M::StrengthEnter,      &M::StrengthExit,      nullptr},
-    {"Gold",           &M::GoldKeyPress,        &M::GoldChange,       &M::GoldEnter,          &M::GoldExit,          nullptr},
-    {"RecNo",          &M::RecNoKeyPress,       &M::RecNoChange,      nullptr,                &M::RecNoExit,         nullptr},
-    {"Name",           &M::NameKeyPress,        nullptr,              &M::NameEnter,          &M::NameExit,          nullptr},
-    {"Weapon",         &M::WeaponKeyPress,      nullptr,              &M::WeaponEnter,        &M::WeaponExit,        nullptr},
-    {"Death",          &M::DeathKeyPress,       nullptr,              &M::DeathEnter,         &M::DeathExit,         nullptr},
-    {"TabSave",        &M::TabSaveKeyPress,     nullptr,              &M::TabSaveEnter,       &M::TabSaveExit,       nullptr},
-    {"Tabnosave",      &M::TabnosaveKeyPress,   nullptr,              &M::TabnosaveEnter,     &M::TabnosaveExit,     nullptr},
-    {"TabPrevious",    &M::TabPreviousKeyPress, nullptr,              &M::TabPreviousEnter,   &M::TabPreviousExit,   nullptr},
-    {"TabNext",        &M::NextKeyPress,        nullptr,              &M::TabNextEnter,       &M::TabNextExit,       nullptr},
-    {"TabOnemon",      &M::TabOnemonKeyPress,   nullptr,              &M::TabOnemonEnter,     &M::TabOnemonExit,     nullptr},
-    {"TabAllmon",      &M::TabAllmonKeyPress,   nullptr,              &M::TabAllmonEnter,     &M::TabAllmonExit,     nullptr},
-};
-// clang-format on
-
-KeyPressEvent* KeyPressOf(Control& control)
-{
-    if (auto* edit = dynamic_cast<Edit*>(&control))
-        return &edit->OnKeyPress;
-    if (auto* rich = dynamic_cast<RichEdit*>(&control))
-        return &rich->OnKeyPress;
-    return nullptr;
-}
-
-NotifyEvent* ChangeOf(Control& control)
-{
-    if (auto* edit = dynamic_cast<Edit*>(&control))
-        return &edit->OnChange;
-    if (auto* rich = dynamic_cast<RichEdit*>(&control))
-        return &rich->OnChange;
-    return nullptr;
-}
-
-NotifyEvent* ClickOf(Control& control)
-{
-    if (auto* picture = dynamic_cast<Picture*>(&control))
-        return &picture->OnClick;
-    if (auto* label = dynamic_cast<Label*>(&control))
-        return &label->OnClick;
-    return nullptr;
-}
-
 }  // namespace
 
 TMonedit::TMonedit()
@@ -105,25 +38,60 @@ TMonedit::TMonedit()
     Guarded([this] { FormCreate(); });
 }
 
+// Every control's events, bound to their handlers by type.
 void TMonedit::bindEvents()
 {
-    const auto notify = [this](NotifyHandler handler) { return [this, handler] { (this->*handler)(); }; };
-    for (const EventBinding& b : Events) {
-        Control& control = controls_.Find(b.control);
-        if (b.onKeyPress)
-            *KeyPressOf(control) = [this, handler = b.onKeyPress](char& key) { (this->*handler)(key); };
-        if (b.onChange)
-            *ChangeOf(control) = notify(b.onChange);
-        if (b.onEnter)
-            control.OnEnter = notify(b.onEnter);
-        if (b.onExit)
-            control.OnExit = notify(b.onExit);
-        if (b.onClick)
-            *ClickOf(control) = notify(b.onClick);
+    using M = TMonedit;
+    const struct {
+        NotifyEvent& event;
+        void (M::*handler)();
+    } clicks[] = {
+        {Quit.OnClick, &M::QuitClick},
+        {QuitandSave.OnClick, &M::QuitandSaveClick},
+        {Next.OnClick, &M::NextClick},
+        {Previous.OnClick, &M::PreviousClick},
+        {DefaultMonster.OnClick, &M::DefaultMonsterClick},
+        {AllDefault.OnClick, &M::AllDefaultClick},
+        {About.OnClick, &M::AboutClick},
+    };
+    for (const auto& click : clicks)
+        click.event = Handler(this, click.handler);
+
+    // Field, OnKeyPress, OnChange, OnEnter, OnExit; null: none.
+    const struct {
+        CustomEdit& field;
+        void (M::*keyPress)(char&);
+        void (M::*change)();
+        void (M::*enter)();
+        void (M::*exit)();
+    } fields[] = {
+        {Hit_Points,  &M::Hit_PointsKeyPress,  &M::Hit_PointsChange, &M::Hit_PointsEnter,  &M::Hit_PointsExit},
+        {Exp_Points,  &M::Exp_PointsKeyPress,  &M::Exp_PointsChange, &M::Exp_PointsEnter,  &M::Exp_PointsExit},
+        {Strength,    &M::StrengthKeyPress,    &M::StrengthChange,   &M::StrengthEnter,    &M::StrengthExit},
+        {Gold,        &M::GoldKeyPress,        &M::GoldChange,       &M::GoldEnter,        &M::GoldExit},
+        {RecNo,       &M::RecNoKeyPress,       &M::RecNoChange,      nullptr,              &M::RecNoExit},
+        {Name,        &M::NameKeyPress,        nullptr,              &M::NameEnter,        &M::NameExit},
+        {Weapon,      &M::WeaponKeyPress,      nullptr,              &M::WeaponEnter,      &M::WeaponExit},
+        {Death,       &M::DeathKeyPress,       nullptr,              &M::DeathEnter,       &M::DeathExit},
+        {TabSave,     &M::TabSaveKeyPress,     nullptr,              &M::TabSaveEnter,     &M::TabSaveExit},
+        {Tabnosave,   &M::TabnosaveKeyPress,   nullptr,              &M::TabnosaveEnter,   &M::TabnosaveExit},
+        {TabPrevious, &M::TabPreviousKeyPress, nullptr,              &M::TabPreviousEnter, &M::TabPreviousExit},
+        {TabNext,     &M::NextKeyPress,        nullptr,              &M::TabNextEnter,     &M::TabNextExit},
+        {TabOnemon,   &M::TabOnemonKeyPress,   nullptr,              &M::TabOnemonEnter,   &M::TabOnemonExit},
+        {TabAllmon,   &M::TabAllmonKeyPress,   nullptr,              &M::TabAllmonEnter,   &M::TabAllmonExit},
+    };
+    for (const auto& f : fields) {
+        f.field.OnKeyPress = Handler(this, f.keyPress);
+        if (f.change)
+            f.field.OnChange = Handler(this, f.change);
+        if (f.enter)
+            f.field.OnEnter = Handler(this, f.enter);
+        f.field.OnExit = Handler(this, f.exit);
     }
-    OnShow = [this] { FormShow(); };
-    OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
-    Scroller.OnTimer = [this] { ScrollerTimer(); };
+
+    OnShow = Handler(this, &M::FormShow);
+    OnCloseQuery = Handler(this, &M::FormCloseQuery);
+    Scroller.OnTimer = Handler(this, &M::ScrollerTimer);
 }
 
 void TMonedit::FormCreate()

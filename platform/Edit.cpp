@@ -1,9 +1,7 @@
 #include "platform/Edit.h"
 
-#include "platform/ErrorHandler.h"
 #include "platform/Form.h"
 #include "platform/qt/EditWidget.h"
-#include "platform/qt/TypedKey.h"
 #include "platform/text/Charset.h"
 
 namespace {
@@ -16,11 +14,10 @@ EditWidget* lineOf(const Control& control)
 } // namespace
 
 Edit::Edit(Form& owner, std::string name, Control* parent)
-    : Control(owner, std::move(name), new EditWidget, true, parent)
+    : CustomEdit(owner, std::move(name), new EditWidget, parent)
 {
     EditWidget* line = lineOf(*this);
-    line->KeyPress = FromWidget([this](unsigned char byte) { return AskKeyHandler(OnKeyPress, byte); });
-    line->Changed = FromWidget([this] { Guarded(OnChange); });
+    BindTyping(line->KeyPress, line->Changed);
 }
 
 Edit::~Edit() = default;

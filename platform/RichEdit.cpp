@@ -1,9 +1,7 @@
 #include "platform/RichEdit.h"
 
-#include "platform/ErrorHandler.h"
 #include "platform/Form.h"
 #include "platform/qt/RichEditWidget.h"
-#include "platform/qt/TypedKey.h"
 #include "platform/text/Charset.h"
 
 #include <QTextCursor>
@@ -58,11 +56,9 @@ TColour fromQColor(const QColor& colour)
 } // namespace
 
 RichEdit::RichEdit(Form& owner, std::string name, Control* parent)
-    : Control(owner, std::move(name), new RichEditWidget, true, parent)
+    : CustomEdit(owner, std::move(name), new RichEditWidget, parent)
 {
-    RichEditWidget* edit = editOf(*this);
-    edit->KeyPress = FromWidget([this](unsigned char byte) { return AskKeyHandler(OnKeyPress, byte); });
-    edit->Changed = FromWidget([this] { Guarded(OnChange); });
+    BindTyping(editOf(*this)->KeyPress, editOf(*this)->Changed);
 }
 
 RichEdit::~RichEdit() = default;

@@ -3,19 +3,19 @@
 // breaks the line and nothing wraps; a multi-line paste can add lines, of
 // which only line 0 counts.
 
-#include "platform/Control.h"
+#include "platform/CustomEdit.h"
 
 #include <vector>
 
-class RichEdit : public Control {
+class RichEdit : public CustomEdit {
 public:
     RichEdit(Form& owner, std::string name, Control* parent = nullptr);
     ~RichEdit() override;
 
-    // Most characters of the whole text, for typing and for pasting.
-    void SetMaxLength(int maxLength);
-    int MaxLength() const;
-    void SetBorder(bool border);
+    // The maximum length counts the characters of the whole text.
+    void SetMaxLength(int maxLength) override;
+    int MaxLength() const override;
+    void SetBorder(bool border) override;
 
     // Between BeginUpdate and EndUpdate the field lays its line out once, at
     // the end, instead of after every operation; what the operations read
@@ -24,12 +24,10 @@ public:
     void EndUpdate();
 
     void SelectAll();
-    int SelStart() const;
-    // An empty selection at start, with the caret there.
-    void SetSelStart(int start);
-    int SelLength() const;
-    // Keeps the start, puts the end at start + length.
-    void SetSelLength(int length);
+    int SelStart() const override;
+    void SetSelStart(int start) override;
+    int SelLength() const override;
+    void SetSelLength(int length) override;
     // Colours the selected characters; with an empty selection, the colour of
     // text typed at the caret from now on.
     void SetSelColour(TColour colour);
@@ -47,6 +45,5 @@ public:
     std::vector<TColour> Line0Colours() const;
     TColour TypingColour() const;
 
-    KeyPressEvent OnKeyPress;
-    NotifyEvent OnChange;
+    // Enter arrives at OnKeyPress as 13 and never breaks the line.
 };

@@ -49,5 +49,13 @@ using NotifyEvent = std::function<void()>;
 using KeyPressEvent = std::function<void(char& key)>;
 using CloseQueryEvent = std::function<void(bool& canClose)>;
 
+// A window's handler as the event of one of its controls, bound by its type:
+// Quit.OnClick = Handler(this, &TMonedit::QuitClick).
+template <class Window, class... Args>
+auto Handler(Window* window, void (Window::*handler)(Args...))
+{
+    return [window, handler](Args... args) { (window->*handler)(args...); };
+}
+
 enum class Cursor { Arrow, Help };
 enum class Alignment { Left, Centre };
