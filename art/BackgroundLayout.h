@@ -9,8 +9,8 @@ struct ArtRect {
     int left, top, width, height;
 };
 
-// The legend's codes in reading order: three rows of five.
-inline constexpr char LegendCodes[] = "1234567890!@#$%";
+// The legend of the fifteen colour codes (their order and colours are those
+// of the code table, colourtext/ColourCodes.h): three rows of five.
 inline constexpr int LegendCount = 15;
 
 // One legend cell (index 0..14, row by row).

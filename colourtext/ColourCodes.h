@@ -5,6 +5,7 @@
 
 #include "platform/core/Types.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -31,6 +32,31 @@ struct TDecodedText {
     std::string Plain;
     std::vector<TColourRun> Runs;
 };
+
+struct TColourCode {
+    char Code;
+    TColour Colour;
+};
+
+// The fifteen codes, in the order of the legend on the editor's background
+// (which the art generator paints from this table).
+inline constexpr std::array<TColourCode, 15> ColourCodeTable{{
+    {'1', 0x00800000}, // navy
+    {'2', 0x00008000}, // green
+    {'3', 0x00808000}, // teal
+    {'4', 0x00000080}, // maroon
+    {'5', 0x00800080}, // purple
+    {'6', 0x00008080}, // olive
+    {'7', 0x00C0C0C0}, // silver
+    {'8', 0x00808080}, // grey
+    {'9', 0x00FF0000}, // blue
+    {'0', 0x0000FF00}, // lime
+    {'!', 0x00FFFF00}, // aqua
+    {'@', 0x000000FF}, // red
+    {'#', 0x00FF00FF}, // fuchsia
+    {'$', 0x0000FFFF}, // yellow
+    {'%', 0x00FFFFFF}, // white
+}};
 
 // The colour of a code character, or none for a character that is no code.
 std::optional<TColour> CodeColour(char ch);

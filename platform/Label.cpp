@@ -2,10 +2,10 @@
 
 #include "platform/ErrorHandler.h"
 #include "platform/Form.h"
+#include "platform/qt/Click.h"
 #include "platform/text/Charset.h"
 
 #include <QLabel>
-#include <QMouseEvent>
 
 namespace {
 
@@ -38,20 +38,19 @@ protected:
     }
     void mousePressEvent(QMouseEvent* event) override
     {
-        pressed_ = event->button() == Qt::LeftButton;
+        click_.Pressed(*event);
         QLabel::mousePressEvent(event);
     }
     void mouseReleaseEvent(QMouseEvent* event) override
     {
-        const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-        pressed_ = false;
+        const bool click = click_.Released(*event, *this);
         QLabel::mouseReleaseEvent(event);
         if (click && Clicked)
             Clicked();
     }
 
 private:
-    bool pressed_ = false;
+    ClickTracker click_;
 };
 
 LabelWidget* labelOf(const Control& control)

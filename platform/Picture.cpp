@@ -3,12 +3,12 @@
 #include "platform/Accessibility.h"
 #include "platform/ErrorHandler.h"
 #include "platform/Form.h"
+#include "platform/qt/Click.h"
 #include "platform/qt/PictureFile.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPixmap>
 
 namespace {
@@ -20,20 +20,18 @@ public:
 protected:
     void mousePressEvent(QMouseEvent* event) override
     {
-        pressed_ = event->button() == Qt::LeftButton;
+        click_.Pressed(*event);
         event->accept();
     }
     void mouseReleaseEvent(QMouseEvent* event) override
     {
-        const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-        pressed_ = false;
         event->accept();
-        if (click && Clicked)
+        if (click_.Released(*event, *this) && Clicked)
             Clicked();
     }
 
 private:
-    bool pressed_ = false;
+    ClickTracker click_;
 };
 
 PictureWidget* pictureOf(const Control& control)

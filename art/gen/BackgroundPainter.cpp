@@ -2,9 +2,9 @@
 
 #include "art/BackgroundLayout.h"
 #include "art/gen/Chisel.h"
-#include "art/gen/CodeColours.h"
 #include "art/gen/Emblems.h"
 #include "art/gen/Noise.h"
+#include "colourtext/ColourCodes.h"
 
 #include <cmath>
 
@@ -217,10 +217,11 @@ void BackgroundPainter::legend()
     const QFont codeFont = Chisel::Font("DejaVu Sans Mono", 14, QFont::Bold);
     for (int i = 0; i < LegendCount; ++i) {
         const QRectF cell = toRect(LegendCell(i));
-        const QColor colour = CodeColours::Of(LegendCodes[i]);
+        const TColourCode& code = ColourCodeTable[std::size_t(i)];
+        const QColor colour(RedOf(code.Colour), GreenOf(code.Colour), BlueOf(code.Colour));
         p_.fillRect(cell, QColor(24, 23, 27));
         Chisel::Bevel(p_, cell, 1.5, false, 110, 170);
-        const QString text = QStringLiteral("`") + QChar(LegendCodes[i]);
+        const QString text = QStringLiteral("`") + QChar(code.Code);
         p_.setPen(Qt::NoPen);
         p_.setBrush(colour);
         p_.drawPath(Chisel::TextPath(codeFont, text, cell.adjusted(2, 2, -2, -8)));

@@ -85,26 +85,21 @@ void EditWidget::inputMethodEvent(QInputMethodEvent* event)
 
 void EditWidget::keyPressEvent(QKeyEvent* event)
 {
-    const QString text = event->text();
-    if (text.size() > 1 && event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
-        // Several characters at once: each passes the key step on its own.
-        typeText(text);
-        event->accept();
-        return;
-    }
-    const TypedKey typed = TypedKeyOf(*event);
-    if (typed.kind == TypedKey::NoCharacter) {
+    const KeyRoute route = RouteKeyPress(*event, KeyPress);
+    switch (route.kind) {
+    case KeyRoute::Toolkit:
         QLineEdit::keyPressEvent(event);
-        return;
+        break;
+    case KeyRoute::Several:
+        typeText(event->text());
+        break;
+    case KeyRoute::Dropped:
+        break;
+    case KeyRoute::Typed:
+        if (route.unchanged)
+            QLineEdit::keyPressEvent(event);
+        else
+            typeByte(route.byte);
+        break;
     }
-    event->accept();
-    if (typed.kind == TypedKey::Outside)
-        return;
-    const unsigned char byte = KeyPress ? KeyPress(typed.byte) : typed.byte;
-    if (byte == 0)
-        return;
-    if (byte == typed.byte)
-        QLineEdit::keyPressEvent(event);
-    else
-        typeByte(byte);
 }

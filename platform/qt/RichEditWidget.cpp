@@ -17,11 +17,6 @@ namespace {
 
 constexpr unsigned char EnterByte = 13;
 
-bool isEnterKey(const QKeyEvent& event)
-{
-    return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
-}
-
 bool inserts(unsigned char byte)
 {
     return CharOfByte(byte).isPrint();
@@ -227,27 +222,25 @@ bool RichEditWidget::roomFor(unsigned char byte) const
 
 void RichEditWidget::keyPressEvent(QKeyEvent* event)
 {
-    const QString text = event->text();
-    if (text.size() > 1 && !isEnterKey(*event)) {
-        typeText(text);
-        return;
-    }
-    const TypedKey typed = TypedKeyOf(*event);
-    if (typed.kind == TypedKey::NoCharacter) {
+    const KeyRoute route = RouteKeyPress(*event, KeyPress);
+    switch (route.kind) {
+    case KeyRoute::Toolkit:
         QTextEdit::keyPressEvent(event);
         return;
-    }
-    event->accept();
-    if (typed.kind == TypedKey::Outside || typed.byte == 0)
+    case KeyRoute::Several:
+        typeText(event->text());
         return;
-    const unsigned char byte = askKeyPress(typed.byte);
-    if (byte == 0 || typed.byte == EnterByte || !roomFor(byte))
+    case KeyRoute::Dropped:
+        return;
+    case KeyRoute::Typed:
+        break;
+    }
+    if (route.keyByte == EnterByte || !roomFor(route.byte))
         return;
     // The field sees the byte as its character; a key that the handler
     // changed types the new character and no shortcut.
-    const bool unchanged = byte == typed.byte;
-    QKeyEvent forwarded(QEvent::KeyPress, unchanged ? event->key() : Qt::Key_unknown,
-                        unchanged ? event->modifiers() : Qt::NoModifier, QString(CharOfByte(byte)),
+    QKeyEvent forwarded(QEvent::KeyPress, route.unchanged ? event->key() : Qt::Key_unknown,
+                        route.unchanged ? event->modifiers() : Qt::NoModifier, QString(CharOfByte(route.byte)),
                         event->isAutoRepeat());
     QTextEdit::keyPressEvent(&forwarded);
     reportChange();

@@ -43,6 +43,25 @@ TypedKey TypedKeyOf(const QKeyEvent& event)
     return TypedKeyOf(text.at(0));
 }
 
+KeyRoute RouteKeyPress(QKeyEvent& event, const std::function<unsigned char(unsigned char)>& keyPress)
+{
+    const bool enter = event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
+    if (event.text().size() > 1 && !enter) {
+        event.accept();
+        return {KeyRoute::Several};
+    }
+    const TypedKey typed = TypedKeyOf(event);
+    if (typed.kind == TypedKey::NoCharacter)
+        return {KeyRoute::Toolkit};
+    event.accept();
+    if (typed.kind == TypedKey::Outside || typed.byte == 0)
+        return {KeyRoute::Dropped};
+    const unsigned char byte = keyPress ? keyPress(typed.byte) : typed.byte;
+    if (byte == 0)
+        return {KeyRoute::Dropped};
+    return {KeyRoute::Typed, byte, typed.byte, byte == typed.byte};
+}
+
 bool IsFocusKey(const QKeyEvent& event, bool* backwards)
 {
     if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier))

@@ -3,6 +3,7 @@
 // ground under the window's captions.
 
 #include "art/BackgroundLayout.h"
+#include "colourtext/ColourCodes.h"
 #include "platform/qt/PictureFile.h"
 
 #include <QImage>
@@ -95,7 +96,7 @@ void PicturesTest::legendEntryShowsItsColour_data()
     };
     for (int scale : {1, 2})
         for (int i = 0; i < LegendCount; ++i) {
-            QCOMPARE(LegendCodes[i], codes[i].code);
+            QCOMPARE(ColourCodeTable[std::size_t(i)].Code, codes[i].code);
             QTest::addRow("`%c at %dx", codes[i].code, scale) << scale << i << codes[i].colour;
         }
 }
