@@ -17,7 +17,7 @@ void ShowText(const std::string& text, RichEdit& field)
 
 }  // namespace
 
-void TMonedit::ShowMonster(int Number, TMonsterRoster& Monsters)
+void TMonedit::ShowMonster(int Number, const TMonsterRoster& Monsters)
 {
     const TMonster& monster = Monsters[Number];
     ShowText(monster.Name.Text(), Name);

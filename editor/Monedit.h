@@ -101,7 +101,7 @@ public:
     void ScrollerTimer();
 
     // Record display and navigation (MonDisplay.cpp).
-    void ShowMonster(int Number, TMonsterRoster& Monsters);
+    void ShowMonster(int Number, const TMonsterRoster& Monsters);
     void PreviousClick();
     void NextClick();
     void RecNoKeyPress(char& Key);

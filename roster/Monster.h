@@ -2,6 +2,7 @@
 // One monster of the game, and the roster of all 131 of them.
 
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -42,11 +43,20 @@ struct TMonster {
     ShortString<100> Death;
 };
 
-// The 131 records, numbered 1 to 131.
+// The 131 records, numbered 1 to 131; any other number is a fault of the
+// program, which debug builds stop at.
 class TMonsterRoster {
 public:
-    TMonster& operator[](int number) { return records_[std::size_t(number - 1)]; }
-    const TMonster& operator[](int number) const { return records_[std::size_t(number - 1)]; }
+    TMonster& operator[](int number)
+    {
+        assert(number >= 1 && number <= MonsterCount);
+        return records_[std::size_t(number - 1)];
+    }
+    const TMonster& operator[](int number) const
+    {
+        assert(number >= 1 && number <= MonsterCount);
+        return records_[std::size_t(number - 1)];
+    }
 
 private:
     std::array<TMonster, MonsterCount> records_{};
