@@ -1,6 +1,5 @@
 #include "about/AboutMON.h"
 
-#include "platform/Accessibility.h"
 
 TAboutBox* AboutBox = nullptr;
 
@@ -9,30 +8,16 @@ namespace {
 constexpr TColour darkRed154 = 0x0000009A;
 const std::string sansSerif = "MS Sans Serif";
 
-enum class Look { Plain, Title, Maker, Notice, CreditHead, CreditName };
+const FontSpec plainFont{sansSerif, 11};
+const FontSpec boldFont{sansSerif, 11, true};
+const FontSpec boldItalicFont{sansSerif, 11, true, true};
+const FontSpec boldUnderlinedFont{sansSerif, 11, true, false, true};
 
-// How a label looks: its font and colour, whether it keeps the size of the
-// layout and centres its text (or is sized to its text), and whether it is
-// opaque black (or transparent).
-struct LookSpec {
-    FontSpec font;
-    TColour colour;
-    bool fixedCentred = false;
-    bool opaque = false;
-};
-
-LookSpec lookOf(Look look)
-{
-    switch (look) {
-    case Look::Title: return {{sansSerif, 11, true}, darkRed154};
-    case Look::Maker: return {{sansSerif, 11, true, true}, clNavy, true};
-    case Look::Notice: return {{sansSerif, 11}, clGreen};
-    case Look::CreditHead: return {{sansSerif, 11, true, false, true}, clBlue, true, true};
-    case Look::CreditName: return {{sansSerif, 11, true, true}, clBlue, true, true};
-    case Look::Plain: break;
-    }
-    return {{sansSerif, 11}, clBlack};
-}
+// How the labels look: sized to their text and transparent, or of the row's
+// size with the text centred, on black.
+constexpr unsigned Lettering = Transparent;
+constexpr unsigned CentredLettering = FixedSize | Centred | Transparent;
+constexpr unsigned CreditLine = FixedSize | Centred;
 
 // The credits' tops when they start, below the 121-pixel viewport: their
 // design tops (0, 16, 48, 64, 96, 112) plus 126.
@@ -68,17 +53,12 @@ TAboutBox::TAboutBox()
     SetClientSize(334, 197);
     SetColour(clBlack);
     SetDefaultFont({sansSerif, 11});
-    layOut();
+    SetTabOrder(LayOut(layout()).tabOrder);
 
     OnShow = Handler(this, &TAboutBox::FormShow);
     OnHide = Handler(this, &TAboutBox::FormHide);
     OK.OnClick = Handler(this, &TAboutBox::OKClick);
     OKtab.OnKeyPress = Handler(this, &TAboutBox::OKtabKeyPress);
-    // The plaque reads OK; its proxy is the same button at the keyboard.
-    OK.SetAccessibleName("OK");
-    OKtab.SetAccessibleName("OK");
-    ReportAsPushButton(OKtab);
-    SetTabOrder({&OKtab});
 
     Click.OnTimer = Handler(this, &TAboutBox::ClickTimer);
     Click.SetInterval(100);
@@ -87,53 +67,33 @@ TAboutBox::TAboutBox()
 
 TAboutBox::~TAboutBox() = default;
 
-void TAboutBox::layOut()
+// Credits sit in the Credits panel, in its coordinates.
+std::vector<LayoutRow> TAboutBox::layout()
 {
-    struct Row {
-        Control& control;
-        Bounds place;
-        const char* content;  // picture resource, or caption for a label
-        Look look;
+    // clang-format off
+    return {
+//       control       left top width height  font                 colour    font colour  text / picture                           max look              tab  accessible name
+        {Right,      {{330, -21,   4, 218}, nullptr,             NoColour, NoColour,   ":/art/about-right.pixels",              0, Plain,            -1, nullptr}},
+        {Left,       {{  0,   0,   4, 218}, nullptr,             NoColour, NoColour,   ":/art/about-left.pixels",               0, Plain,            -1, nullptr}},
+        {Angel,      {{234,   9,  89, 182}, nullptr,             NoColour, NoColour,   ":/art/angel.pixels",                    0, Plain,            -1, nullptr}},
+        {VARN,       {{  8,   8, 238,  13}, &boldFont,           clBlack,  darkRed154, "Varnholt Monster Editor",               0, Lettering,        -1, nullptr}},
+        {Version,    {{  8,  24, 207,  13}, &boldFont,           clBlack,  darkRed154, "Version 1.02 for Windows 95 && NT 4",   0, Lettering,        -1, nullptr}},
+        {MakerLabel, {{  2, 176, 145,  13}, &boldItalicFont,     clBlack,  clNavy,     "Orrery && Ashdale Works",               0, CentredLettering, -1, nullptr}},
+        {Copywrite,  {{  8, 162,  85,  13}, &plainFont,          clBlack,  clGreen,    "Free to share.",                        0, Lettering,        -1, nullptr}},
+        // The plaque reads OK; its proxy is the same button at the keyboard.
+        {OK,         {{151, 164,  66,  22}, nullptr,             NoColour, NoColour,   ":/art/ok.pixels",                       0, Plain,            -1, "OK"}},
+        {Top,        {{  0,   0, 340,   4}, nullptr,             NoColour, NoColour,   ":/art/about-top.pixels",                0, Plain,            -1, nullptr}},
+        {Bottom,     {{  0, 193, 340,   4}, nullptr,             NoColour, NoColour,   ":/art/about-bottom.pixels",             0, Plain,            -1, nullptr}},
+        {Credits,    {{  8,  40, 217, 121}, nullptr,             clBlack,  NoColour,   nullptr,                                 0, Plain,            -1, nullptr}},
+        {cr1,        {{  0,   0, 217,  13}, &boldUnderlinedFont, clBlack,  clBlue,     "Programmer",                            0, CreditLine,       -1, nullptr}},
+        {cr2,        {{  0,  16, 217,  13}, &boldItalicFont,     clBlack,  clBlue,     "Tamsin Orrery",                         0, CreditLine,       -1, nullptr}},
+        {cr4,        {{  0,  48, 217,  13}, &boldUnderlinedFont, clBlack,  clBlue,     "Artist",                                0, CreditLine,       -1, nullptr}},
+        {cr5,        {{  0,  64, 217,  13}, &boldItalicFont,     clBlack,  clBlue,     "Corvin Ashdale",                        0, CreditLine,       -1, nullptr}},
+        {cr7,        {{  0,  96, 217,  13}, &boldUnderlinedFont, clBlack,  clBlue,     "Special Thanks",                        0, CreditLine,       -1, nullptr}},
+        {cr8,        {{  0, 112, 217,  13}, &boldItalicFont,     clBlack,  clBlue,     "To the maker of Varnholt",              0, CreditLine,       -1, nullptr}},
+        {OKtab,      {{400,  88, 121,  21}, nullptr,             NoColour, NoColour,   nullptr,                                 0, ButtonProxy,       0, "OK"}},
     };
-    // Credits sit in the Credits panel, in its coordinates.
-    const Row rows[] = {
-        {Right,      {330, -21, 4, 218}, ":/art/about-right.pixels",             Look::Plain},
-        {Left,       {0, 0, 4, 218},     ":/art/about-left.pixels",              Look::Plain},
-        {Angel,      {234, 9, 89, 182},  ":/art/angel.pixels",                   Look::Plain},
-        {VARN,       {8, 8, 238, 13},    "Varnholt Monster Editor",              Look::Title},
-        {Version,    {8, 24, 207, 13},   "Version 1.02 for Windows 95 && NT 4",  Look::Title},
-        {MakerLabel, {2, 176, 145, 13},  "Orrery && Ashdale Works",              Look::Maker},
-        {Copywrite,  {8, 162, 85, 13},   "Free to share.",                       Look::Notice},
-        {OK,         {151, 164, 66, 22}, ":/art/ok.pixels",                      Look::Plain},
-        {Top,        {0, 0, 340, 4},     ":/art/about-top.pixels",               Look::Plain},
-        {Bottom,     {0, 193, 340, 4},   ":/art/about-bottom.pixels",            Look::Plain},
-        {Credits,    {8, 40, 217, 121},  nullptr,                                Look::Plain},
-        {cr1,        {0, 0, 217, 13},    "Programmer",                           Look::CreditHead},
-        {cr2,        {0, 16, 217, 13},   "Tamsin Orrery",                        Look::CreditName},
-        {cr4,        {0, 48, 217, 13},   "Artist",                               Look::CreditHead},
-        {cr5,        {0, 64, 217, 13},   "Corvin Ashdale",                       Look::CreditName},
-        {cr7,        {0, 96, 217, 13},   "Special Thanks",                       Look::CreditHead},
-        {cr8,        {0, 112, 217, 13},  "To the maker of Varnholt",             Look::CreditName},
-        {OKtab,      {400, 88, 121, 21}, nullptr,                                Look::Plain},
-    };
-
-    for (const Row& row : rows) {
-        if (auto* label = dynamic_cast<Label*>(&row.control)) {
-            const LookSpec look = lookOf(row.look);
-            label->SetAutoSize(!look.fixedCentred);
-            label->SetAlignment(look.fixedCentred ? Alignment::Centre : Alignment::Left);
-            label->SetTransparent(!look.opaque);
-            label->SetColour(clBlack);
-            label->SetFont(look.font);
-            label->SetFontColour(look.colour);
-        }
-        row.control.SetBounds(row.place.left, row.place.top, row.place.width, row.place.height);
-        if (auto* label = dynamic_cast<Label*>(&row.control))
-            label->SetCaption(row.content);
-        if (auto* picture = dynamic_cast<Picture*>(&row.control))
-            picture->SetImage(row.content);
-    }
-    Credits.SetColour(clBlack);
+    // clang-format on
 }
 
 std::array<Label*, 6> TAboutBox::credits()

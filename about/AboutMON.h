@@ -6,11 +6,13 @@
 #include "platform/Edit.h"
 #include "platform/Form.h"
 #include "platform/Label.h"
+#include "platform/Layout.h"
 #include "platform/Panel.h"
 #include "platform/Picture.h"
 #include "platform/Timer.h"
 
 #include <array>
+#include <vector>
 
 class TAboutBox : public Form {
 public:
@@ -52,7 +54,7 @@ public:
     void OKtabKeyPress(char& Key);
 
 private:
-    void layOut();
+    std::vector<LayoutRow> layout();
     void startCredits();
     // The six credit labels in the order they move.
     std::array<Label*, 6> credits();

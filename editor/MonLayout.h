@@ -1,12 +1,15 @@
 #pragma once
 // The layout of the editor window.
 
-#include "editor/ControlSpec.h"
+#include "platform/Layout.h"
 
-#include <span>
+#include <vector>
 
-// Every control of the editor window, bottom of the stacking order first.
-std::span<const ControlSpec> MonLayout();
+class TMonedit;
+
+// Every control of the editor window, bottom of the stacking order first:
+// the order in which TMonedit declares them.
+std::vector<LayoutRow> MonLayout(TMonedit& window);
 
 // The window itself.
 constexpr int MonClientWidth = 620;

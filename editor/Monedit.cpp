@@ -21,17 +21,17 @@ constexpr int ScrollerInterval = 100;
 
 }  // namespace
 
-TMonedit::TMonedit()
-    : Form("Monedit"),
-      controls_(*this, MonLayout())
+TMonedit::TMonedit() : Form("Monedit")
 {
+    const LaidOut laidOut = LayOut(MonLayout(*this));
+    controls_ = laidOut.controls;
     SetCaption(MonCaption);
     SetAccessibleName(MonAccessibleName);
     SetClientSize(MonClientWidth, MonClientHeight);
     SetBorder(FormBorder::Single);
     SetColour(clBlack);
     SetDefaultFont(MonDefaultFont);
-    SetTabOrder(controls_.TabOrder());
+    SetTabOrder(laidOut.tabOrder);
     Scroller.SetInterval(ScrollerInterval);
     bindEvents();
     Scroller.SetEnabled(true);

@@ -7,7 +7,6 @@
 // MonFields.cpp (the seven fields) and MonCommands.cpp (the picture commands,
 // their focus proxies, the close check and the About hot area).
 
-#include "editor/ControlSet.h"
 #include "platform/Edit.h"
 #include "platform/Form.h"
 #include "platform/Label.h"
@@ -19,6 +18,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Set by Quit & Save so that the close check lets the window go without asking.
 extern bool QuitSaving;
@@ -27,16 +27,10 @@ extern std::string TitleMarquee;
 
 class TMonedit : public Form {
 public:
-    // Creates the controls from the layout (MonLayout.cpp), binds their events
-    // and runs FormCreate. The window stays hidden until it is shown.
+    // Lays the controls out (MonLayout.cpp), binds their events and runs
+    // FormCreate. The window stays hidden until it is shown.
     TMonedit();
 
-private:
-    // Owns every control; declared first so that it exists before the
-    // references below are bound to its controls.
-    ControlSet controls_;
-
-public:
     TMonsterRoster Monsters;
     std::int32_t Current = 1;
 
@@ -51,49 +45,50 @@ public:
     bool UnreadFileExists = false;
     bool ConfirmSaveOverIncompleteLoad();
 
-    // The controls, bottom of the stacking order first.
-    Picture& Background = controls_.Get<Picture>("Background");
-    Label& MonsterName = controls_.Get<Label>("MonsterName");
-    Label& MonsterStrength = controls_.Get<Label>("MonsterStrength");
-    Label& MonsterGold = controls_.Get<Label>("MonsterGold");
-    Label& MonsterWeapon = controls_.Get<Label>("MonsterWeapon");
-    Label& MonsterEP = controls_.Get<Label>("MonsterEP");
-    Label& MonsterHP = controls_.Get<Label>("MonsterHP");
-    Label& MonsterDeath = controls_.Get<Label>("MonsterDeath");
-    Label& LevelNO = controls_.Get<Label>("LevelNO");
-    Label& Level = controls_.Get<Label>("Level");
-    Label& RecordNumber = controls_.Get<Label>("RecordNumber");
-    Picture& Quit = controls_.Get<Picture>("Quit");
-    Picture& QuitandSave = controls_.Get<Picture>("QuitandSave");
-    Picture& Next = controls_.Get<Picture>("Next");
-    Picture& Previous = controls_.Get<Picture>("Previous");
-    Picture& DefaultMonster = controls_.Get<Picture>("DefaultMonster");
-    Picture& AllDefault = controls_.Get<Picture>("AllDefault");
-    LineShape& SaveLine = controls_.Get<LineShape>("SaveLine");
-    LineShape& QuitLine = controls_.Get<LineShape>("QuitLine");
-    LineShape& PreviousLine = controls_.Get<LineShape>("PreviousLine");
-    LineShape& NextLine = controls_.Get<LineShape>("NextLine");
-    LineShape& onedef = controls_.Get<LineShape>("onedef");
-    LineShape& alldef = controls_.Get<LineShape>("alldef");
-    Label& About = controls_.Get<Label>("About");
-    Edit& Hit_Points = controls_.Get<Edit>("Hit_Points");
-    Edit& Exp_Points = controls_.Get<Edit>("Exp_Points");
-    Edit& Strength = controls_.Get<Edit>("Strength");
-    Edit& Gold = controls_.Get<Edit>("Gold");
-    Edit& RecNo = controls_.Get<Edit>("RecNo");
-    RichEdit& Name = controls_.Get<RichEdit>("Name");
-    RichEdit& Weapon = controls_.Get<RichEdit>("Weapon");
-    RichEdit& Death = controls_.Get<RichEdit>("Death");
-    Edit& TabSave = controls_.Get<Edit>("TabSave");
-    Edit& Tabnosave = controls_.Get<Edit>("Tabnosave");
-    Edit& TabPrevious = controls_.Get<Edit>("TabPrevious");
-    Edit& TabNext = controls_.Get<Edit>("TabNext");
-    Edit& TabOnemon = controls_.Get<Edit>("TabOnemon");
-    Edit& TabAllmon = controls_.Get<Edit>("TabAllmon");
+    // The controls, bottom of the stacking order first (the order they are
+    // made in).
+    Picture Background{*this, "Background"};
+    Label MonsterName{*this, "MonsterName"};
+    Label MonsterStrength{*this, "MonsterStrength"};
+    Label MonsterGold{*this, "MonsterGold"};
+    Label MonsterWeapon{*this, "MonsterWeapon"};
+    Label MonsterEP{*this, "MonsterEP"};
+    Label MonsterHP{*this, "MonsterHP"};
+    Label MonsterDeath{*this, "MonsterDeath"};
+    Label LevelNO{*this, "LevelNO"};
+    Label Level{*this, "Level"};
+    Label RecordNumber{*this, "RecordNumber"};
+    Picture Quit{*this, "Quit"};
+    Picture QuitandSave{*this, "QuitandSave"};
+    Picture Next{*this, "Next"};
+    Picture Previous{*this, "Previous"};
+    Picture DefaultMonster{*this, "DefaultMonster"};
+    Picture AllDefault{*this, "AllDefault"};
+    LineShape SaveLine{*this, "SaveLine"};
+    LineShape QuitLine{*this, "QuitLine"};
+    LineShape PreviousLine{*this, "PreviousLine"};
+    LineShape NextLine{*this, "NextLine"};
+    LineShape onedef{*this, "onedef"};
+    LineShape alldef{*this, "alldef"};
+    Label About{*this, "About"};
+    Edit Hit_Points{*this, "Hit_Points"};
+    Edit Exp_Points{*this, "Exp_Points"};
+    Edit Strength{*this, "Strength"};
+    Edit Gold{*this, "Gold"};
+    Edit RecNo{*this, "RecNo"};
+    RichEdit Name{*this, "Name"};
+    RichEdit Weapon{*this, "Weapon"};
+    RichEdit Death{*this, "Death"};
+    Edit TabSave{*this, "TabSave"};
+    Edit Tabnosave{*this, "Tabnosave"};
+    Edit TabPrevious{*this, "TabPrevious"};
+    Edit TabNext{*this, "TabNext"};
+    Edit TabOnemon{*this, "TabOnemon"};
+    Edit TabAllmon{*this, "TabAllmon"};
     Timer Scroller;
 
     // Every control in stacking order, bottom first.
-    const std::vector<Control*>& Controls() const { return controls_.All(); }
+    const std::vector<Control*>& Controls() const { return controls_; }
 
     // Start-up and the title (Monedit.cpp).
     void FormCreate();
@@ -165,4 +160,6 @@ public:
 
 private:
     void bindEvents();
+
+    std::vector<Control*> controls_;  // bottom first
 };

@@ -1,0 +1,72 @@
+#pragma once
+// A window's controls laid out from a table. The window declares its
+// controls as typed members, bottom of the stacking order first (the order
+// they are made in); its table has one row for each, in the same order:
+// where the control sits and how it looks. A row knows its control's kind
+// from the member it names, so a row for a missing control does not compile.
+
+#include "platform/core/Types.h"
+
+#include <span>
+#include <vector>
+
+class Control;
+class Edit;
+class Label;
+class LineShape;
+class Panel;
+class Picture;
+class RichEdit;
+
+// Looks that a row can switch on, or-ed together.
+enum Look : unsigned {
+    Plain = 0,
+    Transparent = 1,  // labels: what lies below shows through
+    Flat = 2,         // edits: no border
+    ReadOnly = 4,     // edits
+    HelpCursor = 8,
+    Hidden = 16,
+    FixedSize = 32,   // labels: the size of the row instead of the text's
+    ButtonProxy = 64, // edits: a picture's focus proxy, which screen readers
+                      // see as that picture's push button
+    Centred = 128,    // labels: the text centred across the row's width
+};
+
+// A colour that the row leaves as the toolkit has it.
+constexpr TColour NoColour = 0xFFFFFFFF;
+
+struct ControlSpec {
+    Bounds bounds;            // width and height 0: sized to the text; in the
+                              // coordinates of the panel a control sits in
+    const FontSpec* font;     // null: the window's default font
+    TColour colour;           // background; the pen of a line
+    TColour fontColour;
+    const char* text;         // caption, text, or a picture's resource
+    int maxLength;            // edits; 0 means no limit
+    unsigned look;            // Look values
+    int tabOrder;             // -1: not in the tab order
+    const char* accessibleName;
+};
+
+class LayoutRow {
+public:
+    LayoutRow(Picture& picture, const ControlSpec& spec);
+    LayoutRow(Label& label, const ControlSpec& spec);
+    LayoutRow(LineShape& line, const ControlSpec& spec);
+    LayoutRow(Edit& edit, const ControlSpec& spec);
+    LayoutRow(RichEdit& edit, const ControlSpec& spec);
+    LayoutRow(Panel& panel, const ControlSpec& spec);
+
+    Control& control;
+    ControlSpec spec;
+    // What only this kind of control takes of the row (text, picture, pen).
+    void (*applyKind)(Control& control, const ControlSpec& spec);
+};
+
+struct LaidOut {
+    std::vector<Control*> controls;  // the rows' controls, bottom first
+    std::vector<Control*> tabOrder;  // those with a tab position, in that order
+};
+
+// Gives every row's control its look, place and size, row by row.
+LaidOut LayOut(std::span<const LayoutRow> rows);
