@@ -72,7 +72,7 @@ void EditWidget::typeText(const QString& text)
     for (QChar ch : text) {
         const TypedKey typed = TypedKeyOf(ch);
         if (typed.kind == TypedKey::Character)
-            typeByte(KeyPress ? KeyPress(typed.byte) : typed.byte);
+            typeByte(offerKey(typed.byte));
     }
 }
 
@@ -83,23 +83,10 @@ void EditWidget::inputMethodEvent(QInputMethodEvent* event)
     event->accept();
 }
 
-void EditWidget::keyPressEvent(QKeyEvent* event)
+void EditWidget::typeKey(QKeyEvent& event, const KeyRoute& route)
 {
-    const KeyRoute route = RouteKeyPress(*event, KeyPress);
-    switch (route.kind) {
-    case KeyRoute::Toolkit:
-        QLineEdit::keyPressEvent(event);
-        break;
-    case KeyRoute::Several:
-        typeText(event->text());
-        break;
-    case KeyRoute::Dropped:
-        break;
-    case KeyRoute::Typed:
-        if (route.unchanged)
-            QLineEdit::keyPressEvent(event);
-        else
-            typeByte(route.byte);
-        break;
-    }
+    if (route.unchanged)
+        QLineEdit::keyPressEvent(&event);
+    else
+        typeByte(route.byte);
 }

@@ -4,28 +4,22 @@
 // texts may pass, as the user's may not), drops pasted characters that the
 // code page lacks, and reports each real change of the text.
 
+#include "platform/qt/TypingWidget.h"
+
 #include <QLineEdit>
 #include <QValidator>
 
-#include <functional>
-
-class EditWidget : public QLineEdit {
+class EditWidget : public TypingWidget<QLineEdit> {
 public:
     EditWidget();
 
-    // Runs for each typed byte; returns the byte to type instead (0: none).
-    std::function<unsigned char(unsigned char)> KeyPress;
-    // Runs after each real change of the text.
-    std::function<void()> Changed;
-
-    void SetMaxChars(int maxChars) { maxChars_ = maxChars; }
-    int MaxChars() const { return maxChars_; }
     // Sets the text without the length limit; nothing happens when it equals
     // the present text.
     void SetTextByProgram(const QString& text);
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
+    void typeKey(QKeyEvent& event, const KeyRoute& route) override;
+    void typeText(const QString& text) override;
     // Characters composed by an input method (dead keys) are typed one by
     // one through the key step as well.
     void inputMethodEvent(QInputMethodEvent* event) override;
@@ -42,11 +36,9 @@ private:
     };
 
     void typeByte(unsigned char byte);
-    void typeText(const QString& text);
     void textChanged(const QString& text);
 
     Guard guard_{*this};
     QString accepted_;       // the text as last reported
-    int maxChars_ = 0;       // 0: no limit
     int programDepth_ = 0;   // inside SetTextByProgram
 };

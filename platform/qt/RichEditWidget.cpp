@@ -204,11 +204,6 @@ void RichEditWidget::reportChange()
         Changed();
 }
 
-unsigned char RichEditWidget::askKeyPress(unsigned char typed)
-{
-    return KeyPress ? KeyPress(typed) : typed;
-}
-
 int RichEditWidget::lengthWithoutSelection() const
 {
     const QTextCursor cursor = textCursor();
@@ -220,28 +215,15 @@ bool RichEditWidget::roomFor(unsigned char byte) const
     return !inserts(byte) || maxChars_ == 0 || lengthWithoutSelection() < maxChars_;
 }
 
-void RichEditWidget::keyPressEvent(QKeyEvent* event)
+void RichEditWidget::typeKey(QKeyEvent& event, const KeyRoute& route)
 {
-    const KeyRoute route = RouteKeyPress(*event, KeyPress);
-    switch (route.kind) {
-    case KeyRoute::Toolkit:
-        QTextEdit::keyPressEvent(event);
-        return;
-    case KeyRoute::Several:
-        typeText(event->text());
-        return;
-    case KeyRoute::Dropped:
-        return;
-    case KeyRoute::Typed:
-        break;
-    }
     if (route.keyByte == EnterByte || !roomFor(route.byte))
         return;
     // The field sees the byte as its character; a key that the handler
     // changed types the new character and no shortcut.
-    QKeyEvent forwarded(QEvent::KeyPress, route.unchanged ? event->key() : Qt::Key_unknown,
-                        route.unchanged ? event->modifiers() : Qt::NoModifier, QString(CharOfByte(route.byte)),
-                        event->isAutoRepeat());
+    QKeyEvent forwarded(QEvent::KeyPress, route.unchanged ? event.key() : Qt::Key_unknown,
+                        route.unchanged ? event.modifiers() : Qt::NoModifier, QString(CharOfByte(route.byte)),
+                        event.isAutoRepeat());
     QTextEdit::keyPressEvent(&forwarded);
     reportChange();
 }
@@ -263,7 +245,7 @@ void RichEditWidget::typeText(const QString& text)
         const TypedKey typed = TypedKeyOf(ch);
         if (typed.kind != TypedKey::Character || typed.byte == 0)
             continue;
-        const unsigned char byte = askKeyPress(typed.byte);
+        const unsigned char byte = offerKey(typed.byte);
         if (byte == 0 || !inserts(byte) || !roomFor(byte))
             continue;
         textCursor().insertText(QString(CharOfByte(byte)));

@@ -6,24 +6,18 @@
 // paste and drop, drops pasted characters that the code page lacks, and
 // reports each real change of the text (colours alone are none).
 
+#include "platform/qt/TypingWidget.h"
+
 #include <QTextCursor>
 #include <QTextEdit>
 
-#include <functional>
 #include <vector>
 
-class RichEditWidget : public QTextEdit {
+// Enter arrives at KeyPress as 13 and is never typed.
+class RichEditWidget : public TypingWidget<QTextEdit> {
 public:
     RichEditWidget();
 
-    // Runs for each typed byte; returns the byte to type instead (0: none).
-    // Enter arrives as 13 and is never typed.
-    std::function<unsigned char(unsigned char)> KeyPress;
-    // Runs after each real change of the text.
-    std::function<void()> Changed;
-
-    void SetMaxChars(int maxChars) { maxChars_ = maxChars; }
-    int MaxChars() const { return maxChars_; }
     // Characters of the whole text, each line break counting one.
     int Length() const;
 
@@ -53,7 +47,8 @@ public:
     QColor TypingColour() const;
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
+    void typeKey(QKeyEvent& event, const KeyRoute& route) override;
+    void typeText(const QString& text) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
 
@@ -64,17 +59,12 @@ private:
     template <class EditStep>
     void editByProgram(EditStep step);
     void reportChange();
-    // The byte that KeyPress leaves of typed (0: discarded).
-    unsigned char askKeyPress(unsigned char typed);
     // Whether byte, if the field inserts it, still fits the maximum length.
     bool roomFor(unsigned char byte) const;
     int lengthWithoutSelection() const;
-    // Characters that arrive several at a time: each one on its own.
-    void typeText(const QString& text);
     QColor colourOf(const QTextCharFormat& format) const;
     bool allColoured(int start, int end, const QColor& colour) const;
 
-    int maxChars_ = 0;  // 0: no limit
     QString reportedText_;
     int programEdits_ = 0;  // nesting of program edits under way
     QTextCursor batch_;
