@@ -1,4 +1,4 @@
-#include "FirstFrame.h"
+#include "bench/FirstFrame.h"
 
 #include <QCoreApplication>
 #include <QEvent>

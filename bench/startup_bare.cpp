@@ -3,7 +3,7 @@
 // over it, and ends at its first frame. It holds none of the editor's own
 // costs: no files, no pictures to read, no guard, no second window.
 
-#include "FirstFrame.h"
+#include "bench/FirstFrame.h"
 
 #include <QApplication>
 #include <QImage>

@@ -7,7 +7,7 @@
 //                           "idle", and runs on until it is killed, so that
 //                           the driver can count its wake-ups
 
-#include "FirstFrame.h"
+#include "bench/FirstFrame.h"
 
 #include "about/AboutMON.h"
 #include "editor/Startup.h"

@@ -2,7 +2,7 @@
 // clicks close it.
 
 #include "about/AboutMON.h"
-#include "UserInput.h"
+#include "tests/support/UserInput.h"
 
 #include <QTimer>
 #include <QWidget>

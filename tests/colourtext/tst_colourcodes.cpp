@@ -1,7 +1,7 @@
 // Decoding of coded texts: the code table, every coded text of the shared
 // table, and texts at and past the plain capacity.
 
-#include "CodedTextCases.h"
+#include "tests/colourtext/CodedTextCases.h"
 
 #include "colourtext/ColourCodes.h"
 

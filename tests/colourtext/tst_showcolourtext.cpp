@@ -2,7 +2,7 @@
 // rich-text field, read back character by character, and what a call leaves
 // behind in the field.
 
-#include "CodedTextCases.h"
+#include "tests/colourtext/CodedTextCases.h"
 
 #include "colourtext/ColourCodes.h"
 #include "colourtext/ColourDisplay.h"

@@ -1,8 +1,8 @@
-#include "ScratchEditor.h"
+#include "tests/editor/ScratchEditor.h"
 
-#include "UserInput.h"
 #include "platform/Control.h"
 #include "roster/MonsterFile.h"
+#include "tests/support/UserInput.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,8 +5,8 @@
 // monster number, as after start-up. The old current directory comes back
 // when the session ends.
 
-#include "ScratchDir.h"
 #include "editor/Monedit.h"
+#include "tests/editor/ScratchDir.h"
 
 #include <QByteArray>
 #include <QString>

@@ -7,15 +7,15 @@
 // The permission cases run in a child copy of this test as an unprivileged
 // user when the suite runs as root.
 
-#include "BeepCounter.h"
-#include "BoxAnswerer.h"
-#include "SampleRoster.h"
-#include "ScratchEditor.h"
-#include "UserInput.h"
 #include "about/AboutMON.h"
 #include "platform/ErrorHandler.h"
 #include "roster/MonsterFile.h"
 #include "roster/StockMonsters.h"
+#include "tests/editor/SampleRoster.h"
+#include "tests/editor/ScratchEditor.h"
+#include "tests/support/BeepCounter.h"
+#include "tests/support/BoxAnswerer.h"
+#include "tests/support/UserInput.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,10 +1,10 @@
 // Showing records and choosing them: Previous and Next with their wrap, the
 // level shown, and the monster number typed or pasted into RecNo.
 
-#include "BoxAnswerer.h"
-#include "SampleRoster.h"
-#include "ScratchDir.h"
-#include "UserInput.h"
+#include "tests/editor/SampleRoster.h"
+#include "tests/editor/ScratchDir.h"
+#include "tests/support/BoxAnswerer.h"
+#include "tests/support/UserInput.h"
 
 #include "editor/Monedit.h"
 #include "roster/MonsterFile.h"

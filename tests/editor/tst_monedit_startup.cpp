@@ -2,11 +2,11 @@
 // with its warning, the first record shown, the title marquee, the About box
 // on first show, and a load that fails part-way.
 
-#include "BeepCounter.h"
-#include "BoxAnswerer.h"
-#include "SampleRoster.h"
-#include "ScratchDir.h"
-#include "UserInput.h"
+#include "tests/editor/SampleRoster.h"
+#include "tests/editor/ScratchDir.h"
+#include "tests/support/BeepCounter.h"
+#include "tests/support/BoxAnswerer.h"
+#include "tests/support/UserInput.h"
 
 #include "about/AboutMON.h"
 #include "editor/Monedit.h"

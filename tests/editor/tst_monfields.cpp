@@ -3,10 +3,10 @@
 // text fields switch between colours and raw codes, what reaches record
 // Current when a field is left, and the Enter key's walk through the fields.
 
-#include "BoxAnswerer.h"
-#include "ScratchEditor.h"
-#include "UserInput.h"
 #include "colourtext/ColourCodes.h"
+#include "tests/editor/ScratchEditor.h"
+#include "tests/support/BoxAnswerer.h"
+#include "tests/support/UserInput.h"
 
 #include <QLineEdit>
 #include <QtTest>

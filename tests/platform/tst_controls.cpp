@@ -1,13 +1,13 @@
 // Labels, pictures, lines and panels: what they show and which clicks they
 // take.
 
-#include "UserInput.h"
 #include "platform/Edit.h"
 #include "platform/Form.h"
 #include "platform/Label.h"
 #include "platform/LineShape.h"
 #include "platform/Panel.h"
 #include "platform/Picture.h"
+#include "tests/support/UserInput.h"
 
 #include <QImage>
 #include <QLabel>

@@ -1,13 +1,13 @@
 // The message boxes, the default error handler, the beep and the timers.
 
-#include "BeepCounter.h"
-#include "BoxAnswerer.h"
 #include "platform/Application.h"
 #include "platform/core/Errors.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorHandler.h"
 #include "platform/Form.h"
 #include "platform/Timer.h"
+#include "tests/support/BeepCounter.h"
+#include "tests/support/BoxAnswerer.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,11 +1,11 @@
 // The single-line edit field: real-change notification, the key step, the
 // length limit for typing and pasting, and the character set.
 
-#include "BoxAnswerer.h"
 #include "platform/Edit.h"
 #include "platform/Form.h"
 #include "platform/text/Charset.h"
-#include "UserInput.h"
+#include "tests/support/BoxAnswerer.h"
+#include "tests/support/UserInput.h"
 
 #include <QInputMethodEvent>
 #include <QLineEdit>

@@ -1,14 +1,14 @@
 // The form's own focus: moves started by handlers, Tab and Shift+Tab, clicks,
 // errors and boxes inside the exit notification; showing and closing.
 
-#include "BoxAnswerer.h"
 #include "platform/core/Errors.h"
 #include "platform/Dialogs.h"
 #include "platform/Edit.h"
 #include "platform/Form.h"
 #include "platform/Label.h"
 #include "platform/Picture.h"
-#include "UserInput.h"
+#include "tests/support/BoxAnswerer.h"
+#include "tests/support/UserInput.h"
 
 #include <QApplication>
 #include <QtTest>

@@ -2,7 +2,7 @@
 // typing and every paste route, Enter that never breaks the line, the key
 // handler, the change notification and undo.
 
-#include "BoxAnswerer.h"
+#include "tests/support/BoxAnswerer.h"
 
 #include "platform/core/Errors.h"
 #include "platform/Form.h"

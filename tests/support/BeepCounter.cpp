@@ -1,4 +1,4 @@
-#include "BeepCounter.h"
+#include "tests/support/BeepCounter.h"
 
 #include "platform/Dialogs.h"
 

@@ -1,4 +1,4 @@
-#include "BoxAnswerer.h"
+#include "tests/support/BoxAnswerer.h"
 
 #include "platform/text/Charset.h"
 
