@@ -27,6 +27,7 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -59,19 +60,6 @@ bool socketAddress(const std::string& path, sockaddr_un& address)
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
     return true;
 }
-
-// A socket closed with its owner.
-struct Socket {
-    int fd = -1;
-    explicit Socket(int fd = -1) : fd(fd) {}
-    Socket(const Socket&) = delete;
-    Socket& operator=(const Socket&) = delete;
-    ~Socket()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
 
 // The value of an environment variable as this process was started with it.
 // The toolkit takes the startup id out of the environment when it connects to
@@ -119,7 +107,7 @@ std::string cleanToken(const QByteArray& token)
 
 // A later copy that has connected, and what it has sent so far.
 struct Client {
-    Socket socket;
+    FileDescriptor socket;
     std::unique_ptr<QSocketNotifier> readable;
     QByteArray received;
 };
@@ -127,7 +115,7 @@ struct Client {
 struct SingleInstanceGuard::Impl {
     FileDescriptor lock;
     bool anotherCopy = false;
-    Socket server;
+    FileDescriptor server;
     std::string serverPath;
     std::unique_ptr<QSocketNotifier> incoming;
     std::list<Client> clients;
@@ -162,17 +150,18 @@ void SingleInstanceGuard::Impl::listen(const std::string& socketPath)
     }
     // Nobody listens on a socket file left here: this copy holds the lock.
     ::unlink(socketPath.c_str());
-    Socket socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-    if (socket.fd < 0 || ::bind(socket.fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0
-        || ::chmod(socketPath.c_str(), 0600) != 0 || ::listen(socket.fd, listenBacklog) != 0) {
+    FileDescriptor socket = FileDescriptor::Adopt(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (!socket.IsOpen()
+        || ::bind(socket.Native(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0
+        || ::chmod(socketPath.c_str(), 0600) != 0 || ::listen(socket.Native(), listenBacklog) != 0) {
         warn(socketPath + ": " + std::strerror(errno));
-        if (socket.fd >= 0)
+        if (socket.IsOpen())
             ::unlink(socketPath.c_str());
         return;
     }
-    std::swap(server.fd, socket.fd);
+    server = std::move(socket);
     serverPath = socketPath;
-    incoming = std::make_unique<QSocketNotifier>(server.fd, QSocketNotifier::Read);
+    incoming = std::make_unique<QSocketNotifier>(server.Native(), QSocketNotifier::Read);
     QObject::connect(incoming.get(), &QSocketNotifier::activated, incoming.get(), [this] { acceptConnection(); });
 }
 
@@ -185,13 +174,13 @@ void SingleInstanceGuard::Impl::askRunningCopy(const std::string& socketPath) co
         return;
     }
     for (int attempt = 0; attempt < connectAttempts; ++attempt) {
-        const Socket socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-        if (socket.fd >= 0
-            && ::connect(socket.fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+        const FileDescriptor socket = FileDescriptor::Adopt(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        if (socket.IsOpen()
+            && ::connect(socket.Native(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
             const timeval timeout{1, 0};
-            ::setsockopt(socket.fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+            ::setsockopt(socket.Native(), SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
             for (std::size_t sent = 0; sent < request.size();) {
-                const ssize_t n = ::send(socket.fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+                const ssize_t n = ::send(socket.Native(), request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
                 if (n < 0 && errno == EINTR)
                     continue;
                 if (n <= 0)
@@ -207,10 +196,10 @@ void SingleInstanceGuard::Impl::askRunningCopy(const std::string& socketPath) co
 
 void SingleInstanceGuard::Impl::acceptConnection()
 {
-    for (int fd; (fd = ::accept4(server.fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK)) >= 0;) {
+    for (int fd; (fd = ::accept4(server.Native(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK)) >= 0;) {
         clients.emplace_front();
         const auto client = clients.begin();
-        client->socket.fd = fd;
+        client->socket = FileDescriptor::Adopt(fd);
         client->readable = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
         QObject::connect(client->readable.get(), &QSocketNotifier::activated, client->readable.get(),
                          [this, client] { readRequest(client); });
@@ -225,7 +214,7 @@ void SingleInstanceGuard::Impl::readRequest(std::list<Client>::iterator client)
     char buffer[512];
     bool done = false;
     for (;;) {
-        const ssize_t n = ::read(client->socket.fd, buffer, sizeof buffer);
+        const ssize_t n = ::read(client->socket.Native(), buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))

@@ -1,6 +1,8 @@
 #pragma once
-// An open POSIX file that is closed when it goes out of scope. Every call
-// checks what the system reports and raises EInOutError with its errno.
+// An open POSIX file (or socket) that is closed when it goes out of scope:
+// the one descriptor type of the monster file's load and save and of the
+// one-copy lock. Every call checks what the system reports and raises
+// EInOutError with its errno.
 
 #include <cstddef>
 #include <string>
@@ -49,6 +51,12 @@ public:
     bool TryLock(int operation);
 
     bool IsOpen() const noexcept { return fd_ >= 0; }
+
+    // Takes over a descriptor that another call made (a socket); -1 gives
+    // one that is not open.
+    static FileDescriptor Adopt(int fd) noexcept { return FileDescriptor(fd); }
+    // The descriptor itself, for the calls that this class does not wrap.
+    int Native() const noexcept { return fd_; }
 
 private:
     explicit FileDescriptor(int fd) noexcept : fd_(fd) {}
