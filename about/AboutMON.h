@@ -54,6 +54,7 @@ public:
     void OKtabKeyPress(char& Key);
 
 private:
+    // Where each control sits and how it looks.
     std::vector<LayoutRow> layout();
     void startCredits();
     // The six credit labels in the order they move.
