@@ -8,6 +8,7 @@
 #include "platform/core/Errors.h"
 #include "roster/MonsterFile.h"
 #include "roster/MonsterLayout.h"
+#include "tests/support/RandomBytes.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -21,7 +22,6 @@
 #include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
-#include <random>
 #include <span>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -34,15 +34,6 @@ constexpr uid_t Nobody = 65534;
 constexpr uid_t Stranger = 4242;
 constexpr int FileSize = int(MonsterFileSize);
 constexpr int Record = int(RecordSize);
-
-QByteArray RandomBytes(int size, unsigned seed)
-{
-    std::mt19937 engine(seed);
-    QByteArray bytes(size, '\0');
-    for (auto& b : bytes)
-        b = char(engine() & 0xFF);
-    return bytes;
-}
 
 std::span<const unsigned char> Span(const QByteArray& bytes)
 {

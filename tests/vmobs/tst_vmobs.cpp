@@ -4,6 +4,7 @@
 // without a terminal, and the warning while the editor runs.
 
 #include "roster/MonsterLayout.h"
+#include "tests/support/RandomBytes.h"
 #include "vmobs/CsvReader.h"
 #include "vmobs/Export.h"
 #include "vmobs/MonsterSource.h"
@@ -14,7 +15,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <random>
 #include <span>
 
 namespace {
@@ -30,15 +30,6 @@ constexpr int NameAt = 0, StrengthAt = 61, GoldAt = 65, WeaponAt = 69, ExpAt = 1
 int At(int number, int offset)
 {
     return (number - 1) * Record + offset;
-}
-
-QByteArray RandomBytes(int size, unsigned seed)
-{
-    std::mt19937 engine(seed);
-    QByteArray bytes(size, '\0');
-    for (auto& b : bytes)
-        b = char(engine() & 0xFF);
-    return bytes;
 }
 
 QByteArray StockFile()
