@@ -16,6 +16,7 @@
 #include <QtTest>
 
 #include <span>
+#include <sys/resource.h>
 
 namespace {
 
@@ -356,7 +357,6 @@ private slots:
         QTest::newRow("show 132") << QStringList{"show", "132"} << "from 1 to 131, not '132'";
         QTest::newRow("show x") << QStringList{"show", "x"} << "not 'x'";
         QTest::newRow("import a missing file") << QStringList{"import", "nowhere.csv"} << "nowhere.csv: File not found";
-        QTest::newRow("import an endless file") << QStringList{"import", "/dev/zero"} << "/dev/zero: I/O error 27 (File too large)";
         QTest::newRow("check without a file") << QStringList{"check"} << "vmobs.dat: File not found";
         QTest::newRow("diff with a missing file") << QStringList{"diff", "a.dat", "b.dat"} << "a.dat: File not found";
         QTest::newRow("export into a missing folder") << QStringList{"export", "-o", "no/such/dir.csv"} << "no/such/dir.csv: File not found";
@@ -399,17 +399,39 @@ private slots:
         QCOMPARE(version.out, QByteArray("vmobs " VMOBS_VERSION "\n"));
     }
 
-    // Standard output that takes nothing is an error, not a success.
-    void exportToFullDevice()
+    // Far more than any table (a device, a wrong file) is refused without
+    // being read to its end. The file is sparse, so it costs no disk.
+    void importHugeFile()
+    {
+        QTemporaryDir elsewhere;
+        const QString huge = elsewhere.filePath("huge.csv");
+        QFile file(huge);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(17 * 1024 * 1024));
+        file.close();
+        Game game;
+        const Outcome result = game.Run({"import", huge});
+        QCOMPARE(result.exitCode, 2);
+        QVERIFY2(result.err.contains("huge.csv: I/O error 27 (File too large)"), result.err);
+        QVERIFY(game.Entries().isEmpty());
+    }
+
+    // Standard output that takes nothing (here a file under a size limit of
+    // nothing) is an error, not a success.
+    void exportToStandardOutputThatTakesNothing()
     {
         Game game;
+        QTemporaryDir elsewhere;
         QProcess process;
         process.setWorkingDirectory(game.Dir());
-        process.setStandardOutputFile("/dev/full");
+        process.setStandardOutputFile(elsewhere.filePath("table.csv"));
+        process.setChildProcessModifier([] {
+            const rlimit nothing{0, 0};
+            ::setrlimit(RLIMIT_FSIZE, &nothing);
+        });
         process.start(Vmobs, {"export"});
         QVERIFY(process.waitForFinished());
         QCOMPARE(process.exitCode(), 2);
-        QVERIFY2(process.readAllStandardError().contains("standard output: I/O error 28"), "no error");
+        QVERIFY2(process.readAllStandardError().contains("standard output: I/O error 27"), "no error");
     }
 
     void check_data()
