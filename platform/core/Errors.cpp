@@ -7,6 +7,11 @@ EInOutError::EInOutError(int errorCode)
 {
 }
 
+EInOutError::EInOutError(int errorCode, const std::string& consequence)
+    : EPlatformError(MessageFor(errorCode) + consequence), errorCode_(errorCode)
+{
+}
+
 std::string EInOutError::MessageFor(int errorCode)
 {
     switch (errorCode) {

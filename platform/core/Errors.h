@@ -16,6 +16,8 @@ public:
 class EInOutError : public EPlatformError {
 public:
     explicit EInOutError(int errorCode);
+    // The standard text for errorCode followed by what became of the file.
+    EInOutError(int errorCode, const std::string& consequence);
     int ErrorCode() const noexcept { return errorCode_; }
 
     // The message for an errno value, without raising anything.

@@ -100,14 +100,31 @@ void KeepOwner(FileDescriptor& file, const struct stat& old)
         file.ChangeOwner(old.st_uid, old.st_gid);
 }
 
-// Best effort: the error that brought us here is the one reported.
-void PutBack(FileDescriptor& file, const std::vector<unsigned char>& old) noexcept
+bool HoldsExactly(FileDescriptor& file, const std::vector<unsigned char>& contents) noexcept
+{
+    try {
+        if (file.Status().st_size != off_t(contents.size()))
+            return false;
+        std::vector<unsigned char> now(contents.size());
+        return file.ReadUpToAt(now.data(), now.size(), 0) == now.size() && now == contents;
+    } catch (const EInOutError&) {
+        return false;
+    }
+}
+
+// False when the file does not hold the old contents afterwards (the disk
+// that failed the save may fail this too). Putting back can fail where the
+// save never wrote, under a file-size limit say, so it is the contents that
+// decide.
+bool PutBack(FileDescriptor& file, const std::vector<unsigned char>& old) noexcept
 {
     try {
         file.WriteAllAt(old.data(), old.size(), 0);
         file.Truncate(off_t(old.size()));
         file.Sync();
+        return true;
     } catch (const EInOutError&) {
+        return HoldsExactly(file, old);
     }
 }
 
@@ -115,7 +132,7 @@ void PutBack(FileDescriptor& file, const std::vector<unsigned char>& old) noexce
 // links. The disk space is reserved before the first byte changes and the
 // old contents are kept, so that a failure at any later step, the last
 // flush and close included, puts them back before the error is raised.
-void WriteInPlace(const Target& target, std::span<const unsigned char> bytes)
+void WriteInPlace(const std::string& fileName, const Target& target, std::span<const unsigned char> bytes)
 {
     auto file = FileDescriptor::Open(target.path, O_RDWR | O_NONBLOCK);
     const struct stat now = file.Status();
@@ -133,9 +150,11 @@ void WriteInPlace(const Target& target, std::span<const unsigned char> bytes)
         file.Truncate(off_t(bytes.size()));
         file.Sync();
         file.Close();
-    } catch (const EInOutError&) {
-        PutBack(restore, old);
-        throw;
+    } catch (const EInOutError& e) {
+        if (PutBack(restore, old))
+            throw;
+        // The error alone would say that the old contents are still there.
+        throw EInOutError(e.ErrorCode(), "; " + fileName + " could not be put back as it was and may be damaged");
     }
 }
 
@@ -154,7 +173,9 @@ void WriteFileSafely(const std::string& fileName, std::span<const unsigned char>
 
     std::optional<TempFile> temp;
     try {
-        temp.emplace(target.path);
+        // Private until it has the old file's mode: the old file may be
+        // readable by its owner only.
+        temp.emplace(target.path, target.exists ? 0600 : 0666);
         if (target.exists)
             KeepOwner(temp->File(), target.status);
     } catch (const EInOutError& e) {
@@ -163,17 +184,18 @@ void WriteFileSafely(const std::string& fileName, std::span<const unsigned char>
         if (!target.exists || !IsRefusal(e.ErrorCode()))
             throw;
         temp.reset();
-        WriteInPlace(target, bytes);
+        WriteInPlace(fileName, target, bytes);
         TempFile::RemoveStale(target.path);
         return;
     }
     FileDescriptor& file = temp->File();
     file.WriteAll(bytes.data(), bytes.size());
-    file.Sync();
     // After the writes, which would clear set-id bits, and after the change
-    // of owner, which clears them too.
+    // of owner, which clears them too; before the flush, so that the mode
+    // reaches the disk with the contents.
     if (target.exists)
         file.ChangeMode(target.status.st_mode & 07777);
+    file.Sync();
     temp->CommitOver(target.path);
     TempFile::RemoveStale(target.path);
 }

@@ -17,5 +17,7 @@
 // old one's owner, the file is rewritten in place, with its space reserved
 // first and its old contents put back on failure. A successful save removes
 // the temporary files that killed saves left behind (TempFile::RemoveStale).
-// Raises EInOutError; a failure leaves the old contents and no new file.
+// Raises EInOutError; a failure leaves the old contents and no new file. In
+// the one case where even the old contents could not be written back in
+// place, the error's text says that the file may be damaged.
 void WriteFileSafely(const std::string& fileName, std::span<const unsigned char> bytes);

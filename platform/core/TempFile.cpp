@@ -83,14 +83,14 @@ void SyncDirectoryOf(const std::string& target)
 
 } // namespace
 
-TempFile::TempFile(const std::string& target)
+TempFile::TempFile(const std::string& target, mode_t mode)
 {
     static unsigned serial = 0;
     constexpr int Attempts = 100;
     for (int attempt = 1;; ++attempt) {
         path_ = CandidateName(target, serial++);
         try {
-            file_ = FileDescriptor::Open(path_, O_WRONLY | O_CREAT | O_EXCL, 0666);
+            file_ = FileDescriptor::Open(path_, O_WRONLY | O_CREAT | O_EXCL, mode);
             return;
         } catch (const EInOutError& e) {
             if (e.ErrorCode() != EEXIST || attempt == Attempts)

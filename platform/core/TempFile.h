@@ -6,11 +6,13 @@
 
 #include <string>
 
+#include <sys/types.h>
+
 class TempFile {
 public:
-    // Creates the file in the directory of target, mode 0666 less the umask.
+    // Creates the file in the directory of target, with mode less the umask.
     // Raises EInOutError when the directory refuses it.
-    explicit TempFile(const std::string& target);
+    TempFile(const std::string& target, mode_t mode);
     TempFile(const TempFile&) = delete;
     TempFile& operator=(const TempFile&) = delete;
     // Removes the file unless it was committed.

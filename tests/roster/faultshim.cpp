@@ -5,6 +5,7 @@
 //
 //   count         nothing; the names of the calls go to the file FAULT_TRACE
 //   fail:n:errno  call n fails with that errno and does nothing
+//   failfrom:n:errno  so do call n and every call after it (a disk gone bad)
 //   short:n       call n, a write, writes only half of what it was given
 //   kill:n        the process is killed (SIGKILL) just before call n
 //
@@ -26,7 +27,7 @@
 
 namespace {
 
-enum Mode { Count, Fail, Short, Kill };
+enum Mode { Count, Fail, FailFrom, Short, Kill };
 
 bool armed = false;
 Mode mode = Count;
@@ -42,6 +43,8 @@ void ReadPlan()
         mode = Count;
     else if (std::sscanf(plan, "fail:%d:%d", &target, &failErrno) == 2)
         mode = Fail;
+    else if (std::sscanf(plan, "failfrom:%d:%d", &target, &failErrno) == 2)
+        mode = FailFrom;
     else if (std::sscanf(plan, "short:%d", &target) == 1)
         mode = Short;
     else if (std::sscanf(plan, "kill:%d", &target) == 1)
@@ -57,6 +60,10 @@ int Step(const char* name)
     if (mode == Count) {
         std::strncat(trace, name, sizeof trace - std::strlen(trace) - 2);
         std::strncat(trace, "\n", sizeof trace - std::strlen(trace) - 1);
+    }
+    if (mode == FailFrom && calls >= target) {
+        errno = failErrno;
+        return 1;
     }
     if (calls != target)
         return 0;

@@ -795,9 +795,11 @@ namespace {
 // save in place must give its size back too) or longer (it must give its
 // tail back), in a directory that takes new files or, for the save in
 // place, none.
+// The old file is its owner's alone, so that what a killed save leaves
+// behind shows whether the new contents were open to others meanwhile.
 void PrepareFaultRun(const GameDir& game, bool inPlace, const QByteArray& old)
 {
-    game.Plant(old);
+    game.Plant(old, 0600);
     if (inPlace)
         GameDir::SetMode(game.Dir(), 0555);
 }
@@ -865,6 +867,10 @@ void TestMonsterFile::faultAtEveryCall_data()
                 // old tail after them (which a load ignores): not tried.
                 if (!inPlace || old.size() < FileSize || calls[n - 1] != "ftruncate")
                     QTest::addRow("%s: killed before it", qPrintable(call)) << inPlace << old << QStringLiteral("kill:%1").arg(n) << 0;
+                // A disk gone bad fails the putting back as well.
+                if (inPlace)
+                    QTest::addRow("%s and every call after it fail", qPrintable(call))
+                        << inPlace << old << QStringLiteral("failfrom:%1:%2").arg(n).arg(EIO) << EIO;
             }
         }
     }
@@ -881,15 +887,25 @@ void TestMonsterFile::faultAtEveryCall()
     PrepareFaultRun(game, inPlace, old);
     const ChildEnd end = game.Spawn("save", {}, As::Unprivileged, FaultEnvironment(plan));
     const QByteArray after = ReadAll(game.Path());
+    const QString failed = QString::fromStdString(EInOutError::MessageFor(error));
     if (plan.startsWith("kill")) {
         QVERIFY(end.killed);
         QVERIFY2(after == old || after == NewContents, qPrintable(QStringLiteral("%1 bytes").arg(after.size())));
+        for (const QString& left : game.Entries()) {
+            struct stat status;
+            QVERIFY(::stat(QFile::encodeName(game.Dir() + "/" + left), &status) == 0);
+            QVERIFY2((status.st_mode & 077) == 0, qPrintable(left + " is open to others"));
+        }
         // The next save clears up what the killed one left behind.
         QCOMPARE(game.Child("save"), QString("ok"));
+    } else if (plan.startsWith("failfrom") && end.output != failed && end.output != "ok") {
+        // Only when the old contents could not be put back may the file
+        // differ, and then the error says so.
+        QVERIFY2(end.output.startsWith(failed + "; vmobs.dat could not be put back"), qPrintable(end.output));
     } else if (end.output == "ok") {
         QCOMPARE(after, NewContents);
     } else {
-        QCOMPARE(end.output, QString::fromStdString(EInOutError::MessageFor(error)));
+        QCOMPARE(end.output, failed);
         QVERIFY2(after == old, qPrintable(QStringLiteral("%1 bytes").arg(after.size())));
     }
     GameDir::SetMode(game.Dir(), 0755);
