@@ -7,7 +7,7 @@ set -euo pipefail
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 . "$repo/scripts/deps.sh"
 monedit_install_missing "${MONEDIT_PACKAGES[@]}" "${MONEDIT_PACKAGING_PACKAGES[@]}"
-cmake -S "$repo" -B "$repo/build" -G Ninja >/dev/null
+cmake -S "$repo" -B "$repo/build" -G Ninja -DMONEDIT_TESTS=OFF >/dev/null
 cmake --build "$repo/build"
 deb=$("$repo/scripts/makedeb.sh" "$repo/build" "$repo/build/packages")
 echo "Package: $deb"

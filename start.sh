@@ -6,7 +6,7 @@ repo=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 game_dir=$(cd "${1:-$PWD}" && pwd)
 . "$repo/scripts/deps.sh"
 monedit_install_missing "${MONEDIT_PACKAGES[@]}"
-cmake -S "$repo" -B "$repo/build" -G Ninja -DMONEDIT_BENCH=OFF >/dev/null
+cmake -S "$repo" -B "$repo/build" -G Ninja -DMONEDIT_BENCH=OFF -DMONEDIT_TESTS=OFF >/dev/null
 cmake --build "$repo/build" --target monedit
 cd "$game_dir"
 exec "$repo/build/editor/monedit"

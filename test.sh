@@ -9,12 +9,12 @@ monedit_install_missing "${MONEDIT_PACKAGES[@]}" "${MONEDIT_TEST_PACKAGES[@]}"
 jobs=$(nproc)
 
 # Warnings are errors here, as in CI.
-cmake -S "$repo" -B "$repo/build" -G Ninja -DMONEDIT_BENCH=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+cmake -S "$repo" -B "$repo/build" -G Ninja -DMONEDIT_BENCH=ON -DMONEDIT_TESTS=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 cmake --build "$repo/build" -j "$jobs"
 ctest --test-dir "$repo/build" --output-on-failure -j "$jobs"
 
 cmake -S "$repo" -B "$repo/build-asan" -G Ninja \
   -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
-  -DMONEDIT_SANITIZE=ON -DMONEDIT_FUZZ=ON -DMONEDIT_BENCH=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+  -DMONEDIT_SANITIZE=ON -DMONEDIT_FUZZ=ON -DMONEDIT_BENCH=OFF -DMONEDIT_TESTS=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 cmake --build "$repo/build-asan" -j "$jobs"
 ctest --test-dir "$repo/build-asan" --output-on-failure -j "$jobs"

@@ -7,6 +7,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QHash>
 #include <QPointer>
 #include <QTimer>
@@ -50,8 +51,12 @@ public:
             QAccessibleWidget::doAction(action);
             return;
         }
-        QTimer::singleShot(0, widget(), [target = QPointer<QObject>(widget())] {
+        QTimer::singleShot(0, widget(), [target = QPointer<QWidget>(widget())] {
             if (!target)
+                return;
+            // A click cannot reach a window under an open modal box, and
+            // neither may a screen reader's press.
+            if (const QWidget* modal = QApplication::activeModalWidget(); modal && modal != target->window())
                 return;
             if (const auto press = presses().value(target.data()))
                 press();

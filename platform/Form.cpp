@@ -332,8 +332,12 @@ void Form::notify(const NotifyEvent& event)
 
 void Form::Close()
 {
+    // A form whose controls are going can no longer ask whether it may
+    // close, and must not close without asking.
+    if (takenApart_)
+        return;
     bool canClose = true;
-    if (OnCloseQuery && !takenApart_) {
+    if (OnCloseQuery) {
         bool failed = true;
         Guarded([&] {
             OnCloseQuery(canClose);

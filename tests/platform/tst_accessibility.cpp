@@ -23,6 +23,7 @@ private slots:
     void controlsAreReported_data();
     void controlsAreReported();
     void pressRunsTheCommandFromTheEventLoop();
+    void pressDoesNotReachUnderAModalBox();
     void formIsAFrameOrAModalDialog();
 };
 
@@ -112,6 +113,37 @@ void TestAccessibility::pressRunsTheCommandFromTheEventLoop()
     QTRY_COMPARE(f.clicks, 1);
     QTRY_COMPARE(f.enters, 1);
     QCOMPARE(f.proxy.Text(), std::string("TabSave"));
+}
+
+// As a click cannot: a command of the window under an open modal box does
+// not run, one of the box does.
+void TestAccessibility::pressDoesNotReachUnderAModalBox()
+{
+    Fixture f;
+    f.form.Show();
+    Form box("Box");
+    Picture ok(box, "OK");
+    ok.SetAccessibleName("OK");
+    int oks = 0;
+    ok.OnClick = [&] {
+        ++oks;
+        box.SetModalResult(1);
+    };
+    const auto press = [](Control& control) {
+        QAccessible::queryAccessibleInterface(control.Widget())
+            ->actionInterface()
+            ->doAction(QAccessibleActionInterface::pressAction());
+    };
+    QTimer::singleShot(50, [&] {
+        press(f.command);
+        press(f.proxy);
+        QTimer::singleShot(50, [&] { press(ok); });
+    });
+    QCOMPARE(box.ShowModal(), 1);
+    QCOMPARE(oks, 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(f.clicks, 0);
+    QCOMPARE(f.enters, 0);
 }
 
 void TestAccessibility::formIsAFrameOrAModalDialog()

@@ -88,6 +88,7 @@ private slots:
     void showRunsOnShowThenFocusesFirst();
     void closeAsksOnCloseQuery_data();
     void closeAsksOnCloseQuery();
+    void formWhoseControlsGoNeverClosesUnasked();
     void showModalReturnsTheResult();
     void centredAtFirstShowAndBroughtBack();
 };
@@ -329,6 +330,24 @@ void TestForm::closeAsksOnCloseQuery()
         f.form.Close();
     QCOMPARE(asked, 1);
     QCOMPARE(f.form.Visible(), !allow);
+}
+
+// Once its controls begin to go, a form runs no handler, the close query
+// included, and so it does not close either: never without asking.
+void TestForm::formWhoseControlsGoNeverClosesUnasked()
+{
+    Fixture f;
+    ShowAndExpose(f.form);
+    int asked = 0;
+    f.form.OnCloseQuery = [&](bool& canClose) {
+        ++asked;
+        canClose = false;
+    };
+    f.owned.pop_back();
+    f.form.Close();
+    f.form.Widget()->close();
+    QCOMPARE(asked, 0);
+    QVERIFY(f.form.Visible());
 }
 
 void TestForm::showModalReturnsTheResult()
