@@ -196,6 +196,15 @@ void WriteFileSafely(const std::string& fileName, std::span<const unsigned char>
     if (target.exists)
         file.ChangeMode(target.status.st_mode & 07777);
     file.Sync();
-    temp->CommitOver(target.path);
+    try {
+        temp->CommitOver(target.path);
+    } catch (const EInOutError& e) {
+        // A file that is a mount point of its own (bound into a container,
+        // say) can be rewritten, but nothing can be renamed over it.
+        if (e.ErrorCode() != EBUSY)
+            throw;
+        temp.reset();
+        WriteInPlace(fileName, target, bytes);
+    }
     TempFile::RemoveStale(target.path);
 }

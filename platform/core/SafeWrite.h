@@ -13,8 +13,8 @@
 // this user or of the directory's owner is followed. Refused with "File
 // access denied": an existing file that may not be written or has no write
 // permission bit at all (for root too), and anything but a regular file.
-// When the directory takes no new file, or a new file could not keep the
-// old one's owner, the file is rewritten in place, with its space reserved
+// When the directory takes no new file, a new file could not keep the old
+// one's owner, or the file is a mount point, the file is rewritten in place, with its space reserved
 // first and its old contents put back on failure. A successful save removes
 // the temporary files that killed saves left behind (TempFile::RemoveStale).
 // Raises EInOutError; a failure leaves the old contents and no new file. In

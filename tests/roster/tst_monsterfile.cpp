@@ -275,6 +275,7 @@ private slots:
     void oddTargets();
     void devicesInAPrivateMount_data();
     void devicesInAPrivateMount();
+    void bindMountedFileInAPrivateMount();
     void faultAtEveryCall_data();
     void faultAtEveryCall();
 };
@@ -787,6 +788,31 @@ void TestMonsterFile::devicesInAPrivateMount()
              QStringList({"false", "File access denied", "character special file", ""}));
     // Outside the namespace the directory was never anything but empty.
     QCOMPARE(game.Entries("dev"), QStringList());
+}
+
+// A vmobs.dat bound over from elsewhere (a game in a container) cannot be
+// renamed over: it is rewritten in place, and the file it stands for takes
+// the new contents.
+void TestMonsterFile::bindMountedFileInAPrivateMount()
+{
+    if (geteuid() != 0)
+        QSKIP("binds a file in a private mount namespace: runs as root (as in CI)");
+    GameDir game;
+    game.Plant(OldContents);
+    QVERIFY(QDir(game.Dir()).mkdir("store"));
+    const QString stored = game.Path("store") + "/" + MonsterFile;
+    QVERIFY(QFile::copy(game.Path(), stored));
+    const QString script = QStringLiteral("set -e; mount --bind \"$1\" \"$2\"; \"$3\" --child save");
+    QProcess child;
+    child.setWorkingDirectory(game.Dir());
+    child.start("unshare", {"--mount", "--propagation", "private", "sh", "-c", script, "sh", stored, game.Path(),
+                            ChildProgram::Path()});
+    QVERIFY(child.waitForFinished(60000));
+    QVERIFY2(child.exitCode() == 0, child.readAllStandardError().constData());
+    QCOMPARE(QString::fromLocal8Bit(child.readAllStandardOutput()), QString("ok"));
+    QCOMPARE(ReadAll(stored), NewContents);
+    QCOMPARE(ReadAll(game.Path()), OldContents);  // under the mount, untouched
+    QCOMPARE(game.Entries(), QStringList({"store", MonsterFile}));
 }
 
 namespace {
