@@ -21,20 +21,22 @@ struct Target {
     struct stat status {};
 };
 
-std::string DirectoryPart(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 std::string LinkText(const std::string& link, const struct stat& status)
 {
-    std::string text(std::size_t(status.st_size > 0 ? status.st_size : PATH_MAX), '\0');
-    const ssize_t n = ::readlink(link.c_str(), text.data(), text.size());
-    if (n < 0)
-        throw EInOutError(errno);
-    text.resize(std::size_t(n));
-    return text;
+    // The link may have been made anew, longer, since it was looked at: a
+    // text that fills the buffer is read again into a larger one.
+    for (std::size_t size = std::size_t(status.st_size > 0 ? status.st_size : 0) + 1;; size *= 2) {
+        std::string text(size, '\0');
+        const ssize_t n = ::readlink(link.c_str(), text.data(), text.size());
+        if (n < 0)
+            throw EInOutError(errno);
+        if (std::size_t(n) < size) {
+            text.resize(std::size_t(n));
+            return text;
+        }
+        if (size > PATH_MAX)
+            throw EInOutError(ENAMETOOLONG);
+    }
 }
 
 // Following a link in a sticky directory that anyone may write lets whoever
@@ -43,7 +45,7 @@ std::string LinkText(const std::string& link, const struct stat& status)
 // belongs to this user or to the directory's owner.
 void RequireTrustedLink(const std::string& link, const struct stat& linkStatus)
 {
-    const std::string dir = DirectoryPart(link);
+    const std::string dir = DirectoryOf(link);
     struct stat dirStatus;
     if (::stat(dir.empty() ? "." : dir.c_str(), &dirStatus) != 0)
         throw EInOutError(errno);
@@ -70,7 +72,7 @@ Target Resolve(const std::string& fileName)
             throw EInOutError(ELOOP);
         RequireTrustedLink(target.path, target.status);
         const std::string text = LinkText(target.path, target.status);
-        target.path = text.starts_with('/') ? text : DirectoryPart(target.path) + text;
+        target.path = text.starts_with('/') ? text : DirectoryOf(target.path) + text;
     }
 }
 
@@ -94,9 +96,7 @@ void RequireReplaceable(const Target& target)
 // (EPERM), the file must be saved in place instead.
 void KeepOwner(FileDescriptor& file, const struct stat& old)
 {
-    static const uid_t user = ::geteuid();
-    static const gid_t group = ::getegid();
-    if (old.st_uid != user || old.st_gid != group)
+    if (old.st_uid != ::geteuid() || old.st_gid != ::getegid())
         file.ChangeOwner(old.st_uid, old.st_gid);
 }
 

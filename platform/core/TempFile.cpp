@@ -15,12 +15,6 @@ namespace {
 
 constexpr std::string_view Suffix = ".tmp";
 
-std::string DirectoryOf(const std::string& target)
-{
-    const auto slash = target.rfind('/');
-    return slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-}
-
 std::string BaseOf(const std::string& target)
 {
     const auto slash = target.rfind('/');
@@ -82,6 +76,12 @@ void SyncDirectoryOf(const std::string& target)
 }
 
 } // namespace
+
+std::string DirectoryOf(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
 
 TempFile::TempFile(const std::string& target, mode_t mode)
 {

@@ -8,6 +8,9 @@
 
 #include <sys/types.h>
 
+// The directory part of path with its closing slash; empty for a bare name.
+std::string DirectoryOf(const std::string& path);
+
 class TempFile {
 public:
     // Creates the file in the directory of target, with mode less the umask.
