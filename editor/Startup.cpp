@@ -13,6 +13,8 @@ int RunMonsterEditor(int argc, char** argv)
     Application application(argc, argv);
     SingleInstanceGuard guard(Application::Title());
     if (guard.AnotherCopyRuns()) {
+        if (!guard.HandedOver())
+            return 1;
         ReportHandedOver();
         return 0;
     }

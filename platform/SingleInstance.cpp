@@ -115,6 +115,7 @@ struct Client {
 struct SingleInstanceGuard::Impl {
     FileDescriptor lock;
     bool anotherCopy = false;
+    bool handedOver = false;
     FileDescriptor server;
     std::string serverPath;
     std::unique_ptr<QSocketNotifier> incoming;
@@ -123,7 +124,7 @@ struct SingleInstanceGuard::Impl {
 
     bool takeLock(const std::string& lockPath);
     void listen(const std::string& socketPath);
-    void askRunningCopy(const std::string& socketPath) const;
+    bool askRunningCopy(const std::string& socketPath) const;
     void acceptConnection();
     void readRequest(std::list<Client>::iterator client);
     void bringForward(const std::string& token);
@@ -165,13 +166,14 @@ void SingleInstanceGuard::Impl::listen(const std::string& socketPath)
     QObject::connect(incoming.get(), &QSocketNotifier::activated, incoming.get(), [this] { acceptConnection(); });
 }
 
-void SingleInstanceGuard::Impl::askRunningCopy(const std::string& socketPath) const
+// True when the whole request reached the running copy.
+bool SingleInstanceGuard::Impl::askRunningCopy(const std::string& socketPath) const
 {
     const std::string request = std::string(requestVerb) + ' ' + activationToken() + '\n';
     sockaddr_un address;
     if (!socketAddress(socketPath, address)) {
         warn(socketPath + ": path too long for a socket");
-        return;
+        return false;
     }
     for (int attempt = 0; attempt < connectAttempts; ++attempt) {
         const FileDescriptor socket = FileDescriptor::Adopt(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
@@ -183,15 +185,18 @@ void SingleInstanceGuard::Impl::askRunningCopy(const std::string& socketPath) co
                 const ssize_t n = ::send(socket.Native(), request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
                 if (n < 0 && errno == EINTR)
                     continue;
-                if (n <= 0)
-                    break;
+                if (n <= 0) {
+                    warn("another copy runs, but the request to come forward did not reach it at " + socketPath);
+                    return false;
+                }
                 sent += std::size_t(n);
             }
-            return;
+            return true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(connectTimeoutMs / 2));
     }
     warn("another copy runs, but it did not answer at " + socketPath);
+    return false;
 }
 
 void SingleInstanceGuard::Impl::acceptConnection()
@@ -266,7 +271,7 @@ SingleInstanceGuard::SingleInstanceGuard(const std::string& name)
     const std::string base = *directory + "/" + name;
     impl_->anotherCopy = !impl_->takeLock(base + ".lock");
     if (impl_->anotherCopy) {
-        impl_->askRunningCopy(base + ".socket");
+        impl_->handedOver = impl_->askRunningCopy(base + ".socket");
         // This copy shows no window, so the toolkit would leave the
         // launcher's start-up sequence open.
         CompleteStartup(startEnvironment("DESKTOP_STARTUP_ID"));
@@ -287,6 +292,11 @@ SingleInstanceGuard::~SingleInstanceGuard()
 bool SingleInstanceGuard::AnotherCopyRuns() const
 {
     return impl_->anotherCopy;
+}
+
+bool SingleInstanceGuard::HandedOver() const
+{
+    return impl_->handedOver;
 }
 
 void SingleInstanceGuard::Serve(Form& form)

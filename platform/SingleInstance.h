@@ -18,6 +18,9 @@ public:
     // True when another copy already ran when the guard was created; that
     // copy has then been asked to bring its window forward.
     bool AnotherCopyRuns() const;
+    // True when another copy runs and its request to come forward reached
+    // that copy; standard error has said why when it did not.
+    bool HandedOver() const;
 
     // In the first copy: bring this form forward (restored when minimised)
     // whenever a later copy asks.

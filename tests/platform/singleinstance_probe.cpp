@@ -4,7 +4,8 @@
 // "forward", followed by the activation token that the window layer handed
 // on to the display server (it leaves it in XDG_ACTIVATION_TOKEN, where Qt's
 // Wayland plugin takes it from), and minimises itself again. A later copy prints "another copy"
-// and ends without a window.
+// and ends without a window, or, when its request reached no running copy,
+// "another copy, not reached" and ends with status 1.
 
 #include "platform/Application.h"
 #include "platform/Form.h"
@@ -32,8 +33,8 @@ int main(int argc, char** argv)
     Application application(argc, argv);
     SingleInstanceGuard guard(Application::Title());
     if (guard.AnotherCopyRuns()) {
-        say("another copy");
-        return 0;
+        say(guard.HandedOver() ? "another copy" : "another copy, not reached");
+        return guard.HandedOver() ? 0 : 1;
     }
 
     Form form("Probe");

@@ -13,7 +13,9 @@
 
 #include <cstring>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/stat.h>
@@ -180,6 +182,21 @@ private slots:
         Copy next(environment);
         QVERIFY2(next.says("ready"), "a start after a killed copy did not run");
         checkSecondCopyRaisesFirst(next, environment);
+    }
+
+    // A copy that holds the lock but takes no request (hung, say): a later
+    // copy does not claim to have brought it forward, and ends with an error.
+    void unreachedCopyIsNotReportedAsBroughtForward()
+    {
+        const QByteArray lockPath = QFile::encodeName(runtime_->filePath(probeName + ".lock"));
+        const int lock = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        QVERIFY(lock >= 0);
+        const auto release = qScopeGuard([lock] { ::close(lock); });
+        QVERIFY(::flock(lock, LOCK_EX) == 0);
+        Copy second(environmentWithRuntime(runtime_->path()));
+        QVERIFY(second.says("another copy, not reached"));
+        QVERIFY(second.endsWith(1));
+        QVERIFY(second.errors().contains("did not answer"));
     }
 
     // A runtime directory that others could reach is passed over: the lock
