@@ -2,31 +2,22 @@
 
 #include "platform/Accessibility.h"
 #include "platform/Form.h"
+#include "platform/core/SafeWrite.h"
 #include "platform/qt/PictureFile.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QPixmap>
 
-#include <csignal>
 
 bool Application::terminated_ = false;
 
-namespace {
-
-// A file-size limit then fails the write (EFBIG) instead of killing the
-// program with every edit in it. Set before Qt starts, which may write
-// caches of its own.
-bool IgnoreFileSizeSignal()
-{
-    std::signal(SIGXFSZ, SIG_IGN);
-    return true;
-}
-
-} // namespace
-
 struct Application::Impl {
-    bool fileSizeSignalIgnored = IgnoreFileSizeSignal();
+    // Before Qt starts, which may write caches of its own.
+    bool fileSizeSignalIgnored = [] {
+        IgnoreFileSizeSignal();
+        return true;
+    }();
     QApplication app;
     Impl(int& argc, char** argv) : app(argc, argv) {}
 };

@@ -1,19 +1,17 @@
 // vmobs: exports, imports, checks, compares and shows the monster file of the
 // Varnholt door game from the command line.
 
+#include "platform/core/SafeWrite.h"
 #include "vmobs/CommandLine.h"
 #include "vmobs/Commands.h"
 
 #include <QCoreApplication>
 
-#include <csignal>
 #include <cstdio>
 
 int main(int argc, char** argv)
 {
-    // A file-size limit must fail the write with its error, not kill the
-    // command half-way through rewriting vmobs.dat in place.
-    std::signal(SIGXFSZ, SIG_IGN);
+    IgnoreFileSizeSignal();
     QCoreApplication application(argc, argv);
     TInvocation invocation;
     try {

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
@@ -164,6 +165,11 @@ bool IsRefusal(int errorCode)
 }
 
 } // namespace
+
+void IgnoreFileSizeSignal()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+}
 
 void WriteFileSafely(const std::string& fileName, std::span<const unsigned char> bytes)
 {

@@ -21,3 +21,8 @@
 // the one case where even the old contents could not be written back in
 // place, the error's text says that the file may be damaged.
 void WriteFileSafely(const std::string& fileName, std::span<const unsigned char> bytes);
+
+// A file-size limit then fails a write with its error (EFBIG) instead of
+// killing the program, which in the middle of a save in place would leave
+// the file half new. Every program that saves calls it before it starts.
+void IgnoreFileSizeSignal();
