@@ -49,6 +49,11 @@ void FormWidget::Watch(QWidget* controlWidget)
         inner->installEventFilter(this);
 }
 
+void FormWidget::FocusOn(const QObject* controlWidget)
+{
+    form_->FocusOn(controlWidget, false);
+}
+
 bool FormWidget::event(QEvent* event)
 {
     if (form_->HoldsInput() && isInput(event->type()))

@@ -37,6 +37,9 @@ public:
     // Watches a control's widget (and the widgets inside it) for the Tab
     // keys, mouse presses and focus gained from the toolkit.
     void Watch(QWidget* controlWidget);
+    // Moves the form's focus to the control of this widget, as a click on
+    // it would, without placing the caret.
+    void FocusOn(const QObject* controlWidget);
 
 protected:
     bool event(QEvent* event) override;
