@@ -105,12 +105,14 @@ public:
     }
 
     // A proxy is where its picture is; it is neither hidden nor off the
-    // window, as its own widget is.
+    // window, as its own widget is. What lies beyond the window's edge (of
+    // the About hot area) is not shown and not part of it.
     QRect rect() const override
     {
-        if (const QWidget* place = placeOf())
-            return QRect(place->mapToGlobal(QPoint(0, 0)), place->size());
-        return ControlAccessible::rect();
+        const QWidget* place = placeOf() ? placeOf() : widget();
+        const QWidget* window = place->window();
+        const QRect shown(place->mapToGlobal(QPoint(0, 0)), place->size());
+        return shown.intersected(QRect(window->mapToGlobal(QPoint(0, 0)), window->size()));
     }
 
     QAccessible::State state() const override
@@ -192,6 +194,13 @@ public:
         if (t == QAccessible::Value)
             replaceText(0, characterCount(), text);
     }
+
+    // One line of text: the scroll bars that the rich-text field keeps
+    // switched off are no part of it.
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
 
     QAccessible::State state() const override
     {
