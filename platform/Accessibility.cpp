@@ -193,6 +193,8 @@ public:
     {
         if (t == QAccessible::Value)
             replaceText(0, characterCount(), text);
+        else
+            ControlAccessible::setText(t, text);
     }
 
     // One line of text: the scroll bars that the rich-text field keeps
@@ -234,9 +236,12 @@ public:
     }
     int offsetAtPoint(const QPoint& point) const override { return offsetAt(widget()->mapFromGlobal(point)); }
     void scrollToSubstring(int, int) override {}
-    QString attributes(int offset, int* startOffset, int* endOffset) const override
+    // No attributes, in one run over the whole text (a reader that reads
+    // the text run by run must get every character).
+    QString attributes(int, int* startOffset, int* endOffset) const override
     {
-        *startOffset = *endOffset = offset;
+        *startOffset = 0;
+        *endOffset = characterCount();
         return {};
     }
 
@@ -251,6 +256,10 @@ public:
         QWidget* field = widget();
         runAsInput(field, [field, startOffset, endOffset, whole, text] {
             focusThroughForm(field);
+            // Typing goes where the focus went (an exit step may have sent it
+            // elsewhere).
+            if (field->window()->focusWidget() != field)
+                return;
             // The interface of the field as it is now (it is made anew when
             // the field is reported again).
             auto* self = dynamic_cast<FieldAccessible*>(QAccessible::queryAccessibleInterface(field));

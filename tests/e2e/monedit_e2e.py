@@ -645,6 +645,14 @@ def accessibility_session(ctx):
         # absence of the multi-line one.)
         if has_state(field, pyatspi.STATE_MULTI_LINE):
             raise AssertionError(f"the field {name!r} reports more than one line")
+        # A reader speaks the line at the caret, run of attributes by run: the
+        # runs must cover every character (else "500" is read as "50").
+        text = field.queryText()
+        line = text.getTextAtOffset(text.caretOffset, pyatspi.TEXT_BOUNDARY_LINE_START)[0]
+        _attributes, start, end = text.getAttributeRun(0, False)
+        if line != content(name) or (start, end) != (0, text.characterCount):
+            raise AssertionError(f"the field {name!r} reads {line!r} in a run of {start}..{end}, "
+                                 f"holding {content(name)!r}")
         if name in numbers and field.queryValue().currentValue != float(content(name)):
             raise AssertionError(f"the field {name!r} shows {content(name)!r} and has the value "
                                  f"{field.queryValue().currentValue}")

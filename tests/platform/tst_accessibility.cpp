@@ -274,6 +274,10 @@ void TestAccessibility::fieldsAreOneLineTextsAndNumbersValues()
     QCOMPARE(field->valueInterface()->currentValue().toLongLong(), 2147483646LL);
     int start = -1, end = -1;
     QCOMPARE(field->textInterface()->textAtOffset(0, QAccessible::LineBoundary, &start, &end), QString("2147483646"));
+    // One run of attributes over the whole text: a reader reading run by
+    // run gets every digit.
+    field->textInterface()->attributes(3, &start, &end);
+    QCOMPARE(std::pair(start, end), std::pair(0, 10));
     QCOMPARE(QAccessible::queryAccessibleInterface(rich.Widget())->textInterface()->text(0, 9), QString("Old Troll"));
 }
 
