@@ -531,7 +531,8 @@ def accessibility_session(ctx):
     is a modal alert. Pressing Next moves to record 2. An invalid number set
     through EditableText returns at once and then shows the conversion error;
     the field focused through the bridge runs its enter step, so that what is
-    typed there and left by Tab is saved."""
+    typed there and left by Tab is saved, as is a text set through
+    EditableText."""
     import pyatspi
 
     sample = sample_image(seed=19)
@@ -700,6 +701,12 @@ def accessibility_session(ctx):
     expected.set_text(2, "Name", "Grim Old Troll")
     if content("Name") != "Grim Old Troll":
         raise AssertionError(f"Name shows {content('Name')!r}")
+
+    # A text set through EditableText goes where typing goes, and is saved.
+    texts["Weapon"].queryEditableText().setTextContents("Iron Claw")
+    wait_for(lambda: has_state(texts["Weapon"], pyatspi.STATE_FOCUSED) and content("Weapon") == "Iron Claw",
+             f"Weapon was not edited: {content('Weapon')!r}")
+    expected.set_text(2, "Weapon", "Iron Claw")
 
     editor.click("QuitandSave")
     expect_exit(editor)
