@@ -708,6 +708,10 @@ def accessibility_session(ctx):
              f"Weapon was not edited: {content('Weapon')!r}")
     expected.set_text(2, "Weapon", "Iron Claw")
 
+    # The About hot area's press opens the About box, as its click does.
+    found["About"].queryAction().doAction(press_index(found["About"]))
+    editor.dismiss_about()
+
     editor.click("QuitandSave")
     expect_exit(editor)
     expect_file(ctx.game_file, expected, "after the edits through the bridge")
