@@ -114,3 +114,8 @@ void ReportHandedOver()
 {
     std::fprintf(stderr, "%s: already running; brought the running window forward\n", ProgramName);
 }
+
+void ReportNoDisplay(const std::string& reason)
+{
+    std::fprintf(stderr, "%s: no display to open the window on (%s)\n", ProgramName, reason.c_str());
+}

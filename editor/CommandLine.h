@@ -6,6 +6,7 @@
 // like) pass on to the toolkit; any other argument is refused.
 
 #include <optional>
+#include <string>
 
 // Returns the exit code when the program ends here: 0 after --help or
 // --version, 2 (with a one-line message on standard error) for an argument
@@ -14,3 +15,7 @@ std::optional<int> HandleCommandLine(int argc, const char* const* argv);
 
 // Tells the user at the terminal why a second start ended without a window.
 void ReportHandedOver();
+
+// Tells the user why the window cannot open: there is no display (the reason
+// names the one that failed).
+void ReportNoDisplay(const std::string& reason);

@@ -7,9 +7,15 @@
 #include "platform/SingleInstance.h"
 
 #include <optional>
+#include <string>
 
 int RunMonsterEditor(int argc, char** argv)
 {
+    // Told before the toolkit starts, which would abort the program.
+    if (const std::string problem = Application::PrepareDisplay(argc, argv); !problem.empty()) {
+        ReportNoDisplay(problem);
+        return 1;
+    }
     Application application(argc, argv);
     SingleInstanceGuard guard(Application::Title());
     if (guard.AnotherCopyRuns()) {
