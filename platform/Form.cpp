@@ -236,11 +236,11 @@ void Form::Show()
 {
     if (!shownOnce_) {
         shownOnce_ = true;
-        // The frame is centred, as far as the platform knows it before the
-        // window is mapped.
+        // The whole window is centred, with the frame that the window
+        // manager puts around it.
         widget_->winId();
         if (const QScreen* screen = QGuiApplication::primaryScreen())
-            widget_->move(CentredIn(screen->geometry(), widget_->frameGeometry().size()));
+            widget_->move(CentredIn(screen->geometry(), widget_->size().grownBy(ExpectedFrame(*widget_))));
     }
     const bool wasVisible = widget_->isVisible();
     widget_->show();

@@ -3,15 +3,22 @@
 // in the order they were shown, which tells a message box (and a modal
 // form) the window it belongs over.
 
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
 
 class QWidget;
 
-// Where a window of the given size sits centred in an area, rounded to the
-// nearest pixel (QRect::center() would round down, one pixel up and left).
+// Where a window of the given size sits centred in an area: half the room
+// left over on each side, by integer division (an odd pixel goes below and
+// to the right), as the forms were placed where they were drawn.
 QPoint CentredIn(const QRect& area, const QSize& size);
+
+// The frame that the window manager will put around a window that has not
+// been shown yet, as it reports it when asked (_NET_REQUEST_FRAME_EXTENTS).
+// None where no window manager answers, and elsewhere than on X11.
+QMargins ExpectedFrame(QWidget& window);
 
 // A form's window has been shown: it is now the last one.
 void NoteShown(QWidget* window);
