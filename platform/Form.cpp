@@ -240,7 +240,7 @@ void Form::Show()
         // manager puts around it.
         widget_->winId();
         if (const QScreen* screen = QGuiApplication::primaryScreen())
-            widget_->move(CentredIn(screen->geometry(), widget_->size().grownBy(ExpectedFrame(*widget_))));
+            widget_->move(CentredIn(screen->geometry(), FramedSize(*widget_)));
     }
     const bool wasVisible = widget_->isVisible();
     widget_->show();

@@ -2,6 +2,7 @@
 
 #include "platform/qt/X11.h"
 
+#include <QMargins>
 #include <QPointer>
 #include <QWidget>
 
@@ -25,7 +26,9 @@ QPoint CentredIn(const QRect& area, const QSize& size)
     return {area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2};
 }
 
-QMargins ExpectedFrame(QWidget& window)
+namespace {
+
+QMargins askedFrame(QWidget& window)
 {
     xcb_connection_t* connection = X11Connection();
     if (!connection)
@@ -61,6 +64,14 @@ QMargins ExpectedFrame(QWidget& window)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     } while (std::chrono::steady_clock::now() < deadline);
     return {};
+}
+
+} // namespace
+
+QSize FramedSize(QWidget& window)
+{
+    const QMargins frame = askedFrame(window);
+    return frame.isNull() ? window.frameGeometry().size() : window.size().grownBy(frame);
 }
 
 void NoteShown(QWidget* window)

@@ -3,7 +3,6 @@
 // in the order they were shown, which tells a message box (and a modal
 // form) the window it belongs over.
 
-#include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -15,10 +14,11 @@ class QWidget;
 // to the right), as the forms were placed where they were drawn.
 QPoint CentredIn(const QRect& area, const QSize& size);
 
-// The frame that the window manager will put around a window that has not
-// been shown yet, as it reports it when asked (_NET_REQUEST_FRAME_EXTENTS).
-// None where no window manager answers, and elsewhere than on X11.
-QMargins ExpectedFrame(QWidget& window);
+// The size of a window that has not been shown yet with its frame: on X11
+// the frame that the window manager will put around it, as it reports it
+// when asked (_NET_REQUEST_FRAME_EXTENTS); elsewhere, or where no window
+// manager answers, the frame that the toolkit knows of.
+QSize FramedSize(QWidget& window);
 
 // A form's window has been shown: it is now the last one.
 void NoteShown(QWidget* window);
