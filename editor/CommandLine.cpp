@@ -110,9 +110,12 @@ std::optional<int> HandleCommandLine(int argc, const char* const* argv)
     return std::nullopt;
 }
 
-void ReportHandedOver()
+void ReportHandedOver(bool broughtForward, bool askedDesktop)
 {
-    std::fprintf(stderr, "%s: already running; brought the running window forward\n", ProgramName);
+    const char* what = broughtForward ? "; brought the running window forward"
+        : askedDesktop                ? "; asked the desktop to bring the running window forward"
+                                      : "";
+    std::fprintf(stderr, "%s: already running%s\n", ProgramName, what);
 }
 
 void ReportNoDisplay(const std::string& reason)

@@ -13,8 +13,10 @@
 // the editor does not take. Returns nothing when the editor is to start.
 std::optional<int> HandleCommandLine(int argc, const char* const* argv);
 
-// Tells the user at the terminal why a second start ended without a window.
-void ReportHandedOver();
+// Tells the user at the terminal why a second start ended without a window,
+// and only what the running copy did: brought its window forward, asked the
+// desktop to (which may refuse), or neither.
+void ReportHandedOver(bool broughtForward, bool askedDesktop);
 
 // Tells the user why the window cannot open: there is no display (the reason
 // names the one that failed).

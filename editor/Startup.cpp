@@ -19,9 +19,10 @@ int RunMonsterEditor(int argc, char** argv)
     Application application(argc, argv);
     SingleInstanceGuard guard(Application::Title());
     if (guard.AnotherCopyRuns()) {
-        if (!guard.HandedOver())
+        if (guard.Outcome() == SingleInstanceGuard::Forward::NotReached)
             return 1;
-        ReportHandedOver();
+        ReportHandedOver(guard.Outcome() == SingleInstanceGuard::Forward::Brought,
+                         guard.Outcome() == SingleInstanceGuard::Forward::Asked);
         return 0;
     }
     Application::SetIcon({":/art/icon-16.pixels", ":/art/icon-24.pixels", ":/art/icon-32.pixels",

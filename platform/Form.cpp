@@ -371,7 +371,7 @@ void activate(QWidget& window, const std::string& activationToken)
 
 } // namespace
 
-void Form::BringToFront(const std::string& activationToken)
+bool Form::BringToFront(const std::string& activationToken)
 {
     // Before its first show the window stays hidden: it must not show early.
     if (shownOnce_) {
@@ -380,8 +380,11 @@ void Form::BringToFront(const std::string& activationToken)
         widget_->show();
         widget_->raise();
     }
-    if (!BringModalBoxToFront(activationToken) && shownOnce_)
+    if (BringModalBoxToFront(activationToken))
+        return true;
+    if (shownOnce_)
         activate(*widget_, activationToken);
+    return shownOnce_;
 }
 
 bool Form::BringModalBoxToFront(const std::string& activationToken)
