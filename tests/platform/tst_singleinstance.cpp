@@ -81,6 +81,17 @@ private:
     QProcess process_;
 };
 
+// Takes the one-copy lock as a running copy would; the descriptor, or -1.
+int holdLock(const QString& path)
+{
+    const int lock = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lock >= 0 && ::flock(lock, LOCK_EX) != 0) {
+        ::close(lock);
+        return -1;
+    }
+    return lock;
+}
+
 QProcessEnvironment environmentWithRuntime(const QString& runtimeDir)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -189,11 +200,9 @@ private slots:
     // copy does not claim to have brought it forward, and ends with an error.
     void unreachedCopyIsNotReportedAsBroughtForward()
     {
-        const QByteArray lockPath = QFile::encodeName(runtime_->filePath(probeName + ".lock"));
-        const int lock = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        const int lock = holdLock(runtime_->filePath(probeName + ".lock"));
         QVERIFY(lock >= 0);
         const auto release = qScopeGuard([lock] { ::close(lock); });
-        QVERIFY(::flock(lock, LOCK_EX) == 0);
         Copy second(environmentWithRuntime(runtime_->path()));
         QVERIFY(second.says("another copy, not reached"));
         QVERIFY(second.endsWith(1));
@@ -205,11 +214,9 @@ private slots:
     // claiming that the window came.
     void unansweredRequestIsNotReportedAsBroughtForward()
     {
-        const QByteArray lockPath = QFile::encodeName(runtime_->filePath(probeName + ".lock"));
-        const int lock = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        const int lock = holdLock(runtime_->filePath(probeName + ".lock"));
         QVERIFY(lock >= 0);
         const auto release = qScopeGuard([lock] { ::close(lock); });
-        QVERIFY(::flock(lock, LOCK_EX) == 0);
         const QByteArray path = QFile::encodeName(runtime_->filePath(probeName + ".socket"));
         const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         QVERIFY(listener >= 0);
