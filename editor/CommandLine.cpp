@@ -110,11 +110,11 @@ std::optional<int> HandleCommandLine(int argc, const char* const* argv)
     return std::nullopt;
 }
 
-void ReportHandedOver(bool broughtForward, bool askedDesktop)
+void ReportHandedOver(SingleInstanceGuard::Forward outcome)
 {
-    const char* what = broughtForward ? "; brought the running window forward"
-        : askedDesktop                ? "; asked the desktop to bring the running window forward"
-                                      : "";
+    const char* what = outcome == SingleInstanceGuard::Forward::Brought ? "; brought the running window forward"
+        : outcome == SingleInstanceGuard::Forward::Asked ? "; asked the desktop to bring the running window forward"
+                                                         : "";
     std::fprintf(stderr, "%s: already running%s\n", ProgramName, what);
 }
 

@@ -5,6 +5,8 @@
 // display. The toolkit's own options (-platform, -display, -style and the
 // like) pass on to the toolkit; any other argument is refused.
 
+#include "platform/SingleInstance.h"
+
 #include <optional>
 #include <string>
 
@@ -16,7 +18,7 @@ std::optional<int> HandleCommandLine(int argc, const char* const* argv);
 // Tells the user at the terminal why a second start ended without a window,
 // and only what the running copy did: brought its window forward, asked the
 // desktop to (which may refuse), or neither.
-void ReportHandedOver(bool broughtForward, bool askedDesktop);
+void ReportHandedOver(SingleInstanceGuard::Forward outcome);
 
 // Tells the user why the window cannot open: there is no display (the reason
 // names the one that failed).

@@ -21,8 +21,7 @@ int RunMonsterEditor(int argc, char** argv)
     if (guard.AnotherCopyRuns()) {
         if (guard.Outcome() == SingleInstanceGuard::Forward::NotReached)
             return 1;
-        ReportHandedOver(guard.Outcome() == SingleInstanceGuard::Forward::Brought,
-                         guard.Outcome() == SingleInstanceGuard::Forward::Asked);
+        ReportHandedOver(guard.Outcome());
         return 0;
     }
     Application::SetIcon({":/art/icon-16.pixels", ":/art/icon-24.pixels", ":/art/icon-32.pixels",
