@@ -52,17 +52,6 @@ const QStringList& bundledFaces()
     return faces;
 }
 
-// Wine's clones are bitmap fonts of a single style.
-bool hasStyle(const QString& family, bool bold, bool italic)
-{
-    if (!bold && !italic)
-        return true;
-    const QStringList styles = QFontDatabase::styles(family);
-    return std::any_of(styles.begin(), styles.end(), [&](const QString& style) {
-        return QFontDatabase::bold(family, style) == bold && QFontDatabase::italic(family, style) == italic;
-    });
-}
-
 // Wine's clones carry bitmaps of a few sizes only: on a screen that scales,
 // the glyphs would keep their one-to-one size while the layout grows around
 // them. They are used only where nothing scales, on every screen.
@@ -130,11 +119,11 @@ QFont ToQFont(const FontSpec& spec)
 
 BitmapText::BitmapText(const QFont& font) : plain_(font)
 {
-    const QString family = font.family();
-    if (!bundledFaces().contains(family, Qt::CaseInsensitive))
+    // Wine's clones are bitmap faces of a single style.
+    if (!bundledFaces().contains(font.family(), Qt::CaseInsensitive))
         return;
-    bold_ = font.bold() && !hasStyle(family, true, false);
-    italic_ = font.italic() && !hasStyle(family, false, true);
+    bold_ = font.bold();
+    italic_ = font.italic();
     underline_ = font.underline();
     plain_.setBold(false);
     plain_.setItalic(false);
