@@ -72,7 +72,7 @@ std::string probeDisplay(WindowSystem system, const std::string& address)
     if (!address.empty() && !waylandSocketOpens(address))
         return "could not be opened";
     if (!waylandPluginInstalled())
-        return "is there, but the toolkit's Wayland plugin is not installed (package qt6-wayland)";
+        return "is there, but the toolkit's Wayland plugin, package qt6-wayland, is not installed";
     return {};
 }
 
