@@ -110,7 +110,15 @@ std::optional<int> HandleCommandLine(int argc, const char* const* argv)
     return std::nullopt;
 }
 
-void ReportHandedOver()
+void ReportHandedOver(SingleInstanceGuard::Forward outcome)
 {
-    std::fprintf(stderr, "%s: already running; brought the running window forward\n", ProgramName);
+    const char* what = outcome == SingleInstanceGuard::Forward::Brought ? "; brought the running window forward"
+        : outcome == SingleInstanceGuard::Forward::Asked ? "; asked the desktop to bring the running window forward"
+                                                         : "";
+    std::fprintf(stderr, "%s: already running%s\n", ProgramName, what);
+}
+
+void ReportNoDisplay(const std::string& reason)
+{
+    std::fprintf(stderr, "%s: no display to open the window on (%s)\n", ProgramName, reason.c_str());
 }

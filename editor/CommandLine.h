@@ -5,12 +5,21 @@
 // display. The toolkit's own options (-platform, -display, -style and the
 // like) pass on to the toolkit; any other argument is refused.
 
+#include "platform/SingleInstance.h"
+
 #include <optional>
+#include <string>
 
 // Returns the exit code when the program ends here: 0 after --help or
 // --version, 2 (with a one-line message on standard error) for an argument
 // the editor does not take. Returns nothing when the editor is to start.
 std::optional<int> HandleCommandLine(int argc, const char* const* argv);
 
-// Tells the user at the terminal why a second start ended without a window.
-void ReportHandedOver();
+// Tells the user at the terminal why a second start ended without a window,
+// and only what the running copy did: brought its window forward, asked the
+// desktop to (which may refuse), or neither.
+void ReportHandedOver(SingleInstanceGuard::Forward outcome);
+
+// Tells the user why the window cannot open: there is no display (the reason
+// names the one that failed).
+void ReportNoDisplay(const std::string& reason);

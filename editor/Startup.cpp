@@ -7,15 +7,21 @@
 #include "platform/SingleInstance.h"
 
 #include <optional>
+#include <string>
 
 int RunMonsterEditor(int argc, char** argv)
 {
+    // Told before the toolkit starts, which would abort the program.
+    if (const std::string problem = Application::PrepareDisplay(argc, argv); !problem.empty()) {
+        ReportNoDisplay(problem);
+        return 1;
+    }
     Application application(argc, argv);
     SingleInstanceGuard guard(Application::Title());
     if (guard.AnotherCopyRuns()) {
-        if (!guard.HandedOver())
+        if (guard.Outcome() == SingleInstanceGuard::Forward::NotReached)
             return 1;
-        ReportHandedOver();
+        ReportHandedOver(guard.Outcome());
         return 0;
     }
     Application::SetIcon({":/art/icon-16.pixels", ":/art/icon-24.pixels", ":/art/icon-32.pixels",

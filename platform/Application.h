@@ -15,6 +15,11 @@ class Application {
 public:
     Application(int& argc, char** argv);
     ~Application();
+    // Before the application starts: chooses the window system for a program
+    // started with these arguments (X11 where an X display is offered, see
+    // platform/core/DisplayChoice.h) and makes sure that its display opens.
+    // Returns why there is no display to open the windows on, or empty.
+    static std::string PrepareDisplay(int argc, const char* const* argv);
     // The application title: the executable's base name.
     static std::string Title() { return ProgramTitle(); }
     // The window icon of every form: one picture for each size offered.

@@ -241,11 +241,11 @@ void Form::Show()
 {
     if (!shownOnce_) {
         shownOnce_ = true;
-        // The frame is centred, as far as the platform knows it before the
-        // window is mapped.
+        // The whole window is centred, with the frame that the window
+        // manager puts around it.
         widget_->winId();
         if (const QScreen* screen = QGuiApplication::primaryScreen())
-            widget_->move(CentredIn(screen->geometry(), widget_->frameGeometry().size()));
+            widget_->move(CentredIn(screen->geometry(), FramedSize(*widget_)));
     }
     const bool wasVisible = widget_->isVisible();
     widget_->show();
@@ -376,7 +376,7 @@ void activate(QWidget& window, const std::string& activationToken)
 
 } // namespace
 
-void Form::BringToFront(const std::string& activationToken)
+bool Form::BringToFront(const std::string& activationToken)
 {
     // Before its first show the window stays hidden: it must not show early.
     if (shownOnce_) {
@@ -385,8 +385,11 @@ void Form::BringToFront(const std::string& activationToken)
         widget_->show();
         widget_->raise();
     }
-    if (!BringModalBoxToFront(activationToken) && shownOnce_)
+    if (BringModalBoxToFront(activationToken))
+        return true;
+    if (shownOnce_)
         activate(*widget_, activationToken);
+    return shownOnce_;
 }
 
 bool Form::BringModalBoxToFront(const std::string& activationToken)

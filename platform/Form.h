@@ -74,7 +74,8 @@ public:
     // it and gets the focus, as the form cannot take input meanwhile. A form
     // that has not been shown yet stays hidden; only such a box comes. The
     // token of the desktop's activation (a start-up id on X11) goes along.
-    void BringToFront(const std::string& activationToken = {});
+    // False when nothing came forward (the form not shown yet, no box).
+    bool BringToFront(const std::string& activationToken = {});
     // Brings the open modal box, if any, in front with the focus (also one
     // that is up before any form, as the missing-file warning); false when
     // no box is open.

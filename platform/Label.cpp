@@ -4,9 +4,11 @@
 #include "platform/ErrorHandler.h"
 #include "platform/Form.h"
 #include "platform/qt/Click.h"
+#include "platform/qt/Fonts.h"
 #include "platform/text/Charset.h"
 
 #include <QLabel>
+#include <QPainter>
 
 namespace {
 
@@ -31,6 +33,16 @@ public:
     std::function<void()> FontChanged;
 
 protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        const BitmapText text(font());
+        if (!text.Synthetic()) {
+            QLabel::paintEvent(event);
+            return;
+        }
+        QPainter painter(this);
+        text.Draw(painter, contentsRect(), alignment(), palette().color(foregroundRole()), this->text());
+    }
     void changeEvent(QEvent* event) override
     {
         QLabel::changeEvent(event);
@@ -41,6 +53,12 @@ protected:
     {
         click_.Pressed(*event);
         QLabel::mousePressEvent(event);
+    }
+    void mouseDoubleClickEvent(QMouseEvent* event) override
+    {
+        // Not the toolkit's default, which takes it for another press.
+        click_.DoubleClicked();
+        event->ignore();
     }
     void mouseReleaseEvent(QMouseEvent* event) override
     {
@@ -120,5 +138,7 @@ void Label::FontChanged()
         return;
     LabelWidget* label = labelOf(*this);
     const QSize size = label->fontMetrics().size(Qt::TextSingleLine, label->text());
-    label->resize(size.width(), std::max(size.height(), label->fontMetrics().height()));
+    const BitmapText text(label->font());
+    label->resize(text.Synthetic() ? text.Width(label->text()) : size.width(),
+                  std::max(size.height(), label->fontMetrics().height()));
 }

@@ -23,6 +23,11 @@ protected:
         click_.Pressed(*event);
         event->accept();
     }
+    void mouseDoubleClickEvent(QMouseEvent* event) override
+    {
+        click_.DoubleClicked();
+        event->accept();
+    }
     void mouseReleaseEvent(QMouseEvent* event) override
     {
         event->accept();

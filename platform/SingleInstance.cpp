@@ -16,6 +16,7 @@
 #include "platform/qt/StartupNotification.h"
 
 #include <QByteArray>
+#include <QGuiApplication>
 #include <QSocketNotifier>
 
 #include <cerrno>
@@ -39,6 +40,11 @@
 namespace {
 
 constexpr char requestVerb[] = "raise";
+// The running copy's answer, one word on a line.
+constexpr char broughtAnswer[] = "brought";
+constexpr char askedAnswer[] = "asked";
+constexpr char unableAnswer[] = "unable";
+constexpr int answerTimeoutS = 2;
 constexpr qsizetype maxRequestLength = 4096;
 constexpr int connectAttempts = 30;      // the first copy may not listen yet
 constexpr int connectTimeoutMs = 200;
@@ -115,7 +121,7 @@ struct Client {
 struct SingleInstanceGuard::Impl {
     FileDescriptor lock;
     bool anotherCopy = false;
-    bool handedOver = false;
+    Forward outcome = Forward::NotReached;
     FileDescriptor server;
     std::string serverPath;
     std::unique_ptr<QSocketNotifier> incoming;
@@ -124,10 +130,10 @@ struct SingleInstanceGuard::Impl {
 
     bool takeLock(const std::string& lockPath);
     void listen(const std::string& socketPath);
-    bool askRunningCopy(const std::string& socketPath) const;
+    Forward askRunningCopy(const std::string& socketPath) const;
     void acceptConnection();
     void readRequest(std::list<Client>::iterator client);
-    void bringForward(const std::string& token);
+    Forward bringForward(const std::string& token);
 };
 
 bool SingleInstanceGuard::Impl::takeLock(const std::string& lockPath)
@@ -166,14 +172,55 @@ void SingleInstanceGuard::Impl::listen(const std::string& socketPath)
     QObject::connect(incoming.get(), &QSocketNotifier::activated, incoming.get(), [this] { acceptConnection(); });
 }
 
-// True when the whole request reached the running copy.
-bool SingleInstanceGuard::Impl::askRunningCopy(const std::string& socketPath) const
+namespace {
+
+// The running copy's answer to a request sent on socket; Unable when it
+// gives none (a copy that does not answer, or that went meanwhile).
+SingleInstanceGuard::Forward readAnswer(const FileDescriptor& socket)
+{
+    const timeval timeout{answerTimeoutS, 0};
+    ::setsockopt(socket.Native(), SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    std::string answer;
+    char buffer[32];
+    while (answer.find('\n') == std::string::npos && answer.size() < sizeof buffer) {
+        const ssize_t n = ::read(socket.Native(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        answer.append(buffer, std::size_t(n));
+    }
+    answer = answer.substr(0, answer.find('\n'));
+    if (answer == broughtAnswer)
+        return SingleInstanceGuard::Forward::Brought;
+    if (answer == askedAnswer)
+        return SingleInstanceGuard::Forward::Asked;
+    return SingleInstanceGuard::Forward::Unable;
+}
+
+const char* answerOf(SingleInstanceGuard::Forward outcome)
+{
+    switch (outcome) {
+    case SingleInstanceGuard::Forward::Brought:
+        return broughtAnswer;
+    case SingleInstanceGuard::Forward::Asked:
+        return askedAnswer;
+    default:
+        return unableAnswer;
+    }
+}
+
+} // namespace
+
+// Sends the request and reads the answer; NotReached when the request did
+// not reach the running copy.
+SingleInstanceGuard::Forward SingleInstanceGuard::Impl::askRunningCopy(const std::string& socketPath) const
 {
     const std::string request = std::string(requestVerb) + ' ' + activationToken() + '\n';
     sockaddr_un address;
     if (!socketAddress(socketPath, address)) {
         warn(socketPath + ": path too long for a socket");
-        return false;
+        return Forward::NotReached;
     }
     for (int attempt = 0; attempt < connectAttempts; ++attempt) {
         const FileDescriptor socket = FileDescriptor::Adopt(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
@@ -187,16 +234,16 @@ bool SingleInstanceGuard::Impl::askRunningCopy(const std::string& socketPath) co
                     continue;
                 if (n <= 0) {
                     warn("another copy runs, but the request to come forward did not reach it at " + socketPath);
-                    return false;
+                    return Forward::NotReached;
                 }
                 sent += std::size_t(n);
             }
-            return true;
+            return readAnswer(socket);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(connectTimeoutMs / 2));
     }
     warn("another copy runs, but it did not answer at " + socketPath);
-    return false;
+    return Forward::NotReached;
 }
 
 void SingleInstanceGuard::Impl::acceptConnection()
@@ -238,28 +285,37 @@ void SingleInstanceGuard::Impl::readRequest(std::list<Client>::iterator client)
         return;
     const qsizetype end = client->received.indexOf('\n');
     const QByteArray line = end < 0 || end > maxRequestLength ? QByteArray() : client->received.left(end).trimmed();
+    const qsizetype space = line.indexOf(' ');
+    if (!line.isEmpty() && line.left(space < 0 ? line.size() : space) == requestVerb) {
+        const Forward outcome = bringForward(space < 0 ? std::string() : cleanToken(line.mid(space + 1)));
+        // One short line on a fresh socket: it fits, or the later copy has
+        // gone and does not need it.
+        const std::string answer = std::string(answerOf(outcome)) + '\n';
+        [[maybe_unused]] const ssize_t sent =
+            ::send(client->socket.Native(), answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    }
     // The notifier may not go while it runs this.
     client->readable->setEnabled(false);
     client->readable.release()->deleteLater();
     clients.erase(client);
-    if (line.isEmpty())
-        return;
-    const qsizetype space = line.indexOf(' ');
-    if (line.left(space < 0 ? line.size() : space) != requestVerb)
-        return;
-    bringForward(space < 0 ? std::string() : cleanToken(line.mid(space + 1)));
 }
 
 // A request that comes while the window is not up yet (the start-up warning
 // is open, or the file is being read) does not show it: it shows on its own a
 // moment later, in front, and must not be shown before its time; only the
 // warning comes forward then.
-void SingleInstanceGuard::Impl::bringForward(const std::string& token)
+//
+// A Wayland compositor lets a window come forward only for the activation
+// token of the start that asks (and may still refuse): without one nothing
+// comes, and with one the copy can only say that it asked.
+SingleInstanceGuard::Forward SingleInstanceGuard::Impl::bringForward(const std::string& token)
 {
-    if (form)
-        form->BringToFront(token);
-    else
-        Form::BringModalBoxToFront(token);
+    const bool cameForward = form ? form->BringToFront(token) : Form::BringModalBoxToFront(token);
+    if (!cameForward)
+        return Forward::Unable;
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return token.empty() ? Forward::Unable : Forward::Asked;
+    return Forward::Brought;
 }
 
 SingleInstanceGuard::SingleInstanceGuard(const std::string& name)
@@ -271,7 +327,7 @@ SingleInstanceGuard::SingleInstanceGuard(const std::string& name)
     const std::string base = *directory + "/" + name;
     impl_->anotherCopy = !impl_->takeLock(base + ".lock");
     if (impl_->anotherCopy) {
-        impl_->handedOver = impl_->askRunningCopy(base + ".socket");
+        impl_->outcome = impl_->askRunningCopy(base + ".socket");
         // This copy shows no window, so the toolkit would leave the
         // launcher's start-up sequence open.
         CompleteStartup(startEnvironment("DESKTOP_STARTUP_ID"));
@@ -294,9 +350,9 @@ bool SingleInstanceGuard::AnotherCopyRuns() const
     return impl_->anotherCopy;
 }
 
-bool SingleInstanceGuard::HandedOver() const
+SingleInstanceGuard::Forward SingleInstanceGuard::Outcome() const
 {
-    return impl_->handedOver;
+    return impl_->outcome;
 }
 
 void SingleInstanceGuard::Serve(Form& form)

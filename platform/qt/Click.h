@@ -1,6 +1,8 @@
 #pragma once
 // The click of the widgets that take one (labels and pictures): the left
-// button pressed on the widget and released over it.
+// button pressed on the widget and released over it. The second press of a
+// double click is the double click itself, not the start of another click:
+// a double click is one click.
 
 #include <QMouseEvent>
 #include <QWidget>
@@ -8,6 +10,7 @@
 class ClickTracker {
 public:
     void Pressed(const QMouseEvent& event) { pressed_ = event.button() == Qt::LeftButton; }
+    void DoubleClicked() { pressed_ = false; }
     // True when this release ends a click on widget.
     bool Released(const QMouseEvent& event, const QWidget& widget)
     {

@@ -1,7 +1,10 @@
 #include "platform/qt/Fonts.h"
 
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 #include <QStringList>
 
 #include <algorithm>
@@ -49,18 +52,6 @@ const QStringList& bundledFaces()
     return faces;
 }
 
-// Wine's clones are bitmap fonts of a single style, which no renderer makes
-// bold or italic; such a request goes to the installed substitute.
-bool hasStyle(const QString& family, bool bold, bool italic)
-{
-    if (!bold && !italic)
-        return true;
-    const QStringList styles = QFontDatabase::styles(family);
-    return std::any_of(styles.begin(), styles.end(), [&](const QString& style) {
-        return QFontDatabase::bold(family, style) == bold && QFontDatabase::italic(family, style) == italic;
-    });
-}
-
 // Wine's clones carry bitmaps of a few sizes only: on a screen that scales,
 // the glyphs would keep their one-to-one size while the layout grows around
 // them. They are used only where nothing scales, on every screen.
@@ -99,8 +90,7 @@ void chooseFamily(QFont& font, const FontSpec& spec)
         font.setFamily(face);
         return;
     }
-    if (s->bundledFile && drawsAtNativeSize() && bundledFaces().contains(face, Qt::CaseInsensitive)
-        && hasStyle(face, spec.bold, spec.italic)) {
+    if (s->bundledFile && drawsAtNativeSize() && bundledFaces().contains(face, Qt::CaseInsensitive)) {
         font.setFamily(face);
         return;
     }
@@ -125,4 +115,70 @@ QFont ToQFont(const FontSpec& spec)
     font.setItalic(spec.italic);
     font.setUnderline(spec.underline);
     return font;
+}
+
+BitmapText::BitmapText(const QFont& font) : plain_(font)
+{
+    // Wine's clones are bitmap faces of a single style.
+    if (!bundledFaces().contains(font.family(), Qt::CaseInsensitive))
+        return;
+    bold_ = font.bold();
+    italic_ = font.italic();
+    underline_ = font.underline();
+    plain_.setBold(false);
+    plain_.setItalic(false);
+    plain_.setUnderline(false);
+}
+
+int BitmapText::Width(const QString& text) const
+{
+    const QFontMetrics metrics(plain_);
+    int width = metrics.horizontalAdvance(text);
+    if (bold_ && !text.isEmpty())
+        width += int(text.size()) + 1;
+    if (italic_)
+        width += (metrics.height() - 1) / 2;
+    return width;
+}
+
+void BitmapText::Draw(QPainter& painter, const QRect& rect, Qt::Alignment alignment, const QColor& colour,
+                      const QString& text) const
+{
+    const QFontMetrics metrics(plain_);
+    const int width = Width(text);
+    const int height = metrics.height();
+    // The line is drawn upright into a picture of its own, sheared there, and
+    // put in place.
+    QImage line(std::max(width, 1), height, QImage::Format_ARGB32_Premultiplied);
+    line.fill(Qt::transparent);
+    {
+        QPainter linePainter(&line);
+        linePainter.setFont(plain_);
+        linePainter.setPen(colour);
+        int x = 0;
+        for (const QChar c : text) {
+            linePainter.drawText(x, metrics.ascent(), QString(c));
+            if (bold_)
+                linePainter.drawText(x + 1, metrics.ascent(), QString(c));
+            x += metrics.horizontalAdvance(c) + (bold_ ? 1 : 0);
+        }
+        if (underline_) {
+            const int y = metrics.ascent() + metrics.underlinePos();
+            linePainter.fillRect(0, y, x + (bold_ ? 1 : 0), std::max(metrics.lineWidth(), 1), colour);
+        }
+    }
+    if (italic_) {
+        QImage sheared(line.size(), line.format());
+        sheared.fill(Qt::transparent);
+        for (int y = 0; y < height; ++y) {
+            const int shift = (height - 1 - y) / 2;
+            const auto* from = reinterpret_cast<const QRgb*>(line.constScanLine(y));
+            auto* to = reinterpret_cast<QRgb*>(sheared.scanLine(y));
+            for (int x = 0; x + shift < line.width(); ++x)
+                to[x + shift] = from[x];
+        }
+        line = sheared;
+    }
+    const int left = alignment & Qt::AlignHCenter ? rect.left() + (rect.width() - width) / 2 : rect.left();
+    painter.drawImage(left, rect.top(), line);
 }

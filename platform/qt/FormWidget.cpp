@@ -125,6 +125,19 @@ void FormWidget::paintEvent(QPaintEvent* event)
     form_->FramePainted();
 }
 
+void FormWidget::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // The window has one size. On X11 it offers no maximise; a Wayland
+    // compositor's decoration may (and the compositor may ask for full
+    // screen): the request is taken back at once, in the same batch of
+    // requests, before the window would have to be drawn at the size of the
+    // screen.
+    constexpr Qt::WindowStates resized = Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (event->type() == QEvent::WindowStateChange && (windowState() & resized))
+        setWindowState(windowState() & ~resized);
+}
+
 bool FormWidget::focusNextPrevChild(bool)
 {
     // Qt asks this when the window is activated without a focus child; the

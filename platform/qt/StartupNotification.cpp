@@ -1,39 +1,15 @@
 #include "platform/qt/StartupNotification.h"
 
-#include <QGuiApplication>
+#include "platform/qt/X11.h"
+
 #include <QWindow>
 #include <QWidget>
-
-#include <xcb/xcb.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
 namespace {
-
-xcb_connection_t* x11Connection()
-{
-    if (!qGuiApp)
-        return nullptr;
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
-xcb_atom_t atom(xcb_connection_t* connection, const char* name)
-{
-    const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, false, std::strlen(name), name);
-    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-        xcb_intern_atom_reply(connection, cookie, nullptr), &std::free);
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
-
-xcb_window_t rootOf(xcb_connection_t* connection, xcb_window_t window)
-{
-    const std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
-        xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr), &std::free);
-    return tree ? tree->root : xcb_window_t(XCB_WINDOW_NONE);
-}
 
 // A value of a start-up message: quoted when it holds a blank, a quote or a
 // backslash, those two escaped.
@@ -66,9 +42,9 @@ xcb_timestamp_t timestampOf(const std::string& startupId)
 // the terminating null byte; the window field names a window of the sender.
 void sendStartupMessage(xcb_connection_t* connection, xcb_window_t sender, const std::string& message)
 {
-    const xcb_window_t root = rootOf(connection, sender);
-    const xcb_atom_t begin = atom(connection, "_NET_STARTUP_INFO_BEGIN");
-    const xcb_atom_t more = atom(connection, "_NET_STARTUP_INFO");
+    const xcb_window_t root = X11RootOf(connection, sender);
+    const xcb_atom_t begin = X11Atom(connection, "_NET_STARTUP_INFO_BEGIN");
+    const xcb_atom_t more = X11Atom(connection, "_NET_STARTUP_INFO");
     if (root == XCB_WINDOW_NONE || begin == XCB_ATOM_NONE || more == XCB_ATOM_NONE)
         return;
     const std::size_t length = message.size() + 1;  // with the null byte
@@ -83,17 +59,6 @@ void sendStartupMessage(xcb_connection_t* connection, xcb_window_t sender, const
     }
 }
 
-// Whether a window manager of the freedesktop.org kind runs on the screen.
-bool windowManagerRuns(xcb_connection_t* connection, xcb_window_t root)
-{
-    const xcb_atom_t check = atom(connection, "_NET_SUPPORTING_WM_CHECK");
-    const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
-        xcb_get_property_reply(connection, xcb_get_property(connection, false, root, check, XCB_ATOM_WINDOW, 0, 1),
-                               nullptr),
-        &std::free);
-    return reply && xcb_get_property_value_length(reply.get()) > 0;
-}
-
 // Waits until the server has handled every request sent so far.
 void sync(xcb_connection_t* connection)
 {
@@ -104,7 +69,7 @@ void sync(xcb_connection_t* connection)
 
 void CompleteStartup(const std::string& startupId)
 {
-    xcb_connection_t* connection = x11Connection();
+    xcb_connection_t* connection = X11Connection();
     if (!connection || startupId.empty())
         return;
     // A window of this copy's own, never shown, to send from.
@@ -116,23 +81,23 @@ void CompleteStartup(const std::string& startupId)
 
 void ActivateForStartup(QWidget& window, const std::string& startupId)
 {
-    xcb_connection_t* connection = x11Connection();
+    xcb_connection_t* connection = X11Connection();
     if (!connection)
         return;
     const xcb_window_t id = xcb_window_t(window.winId());
-    const xcb_window_t root = rootOf(connection, id);
+    const xcb_window_t root = X11RootOf(connection, id);
     // On a bare X server the toolkit sets the focus itself, with the time of
     // the last event it saw; a focus change made since (by another client)
     // is newer, and the server ignores the request. There is no window
     // manager to steal the focus from, so it is set with the current time.
-    if (!windowManagerRuns(connection, root))
+    if (!X11WindowManagerRuns(connection, root))
         xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, id, XCB_CURRENT_TIME);
     if (startupId.empty()) {
         xcb_flush(connection);
         return;
     }
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, atom(connection, "_NET_STARTUP_ID"),
-                        atom(connection, "UTF8_STRING"), 8, startupId.size(), startupId.data());
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, X11Atom(connection, "_NET_STARTUP_ID"),
+                        X11Atom(connection, "UTF8_STRING"), 8, startupId.size(), startupId.data());
     // The request to activate, with the time of the start that asked for it
     // rather than the time of this copy's last event.
     if (const xcb_timestamp_t time = timestampOf(startupId); time != XCB_CURRENT_TIME) {
@@ -140,7 +105,7 @@ void ActivateForStartup(QWidget& window, const std::string& startupId)
         event.response_type = XCB_CLIENT_MESSAGE;
         event.format = 32;
         event.window = id;
-        event.type = atom(connection, "_NET_ACTIVE_WINDOW");
+        event.type = X11Atom(connection, "_NET_ACTIVE_WINDOW");
         event.data.data32[0] = 1;  // from an application
         event.data.data32[1] = time;
         xcb_send_event(connection, false, root,

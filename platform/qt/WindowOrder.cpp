@@ -1,9 +1,14 @@
 #include "platform/qt/WindowOrder.h"
 
+#include "platform/qt/X11.h"
+
+#include <QMargins>
 #include <QPointer>
 #include <QWidget>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -18,8 +23,55 @@ std::vector<QPointer<QWidget>>& showOrder()
 
 QPoint CentredIn(const QRect& area, const QSize& size)
 {
-    return {area.x() + qRound((area.width() - size.width()) / 2.0),
-            area.y() + qRound((area.height() - size.height()) / 2.0)};
+    return {area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2};
+}
+
+namespace {
+
+QMargins askedFrame(QWidget& window)
+{
+    xcb_connection_t* connection = X11Connection();
+    if (!connection)
+        return {};
+    const xcb_window_t id = xcb_window_t(window.winId());
+    const xcb_window_t root = X11RootOf(connection, id);
+    if (root == XCB_WINDOW_NONE || !X11WindowManagerRuns(connection, root))
+        return {};
+    const xcb_atom_t request = X11Atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
+    int supportedCount = 0;
+    const auto supported =
+        X11Cardinals(connection, root, X11Atom(connection, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 1024, supportedCount);
+    if (!std::count(supported.get(), supported.get() + supportedCount, request))
+        return {};
+
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = id;
+    event.type = request;
+    xcb_send_event(connection, false, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(connection);
+    // The answer is a property on the window; it is read rather than waited
+    // for as an event, which would take the toolkit's events from it.
+    const xcb_atom_t extents = X11Atom(connection, "_NET_FRAME_EXTENTS");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    do {
+        int got = 0;
+        const auto values = X11Cardinals(connection, id, extents, XCB_ATOM_CARDINAL, 4, got);
+        if (got == 4)
+            return {int(values[0]), int(values[2]), int(values[1]), int(values[3])};
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return {};
+}
+
+} // namespace
+
+QSize FramedSize(QWidget& window)
+{
+    const QMargins frame = askedFrame(window);
+    return frame.isNull() ? window.frameGeometry().size() : window.size().grownBy(frame);
 }
 
 void NoteShown(QWidget* window)

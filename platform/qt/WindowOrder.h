@@ -9,9 +9,16 @@
 
 class QWidget;
 
-// Where a window of the given size sits centred in an area, rounded to the
-// nearest pixel (QRect::center() would round down, one pixel up and left).
+// Where a window of the given size sits centred in an area: half the room
+// left over on each side, by integer division (an odd pixel goes below and
+// to the right), as the forms were placed where they were drawn.
 QPoint CentredIn(const QRect& area, const QSize& size);
+
+// The size of a window that has not been shown yet with its frame: on X11
+// the frame that the window manager will put around it, as it reports it
+// when asked (_NET_REQUEST_FRAME_EXTENTS); elsewhere, or where no window
+// manager answers, the frame that the toolkit knows of.
+QSize FramedSize(QWidget& window);
 
 // A form's window has been shown: it is now the last one.
 void NoteShown(QWidget* window);

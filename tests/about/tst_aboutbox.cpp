@@ -94,40 +94,35 @@ void AboutBoxTest::layout_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("place");
-    QTest::addColumn<bool>("sizedToText");
     QTest::addColumn<bool>("inCredits");
+    // The labels sized to their text are as wide as the bitmap face draws
+    // it, bold as Windows makes it: Version as wide as its place, the title
+    // (a text of this editor's own) and the notice their own widths.
     const struct {
         const char* name;
         QRect place;
-        bool sizedToText = false;
         bool inCredits = false;
     } rows[] = {
         {"Right", {330, -21, 4, 218}},      {"Left", {0, 0, 4, 218}},           {"Angel", {234, 9, 89, 182}},
-        {"VARN", {8, 8, 238, 13}, true},     {"Version", {8, 24, 207, 13}, true}, {"MakerLabel", {2, 176, 145, 13}},
-        {"Copywrite", {8, 162, 85, 13}, true}, {"OK", {151, 164, 66, 22}},      {"Top", {0, 0, 340, 4}},
+        {"VARN", {8, 8, 134, 13}},          {"Version", {8, 24, 207, 13}},       {"MakerLabel", {2, 176, 145, 13}},
+        {"Copywrite", {8, 162, 65, 13}}, {"OK", {151, 164, 66, 22}},          {"Top", {0, 0, 340, 4}},
         {"Bottom", {0, 193, 340, 4}},       {"Credits", {8, 40, 217, 121}},      {"OKtab", {400, 88, 121, 21}},
-        {"cr1", {0, 0, 217, 13}, false, true},   {"cr2", {0, 16, 217, 13}, false, true},
-        {"cr4", {0, 48, 217, 13}, false, true},  {"cr5", {0, 64, 217, 13}, false, true},
-        {"cr7", {0, 96, 217, 13}, false, true},  {"cr8", {0, 112, 217, 13}, false, true},
+        {"cr1", {0, 0, 217, 13}, true},     {"cr2", {0, 16, 217, 13}, true},
+        {"cr4", {0, 48, 217, 13}, true},    {"cr5", {0, 64, 217, 13}, true},
+        {"cr7", {0, 96, 217, 13}, true},    {"cr8", {0, 112, 217, 13}, true},
     };
     for (const auto& r : rows)
-        QTest::newRow(r.name) << r.name << r.place << r.sizedToText << r.inCredits;
+        QTest::newRow(r.name) << r.name << r.place << r.inCredits;
 }
 
 void AboutBoxTest::layout()
 {
     QFETCH(QString, name);
     QFETCH(QRect, place);
-    QFETCH(bool, sizedToText);
     QFETCH(bool, inCredits);
     QWidget* widget = box_->Widget()->findChild<QWidget*>(name);
     QVERIFY(widget);
-    const QRect shown = widget->geometry();
-    QCOMPARE(shown.topLeft(), place.topLeft());
-    if (sizedToText)
-        QVERIFY(shown.height() > 0 && shown.width() > 0);
-    else
-        QCOMPARE(shown.size(), place.size());
+    QCOMPARE(widget->geometry(), place);
     QCOMPARE(widget->parentWidget(), inCredits ? box_->Credits.Widget() : box_->Widget());
     QCOMPARE(box_->Widget()->size(), QSize(334, 197));
 }

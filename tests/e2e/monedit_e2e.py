@@ -35,6 +35,7 @@ import resource
 import select
 import shutil
 import signal
+import socket
 import stat
 import subprocess
 import tempfile
@@ -84,7 +85,12 @@ class Editor:
         env = dict(display.env, QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=self.runtime)
         for variable in ("DESKTOP_STARTUP_ID", "XDG_ACTIVATION_TOKEN", "QT_QPA_PLATFORMTHEME"):
             env.pop(variable, None)
-        env.update(extra_env or {})
+        # A value of None takes the variable away.
+        for variable, value in (extra_env or {}).items():
+            if value is None:
+                env.pop(variable, None)
+            else:
+                env[variable] = value
         self.log = open(os.path.join(artifacts, f"{label}.log"), "wb")
         def limit_file_size():
             # As `ulimit -S -f`: the soft limit only, which the user may raise again.
@@ -438,10 +444,10 @@ def import_while_open_session(ctx):
 
 
 def centred(outer, size):
-    """Where a window of this size sits in the middle of outer (x, y, w, h),
-    rounded to the nearest pixel."""
+    """Where a window of this size sits in the middle of outer (x, y, w, h):
+    half the room left over on each side, by integer division."""
     x, y, w, h = outer
-    return (x + math.floor((w - size[0]) / 2 + 0.5), y + math.floor((h - size[1]) / 2 + 0.5))
+    return (x + (w - size[0]) // 2, y + (h - size[1]) // 2)
 
 
 def desktop_entry_value(key):
@@ -554,6 +560,120 @@ def stacking_session(ctx):
     editor.click("QuitandSave")
     expect_exit(editor)
     expect_file(ctx.game_file, sample, "saved without edits")
+
+
+class WindowManager:
+    """openbox on the display, with its settings and caches in a scratch
+    home; ready once it has taken the screen."""
+
+    def __init__(self, display, artifacts):
+        home = tempfile.mkdtemp(prefix="wm-home-", dir=artifacts)
+        env = dict(display.env, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
+                   XDG_CACHE_HOME=os.path.join(home, "cache"), XDG_DATA_HOME=os.path.join(home, "data"))
+        self.process = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+        deadline = time.monotonic() + 20
+        while "window id #" not in subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=display.env,
+                                                  capture_output=True, text=True).stdout:
+            if time.monotonic() > deadline or self.process.poll() is not None:
+                self.close()
+                raise AssertionError("openbox did not start")
+            time.sleep(0.1)
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            self.process.wait(10)
+
+
+class WaylandSocket:
+    """A socket where a Wayland compositor would listen, which answers
+    nothing: a program that takes it for its display never shows a window."""
+
+    def __init__(self, runtime, name="wayland-e2e"):
+        self.name = name
+        self.socket = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.socket.bind(os.path.join(runtime, name))
+        self.socket.listen(4)
+
+    def close(self):
+        self.socket.close()
+
+
+def framed_session(ctx):
+    """A desktop that offers a Wayland display beside its X display, under a
+    window manager (openbox): the editor opens on the X display; the whole
+    window, with the frame the window manager reports, sits in the middle of
+    the screen by integer division, and so does the About box; a double click
+    on Next moves one record, as one click does."""
+    d = ctx.display
+    wm = WindowManager(d, ctx.artifacts)
+    runtime = tempfile.mkdtemp(prefix="runtime-", dir=ctx.artifacts)
+    os.chmod(runtime, stat.S_IRWXU)
+    wayland = WaylandSocket(runtime)
+    try:
+        sample = sample_image(seed=19)
+        ctx.write_game_file(sample)
+        expected = sample.copy()
+        editor = ctx.start("framed", runtime=runtime,
+                           extra_env={"QT_QPA_PLATFORM": None, "WAYLAND_DISPLAY": wayland.name,
+                                      "XDG_SESSION_TYPE": "wayland"})
+        about = d.wait_window(editor.pid, lambda _n, w, h: (w, h) == ABOUT_SIZE, 30, "About box")
+        main = editor.editor_window()
+        deadline = time.monotonic() + 10
+        while (extents := d.prop(main, "_NET_FRAME_EXTENTS")) is None and time.monotonic() < deadline:
+            time.sleep(0.1)
+        if extents is None:
+            raise AssertionError("openbox put no frame around the window")
+        left, right, top, bottom = (int(v) for v in extents.split(","))
+        x, y, w, h = d.geometry(main)
+        frame = (x - left, y - top)
+        frame_size = (w + left + right, h + top + bottom)
+        screen = (0, 0, *d.size)
+        if frame != centred(screen, frame_size):
+            raise AssertionError(f"the framed window ({frame_size[0]} x {frame_size[1]}, frame {extents}) is at "
+                                 f"{frame}, not centred at {centred(screen, frame_size)}")
+        if d.geometry(about)[:2] != centred(screen, ABOUT_SIZE):
+            raise AssertionError(f"the About box is at {d.geometry(about)[:2]}, not at {centred(screen, ABOUT_SIZE)}")
+        editor.screenshot("framed")
+        d.focus(about)
+        d.key("Return")
+        d.wait_gone(editor.pid, about, what="About box")
+        editor.refocus()
+
+        d.xdo("mousemove", "--window", str(main), "--sync", *map(str, AT["Next"]),
+              "click", "--repeat", "2", "--delay", "80", "1")
+        time.sleep(0.3)
+        editor.replace("Name", "Double Click")
+        d.key("Return")
+        expected.set_text(2, "Name", "Double Click")
+        editor.click("QuitandSave")
+        expect_exit(editor)
+        expect_file(ctx.game_file, expected, "after a double click on Next")
+    finally:
+        wayland.close()
+        wm.close()
+
+
+def no_display_session(ctx):
+    """Without a display that opens, one line on standard error names what is
+    missing and the program ends with status 1, before the toolkit starts."""
+    runtime = tempfile.mkdtemp(prefix="runtime-", dir=ctx.artifacts)
+    os.chmod(runtime, stat.S_IRWXU)
+    unused = ":" + str(int(ctx.display.name[1:]) + 1000)
+    cases = (
+        ({"DISPLAY": None, "WAYLAND_DISPLAY": None},
+         "monedit: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are not set)\n"),
+        ({"DISPLAY": unused, "WAYLAND_DISPLAY": None},
+         f"monedit: no display to open the window on (DISPLAY={unused} could not be opened)\n"),
+        ({"DISPLAY": None, "WAYLAND_DISPLAY": "wayland-none"},
+         "monedit: no display to open the window on (WAYLAND_DISPLAY=wayland-none could not be opened)\n"),
+    )
+    for number, (variables, message) in enumerate(cases):
+        editor = ctx.start(f"nodisplay-{number}", runtime=runtime, extra_env={"QT_QPA_PLATFORM": None, **variables})
+        expect_exit(editor, 1)
+        if editor.output() != message:
+            raise AssertionError(f"with {variables} the program said {editor.output()!r}, not {message!r}")
 
 
 def accessibility_session(ctx):
@@ -760,6 +880,8 @@ CASES = {
     "sizelimit": size_limit_session,
     "import": import_while_open_session,
     "stacking": stacking_session,
+    "framed": framed_session,
+    "nodisplay": no_display_session,
     "accessibility": accessibility_session,
 }
 

@@ -4,7 +4,8 @@
 // "forward", followed by the activation token that the window layer handed
 // on to the display server (it leaves it in XDG_ACTIVATION_TOKEN, where Qt's
 // Wayland plugin takes it from), and minimises itself again. A later copy prints "another copy"
-// and ends without a window, or, when its request reached no running copy,
+// (then "brought forward" when the running copy answered that it came) and
+// ends without a window, or, when its request reached no running copy,
 // "another copy, not reached" and ends with status 1.
 
 #include "platform/Application.h"
@@ -33,8 +34,11 @@ int main(int argc, char** argv)
     Application application(argc, argv);
     SingleInstanceGuard guard(Application::Title());
     if (guard.AnotherCopyRuns()) {
-        say(guard.HandedOver() ? "another copy" : "another copy, not reached");
-        return guard.HandedOver() ? 0 : 1;
+        const bool reached = guard.Outcome() != SingleInstanceGuard::Forward::NotReached;
+        say(reached ? "another copy" : "another copy, not reached");
+        if (guard.Outcome() == SingleInstanceGuard::Forward::Brought)
+            say("brought forward");
+        return reached ? 0 : 1;
     }
 
     Form form("Probe");

@@ -83,7 +83,7 @@ void TestControls::labelSizes()
     Label label(form, "L");
     label.SetAutoSize(autoSize);
     label.SetBounds(8, 8, 238, 40);
-    label.SetFont({"MS Sans Serif", 11, true});
+    label.SetFont({"MS Sans Serif", 11});
     label.SetCaption("Varnholt Monster Editor");
     const QFontMetrics metrics(label.Widget()->font());
     const Bounds b = label.GetBounds();

@@ -11,6 +11,8 @@
 #include <QtMath>
 #include <QtTest>
 
+#include <vector>
+
 Q_DECLARE_METATYPE(FontSpec)
 
 class TestFonts : public QObject {
@@ -23,6 +25,8 @@ private slots:
     void pitchFollowsTheFace();
     void stylesShow_data();
     void stylesShow();
+    void bitmapStylesAsWindowsMakesThem_data();
+    void bitmapStylesAsWindowsMakesThem();
     void smallTextsGrowWithTheScale_data();
     void smallTextsGrowWithTheScale();
 };
@@ -80,15 +84,26 @@ void TestFonts::pitchFollowsTheFace()
 namespace {
 
 // How many pixels a text inks, and where: bold inks more, italic slants.
+// Drawn as a label draws it.
 QImage rendered(const QFont& font, const QString& text)
 {
     QImage image(200, 20, QImage::Format_Grayscale8);
     image.fill(Qt::white);
     QPainter painter(&image);
+    const BitmapText bitmap(font);
+    if (bitmap.Synthetic()) {
+        bitmap.Draw(painter, QRect(2, 4, 196, 16), Qt::AlignLeft, Qt::black, text);
+        return image;
+    }
     painter.setFont(font);
     painter.setPen(Qt::black);
     painter.drawText(2, 15, text);
     return image;
+}
+
+bool inked(const QImage& image, int x, int y)
+{
+    return x >= 0 && x < image.width() && y >= 0 && y < image.height() && qGray(image.pixel(x, y)) < 128;
 }
 
 int inkOf(const QImage& image)
@@ -125,6 +140,60 @@ void TestFonts::stylesShow()
     const QImage plain = rendered(ToQFont(regular), text);
     QVERIFY(inkOf(rendered(ToQFont(bold), text)) > inkOf(plain) * 11 / 10);
     QVERIFY(rendered(ToQFont(italic), text) != plain);
+}
+
+// Where the screen does not scale, the bitmap face's bold is each glyph
+// overstruck one pixel to the right, one pixel wider, and its italic the
+// line sheared by half a pixel a row; elsewhere the outline face draws its
+// own styles.
+void TestFonts::bitmapStylesAsWindowsMakesThem_data()
+{
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("italic");
+    QTest::newRow("bold") << true << false;
+    QTest::newRow("italic") << false << true;
+    QTest::newRow("bold italic") << true << true;
+}
+
+void TestFonts::bitmapStylesAsWindowsMakesThem()
+{
+    QFETCH(bool, bold);
+    QFETCH(bool, italic);
+    const QFont styled = ToQFont({"MS Sans Serif", 11, bold, italic});
+    const BitmapText text(styled);
+    QCOMPARE(text.Synthetic(), qApp->devicePixelRatio() == 1.0);
+    if (!text.Synthetic())
+        return;
+
+    const QFont plainFont = ToQFont({"MS Sans Serif", 11});
+    const QFontMetrics metrics(plainFont);
+    const QString word = QStringLiteral("Version 1.02");
+    const int lineHeight = metrics.height();
+    QCOMPARE(text.Width(word), metrics.horizontalAdvance(word) + (bold ? int(word.size()) + 1 : 0)
+                                   + (italic ? (lineHeight - 1) / 2 : 0));
+
+    const QImage plain = rendered(plainFont, word);
+    const QImage made = rendered(styled, word);
+    // The plain glyphs, each moved right by one pixel per glyph before it.
+    std::vector<int> glyphStart;
+    for (int x = 0, i = 0; i < word.size(); x += metrics.horizontalAdvance(word[i]), ++i)
+        glyphStart.push_back(x);
+    const int top = 4;
+    for (int y = 0; y < plain.height(); ++y) {
+        const int shift = italic && y >= top && y < top + lineHeight ? (lineHeight - 1 - (y - top)) / 2 : 0;
+        for (int x = 0; x < plain.width(); ++x) {
+            // The glyph this plain pixel belongs to.
+            int glyph = 0;
+            while (glyph + 1 < int(glyphStart.size()) && 2 + glyphStart[std::size_t(glyph + 1)] <= x)
+                ++glyph;
+            const int at = x + shift + (bold ? glyph : 0);
+            if (inked(plain, x, y))
+                QVERIFY2(inked(made, at, y) && (!bold || inked(made, at + 1, y)),
+                         qPrintable(QStringLiteral("plain pixel %1,%2").arg(x).arg(y)));
+        }
+    }
+    const int plainInk = inkOf(plain);
+    QVERIFY(bold ? inkOf(made) > plainInk * 3 / 2 : inkOf(made) == plainInk);
 }
 
 // The test runs at several scales (QT_SCALE_FACTOR, see CMakeLists.txt): at

@@ -93,6 +93,8 @@ private slots:
     void formWhoseControlsGoNeverClosesUnasked();
     void showModalReturnsTheResult();
     void centredAtFirstShowAndBroughtBack();
+    void keepsItsSizeWhenAskedToFillTheScreen_data();
+    void keepsItsSizeWhenAskedToFillTheScreen();
 };
 
 void TestForm::moveFromHandlerRunsExitThenEnter_data()
@@ -426,6 +428,30 @@ void TestForm::centredAtFirstShowAndBroughtBack()
     f.form.BringToFront();
     QTRY_VERIFY(!w->isMinimized());
     QVERIFY(f.form.Visible());
+}
+
+void TestForm::keepsItsSizeWhenAskedToFillTheScreen_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::newRow("maximised") << int(Qt::WindowMaximized);
+    QTest::newRow("full screen") << int(Qt::WindowFullScreen);
+    QTest::newRow("both") << int(Qt::WindowMaximized | Qt::WindowFullScreen);
+}
+
+// A decoration's maximise button or the compositor's full-screen key asks
+// the window for a state it cannot take: it stays as it was.
+void TestForm::keepsItsSizeWhenAskedToFillTheScreen()
+{
+    QFETCH(int, state);
+    Fixture f;
+    ShowAndExpose(f.form);
+    QWidget* w = f.form.Widget();
+    const QRect before = w->geometry();
+    w->setWindowState(Qt::WindowStates(state));
+    QCOMPARE(w->windowState(), Qt::WindowNoState);
+    QTest::qWait(50);
+    QCOMPARE(w->geometry(), before);
+    QCOMPARE(w->windowState(), Qt::WindowNoState);
 }
 
 QTEST_MAIN(TestForm)

@@ -81,6 +81,17 @@ private:
     QProcess process_;
 };
 
+// Takes the one-copy lock as a running copy would; the descriptor, or -1.
+int holdLock(const QString& path)
+{
+    const int lock = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lock >= 0 && ::flock(lock, LOCK_EX) != 0) {
+        ::close(lock);
+        return -1;
+    }
+    return lock;
+}
+
 QProcessEnvironment environmentWithRuntime(const QString& runtimeDir)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -98,6 +109,7 @@ void checkSecondCopyRaisesFirst(Copy& first, const QProcessEnvironment& environm
 {
     Copy second(environment);
     QVERIFY(second.says("another copy"));
+    QVERIFY(second.says("brought forward"));
     QVERIFY(second.endsWith(0));
     const QByteArray forward = token.isEmpty() ? "forward" : "forward " + token;
     QVERIFY2(first.says(forward), "the running copy did not come forward: " + forward);
@@ -188,15 +200,37 @@ private slots:
     // copy does not claim to have brought it forward, and ends with an error.
     void unreachedCopyIsNotReportedAsBroughtForward()
     {
-        const QByteArray lockPath = QFile::encodeName(runtime_->filePath(probeName + ".lock"));
-        const int lock = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        const int lock = holdLock(runtime_->filePath(probeName + ".lock"));
         QVERIFY(lock >= 0);
         const auto release = qScopeGuard([lock] { ::close(lock); });
-        QVERIFY(::flock(lock, LOCK_EX) == 0);
         Copy second(environmentWithRuntime(runtime_->path()));
         QVERIFY(second.says("another copy, not reached"));
         QVERIFY(second.endsWith(1));
         QVERIFY(second.errors().contains("did not answer"));
+    }
+
+    // A copy that takes the request but gives no answer (one that cannot
+    // tell, or is stuck): the later copy ends as handed over, without
+    // claiming that the window came.
+    void unansweredRequestIsNotReportedAsBroughtForward()
+    {
+        const int lock = holdLock(runtime_->filePath(probeName + ".lock"));
+        QVERIFY(lock >= 0);
+        const auto release = qScopeGuard([lock] { ::close(lock); });
+        const QByteArray path = QFile::encodeName(runtime_->filePath(probeName + ".socket"));
+        const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        QVERIFY(listener >= 0);
+        const auto closeIt = qScopeGuard([listener] { ::close(listener); });
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
+        QVERIFY(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0);
+        QVERIFY(::listen(listener, 4) == 0);
+
+        Copy second(environmentWithRuntime(runtime_->path()));
+        QVERIFY(second.endsWith(0));
+        QVERIFY(second.says("another copy"));
+        QVERIFY(!second.says("brought forward"));
     }
 
     // A runtime directory that others could reach is passed over: the lock
