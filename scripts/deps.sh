@@ -5,6 +5,7 @@
 MONEDIT_PACKAGES=(
   cmake ninja-build g++ pkg-config python3
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-svg-dev libxcb1-dev
+  libcli11-dev nlohmann-json3-dev
   fonts-liberation fonts-dejavu-core fonts-wine
 )
 MONEDIT_PACKAGING_PACKAGES=(dpkg-dev file)

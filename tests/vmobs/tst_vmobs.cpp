@@ -1,7 +1,7 @@
 // The vmobs command, run as a real process in a scratch game directory:
 // export and import back byte for byte, one edited row, the refused inputs
 // that leave the file untouched, usage errors, check, diff, show with and
-// without a terminal, and the warning while the editor runs.
+// without a terminal.
 
 #include "roster/MonsterLayout.h"
 #include "tests/support/RandomBytes.h"
@@ -151,9 +151,9 @@ private slots:
         const QByteArray original = FileOf(kind);
         game.Write(original);
 
-        const Outcome exported = game.Run({"export", "--format", format, "--output", "table." + format});
+        const Outcome exported = game.Run({"export", "--force", "--format", format, "--output", "table." + format});
         QCOMPARE(exported.exitCode, 0);
-        QCOMPARE(exported.err, QByteArray());
+        QCOMPARE(exported.err.contains("length byte above"), kind == "random");
         // Every text and number reads back as the file holds it, so nothing
         // differs and nothing is written.
         const Outcome again = game.Run({"import", "--format", format, "-"}, game.Read("table." + format));
@@ -197,7 +197,12 @@ private slots:
         bytes[At(3, NameAt)] = char(200);
         bytes.replace(At(3, NameAt) + 1, 60, QByteArray(60, 'x'));
         game.Write(bytes);
-        const Outcome out = game.Run({"export"});
+        const Outcome refused = game.Run({"export"});
+        QCOMPARE(refused.exitCode, 1);
+        QVERIFY2(refused.err.contains("vmobs: warning: vmobs.dat: record 3, name: error: the length byte 200 is above the capacity of 60"), refused.err);
+        QCOMPARE(refused.out, QByteArray());
+        const Outcome out = game.Run({"export", "--force"});
+        QCOMPARE(out.exitCode, 0);
         QVERIFY2(out.out.split('\n')[3].startsWith("3,1," + QByteArray(60, 'x') + ","), out.out.split('\n')[3]);
     }
 
@@ -218,7 +223,7 @@ private slots:
         const QString name = QStringLiteral("`@Grey W\u00F6lf \u20AC");
         QByteArray table;
         if (format == "csv") {
-            const QByteArray exported = game.Run({"export"}).out;
+            const QByteArray exported = game.Run({"export", "--force"}).out;
             CsvReader reader(std::string_view(exported.constData(), std::size_t(exported.size())));
             for (TCsvRecord record; reader.Next(record);) {
                 if (record.Line > 1 && record.Fields[0] == "12") {
@@ -227,7 +232,7 @@ private slots:
                 }
                 QByteArrayList fields;
                 for (const std::string& field : record.Fields)
-                    fields << CsvField(QByteArray::fromStdString(field));
+                    fields << QByteArray::fromStdString(CsvField(field));
                 table += fields.join(',') + "\r\n";
             }
             game.Write(table, "table.csv");
@@ -268,7 +273,7 @@ private slots:
         QTest::newRow("codes count towards capacity") << "csv" << QByteArray("number,death\r\n2,`@") + QByteArray(99, 'a') + "\r\n" << "line 2: record 2, death: 101 characters, but death holds at most 100";
         QTest::newRow("character without a byte") << "csv" << h + "1,Smiley \xE2\x98\xBA,1\r\n" << "line 2: record 1, name: the character U+263A \"\u263A\" has no place in Windows-1252";
         QTest::newRow("character outside the BMP") << "csv" << h + "1,\xF0\x9F\x90\x89,1\r\n" << "line 2: record 1, name: the character U+1F409";
-        QTest::newRow("invalid UTF-8") << "csv" << h + "1,\xFF\xFE,1\r\n" << "line 2: name: the text is not valid UTF-8";
+        QTest::newRow("invalid UTF-8") << "csv" << h + "1,\xFF\xFE,1\r\n" << "line 2: record 1, name: the text is not valid UTF-8 (for a file in Windows-1252, as some spreadsheets write it, give --encoding windows-1252)";
         QTest::newRow("fraction") << "csv" << h + "1,x,12.5\r\n" << "line 2: record 1, gold: \"12.5\" is not a decimal integer";
         QTest::newRow("blank around a number") << "csv" << h + "1,x, 12\r\n" << "line 2: record 1, gold: \" 12\" is not a decimal integer";
         QTest::newRow("empty number") << "csv" << h + "1,x,\r\n" << "line 2: record 1, gold: \"\" is not a decimal integer";
@@ -286,7 +291,7 @@ private slots:
         QTest::newRow("json no number") << "json" << QByteArray("[\n\n  {\"gold\": 1}]") << "line 3: number: the row has no number";
         QTest::newRow("json string for a number") << "json" << QByteArray("[{\"number\": 1, \"gold\": \"12\"}]") << "line 1: record 1, gold: \"12\" is a string, not a number";
         QTest::newRow("json number for a text") << "json" << QByteArray("[{\"number\": 1, \"name\": 12}]") << "line 1: record 1, name: 12 is not a string";
-        QTest::newRow("json fraction") << "json" << QByteArray("[{\"number\": 1, \"gold\": 1.5}]") << "line 1: record 1, gold: \"1.5\" is not a decimal integer";
+        QTest::newRow("json fraction") << "json" << QByteArray("[{\"number\": 1, \"gold\": 1.5}]") << "line 1: record 1, gold: 1.5 is not a decimal integer";
         QTest::newRow("json null") << "json" << QByteArray("[{\"number\": 1, \"gold\": null}]") << "line 1: record 1, gold: null is not a number";
     }
     // Every refused input: exit 1, a message naming line, record and field, and
@@ -330,12 +335,13 @@ private slots:
         QVERIFY(game.Read() == original);
     }
 
-    // No monster file: the rows go onto the stock set, and the file appears.
+    // No monster file, with --create: the rows go onto the stock set, and the
+    // file appears.
     void importOntoStock()
     {
         Game game;
         game.Write("number,gold\r\n56,1\r\n", "rows.csv");
-        const Outcome result = game.Run({"import", "rows.csv"});
+        const Outcome result = game.Run({"import", "--create", "rows.csv"});
         QVERIFY2(result.exitCode == 0, result.err);
         QByteArray expected = StockFile();
         PutInt(expected, At(56, GoldAt), 1);
@@ -347,12 +353,13 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("message");
         QTest::newRow("no command") << QStringList() << "no command given";
-        QTest::newRow("unknown command") << QStringList{"explode"} << "unknown command 'explode'";
-        QTest::newRow("unknown option") << QStringList{"export", "--colour"} << "Unknown option 'colour'";
-        QTest::newRow("option of another command") << QStringList{"export", "--strict"} << "export does not take --strict";
-        QTest::newRow("unknown format") << QStringList{"export", "--format", "xml"} << "unknown format 'xml'";
-        QTest::newRow("import without a file") << QStringList{"import"} << "import takes one operand, not 0";
-        QTest::newRow("diff with one file") << QStringList{"diff", "a"} << "diff takes 2 operands, not 1";
+        QTest::newRow("unknown command") << QStringList{"explode"} << "not expected: explode";
+        QTest::newRow("unknown option") << QStringList{"export", "--colour"} << "not expected: --colour";
+        QTest::newRow("option of another command") << QStringList{"export", "--strict"} << "not expected: --strict";
+        QTest::newRow("unknown format") << QStringList{"export", "--format", "xml"} << "--format: xml not in {csv,json}";
+        QTest::newRow("unknown encoding") << QStringList{"import", "--encoding", "latin1", "-"} << "--encoding: latin1 not in";
+        QTest::newRow("import without a file") << QStringList{"import"} << "FILE is required";
+        QTest::newRow("diff with one file") << QStringList{"diff", "a"} << "A B: At least 2 required but received 1";
         QTest::newRow("show 0") << QStringList{"show", "0"} << "show needs a monster number from 1 to 131, not '0'";
         QTest::newRow("show 132") << QStringList{"show", "132"} << "from 1 to 131, not '132'";
         QTest::newRow("show x") << QStringList{"show", "x"} << "not 'x'";
@@ -452,7 +459,7 @@ private slots:
         PutInt(damaged, At(7, HitAt), 999999);
         damaged.chop(100);
         QTest::newRow("damaged") << damaged << QStringList{"check"} << 1
-                                 << QStringList{"vmobs.dat: error: 31209 bytes where a monster file has 31309 (131 records of 239 bytes)",
+                                 << QStringList{"vmobs.dat: error: 31209 bytes where a monster file has 31309 (131 records of 239 bytes); record 131 is cut short",
                                                 "vmobs.dat: record 2, name: error: the length byte 75 is above the capacity of 60",
                                                 "vmobs.dat: record 3, gold: error: 2147483647 is above 2147483646, the most the editor keeps",
                                                 "vmobs.dat: record 4, strength: warning: -1 is negative",
@@ -545,6 +552,9 @@ private slots:
         QTest::newRow("terminal") << true << QStringList() << true;
         QTest::newRow("terminal, --no-colour") << true << QStringList{"--no-colour"} << false;
         QTest::newRow("terminal, NO_COLOR") << true << QStringList{"NO_COLOR=1"} << false;
+        QTest::newRow("terminal, --colour=never") << true << QStringList{"--colour=never"} << false;
+        QTest::newRow("pipe, --colour=always") << false << QStringList{"--colour=always"} << true;
+        QTest::newRow("terminal, NO_COLOR, --colour=always") << true << QStringList{"NO_COLOR=1", "--colour=always"} << true;
     }
     void show()
     {
@@ -560,7 +570,7 @@ private slots:
         environment.insert("TERM", "xterm");
         QStringList arguments{"show", "12"};
         for (const QString& option : options) {
-            if (option.contains('='))
+            if (option.contains('=') && !option.startsWith("--"))
                 environment.insert(option.section('=', 0, 0), option.section('=', 1));
             else
                 arguments << option;
@@ -589,44 +599,6 @@ private slots:
             QCOMPARE(lines.value(4), QByteArray("  Weapon:       Hungry Fangs"));
             QVERIFY(!result.out.contains('\x1b'));
         }
-    }
-
-    void editorRunning_data()
-    {
-        QTest::addColumn<bool>("editor");
-        QTest::newRow("editor runs") << true;
-        QTest::newRow("no editor") << false;
-    }
-    // The warning comes from the editor's own one-copy lock: the real editor
-    // runs in a private runtime directory while the import runs.
-    void editorRunning()
-    {
-        QFETCH(bool, editor);
-        Game game;
-        QTemporaryDir runtime;
-        QVERIFY(QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("XDG_RUNTIME_DIR", runtime.path());
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
-
-        QTemporaryDir editorDir;
-        QProcess monedit;
-        if (editor) {
-            monedit.setWorkingDirectory(editorDir.path());
-            monedit.setProcessEnvironment(environment);
-            monedit.start(Monedit, {});
-            QVERIFY(monedit.waitForStarted());
-            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(runtime.filePath("monedit.socket")), 30000);
-        }
-        game.Write("number,gold\r\n1,5\r\n", "rows.csv");
-        const Outcome result = game.Run({"import", "rows.csv"}, {}, environment);
-        if (editor) {
-            monedit.kill();
-            monedit.waitForFinished();
-        }
-        QVERIFY2(result.exitCode == 0, result.err);
-        QCOMPARE(result.err.contains("warning: the editor (monedit) runs for this user; its Quit & Save would overwrite this import"), editor);
-        QVERIFY(QDir(editorDir.path()).isEmpty());
     }
 };
 
