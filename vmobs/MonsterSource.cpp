@@ -43,6 +43,10 @@ FileDescriptor OpenReadable(const std::string& fileName, struct stat& status)
         if (!file.IsOpen())
             throw EInOutError(errno);
     } else {
+        // A socket does not open at all (ENXIO); it is no file to read, as a
+        // device is not.
+        if (::stat(fileName.c_str(), &status) == 0 && S_ISSOCK(status.st_mode))
+            throw EInOutError(EACCES);
         // Without blocking: a FIFO with no writer yet would hold the open.
         file = FileDescriptor::Open(fileName, O_RDONLY | O_NONBLOCK);
     }
