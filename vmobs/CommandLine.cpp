@@ -27,6 +27,7 @@ struct TCommandSpec {
     const char* Name;
     const char* Summary;
     const char* OperandName;  // nullptr: none
+    const char* OperandHelp;
     int Operands;
     unsigned Options;
     TRunCommand Run;
@@ -36,17 +37,18 @@ constexpr std::array<TCommandSpec, 5> Commands{{
     {"export",
      "Write all monsters as CSV (the default) or JSON to standard output, or to --output FILE. A monster file "
      "that is not whole is refused unless --force.",
-     nullptr, 0, FormatOption | OutputOption | ForceOption, RunExport},
+     nullptr, nullptr, 0, FormatOption | OutputOption | ForceOption, RunExport},
     {"import",
      "Apply the rows of FILE (- for standard input) onto the monster file; nothing is written unless every row "
      "is valid.",
-     "FILE", 1, FormatOption | EncodingOption | SeparatorOption | ForceOption | CreateOption | DryRunOption,
+     "FILE", "the table to import (- for standard input)", 1, FormatOption | EncodingOption | SeparatorOption | ForceOption | CreateOption | DryRunOption,
      RunImport},
-    {"check", "Report, one line each, what is wrong with the monster file.", nullptr, 0, StrictOption, RunCheck},
-    {"diff", "List the fields that differ between the monster files A and B, with both values.", "A B", 2, 0,
-     RunDiff},
-    {"show", "Show monster N (1 to 131), in the game's colours when standard output is a terminal.", "N", 1,
-     ColourOption, RunShow},
+    {"check", "Report, one line each, what is wrong with the monster file.", nullptr, nullptr, 0, StrictOption,
+     RunCheck},
+    {"diff", "List the fields that differ between the monster files A and B, with both values.", "A B",
+     "the two monster files (- for standard input)", 2, 0, RunDiff},
+    {"show", "Show monster N (1 to 131), in the game's colours when standard output is a terminal.", "N",
+     "the monster's number", 1, ColourOption, RunShow},
 }};
 
 // Where the parser puts what it reads before it becomes the invocation.
@@ -61,14 +63,17 @@ void AddOptions(CLI::App& command, unsigned options, TInvocation& invocation, TR
         command.add_option("--format", raw.Format, "csv or json; by default a FILE ending in .json is JSON, one "
                                                    "ending in .csv CSV, and anything else is told by its first "
                                                    "character")
-            ->check(CLI::IsMember({"csv", "json"}));
+            ->check(CLI::IsMember({"csv", "json"}))
+            ->type_name("FORMAT");
     if (options & OutputOption)
-        command.add_option("-o,--output", invocation.Output, "write to FILE instead of standard output (-)");
+        command.add_option("-o,--output", invocation.Output, "write to FILE instead of standard output (-)")
+            ->type_name("FILE");
     if (options & StrictOption)
         command.add_flag("--strict", invocation.Strict, "warnings count as problems too");
     if (options & ColourOption) {
         command.add_option("--colour,--color", raw.Colour, "always, never or auto (colour on a terminal)")
-            ->check(CLI::IsMember({"always", "never", "auto"}));
+            ->check(CLI::IsMember({"always", "never", "auto"}))
+            ->type_name("WHEN");
         command.add_flag("--no-colour,--no-color", raw.NoColour, "the same as --colour=never");
     }
     if (options & ForceOption)
@@ -81,11 +86,13 @@ void AddOptions(CLI::App& command, unsigned options, TInvocation& invocation, TR
         command.add_flag("--dry-run", invocation.DryRun, "check everything and say what would change; write nothing");
     if (options & EncodingOption)
         command.add_option("--encoding", raw.Encoding, "utf-8 (the default) or windows-1252")
-            ->check(CLI::IsMember({"utf-8", "windows-1252"}));
+            ->check(CLI::IsMember({"utf-8", "windows-1252"}))
+            ->type_name("ENCODING");
     if (options & SeparatorOption)
         command.add_option("--separator", raw.Separator,
                            "comma, semicolon or tab; by default the one that the header line uses")
-            ->check(CLI::IsMember({"comma", "semicolon", "tab"}));
+            ->check(CLI::IsMember({"comma", "semicolon", "tab"}))
+            ->type_name("SEPARATOR");
 }
 
 void Finish(TInvocation& invocation, const TRawOptions& raw)
@@ -142,7 +149,8 @@ TParsedCommandLine ParseCommandLine(int argc, const char* const* argv, const std
     app.set_help_flag("-h,--help", "show this help and end");
     bool versionAsked = false;
     app.add_flag("-v,--version", versionAsked, "show the version and end");
-    app.add_option("-f,--file", invocation.File, "the monster file (default: vmobs.dat; - for standard input)");
+    app.add_option("-f,--file", invocation.File, "the monster file (default: vmobs.dat; - for standard input)")
+        ->type_name("PATH");
     app.fallthrough();
     app.require_subcommand(0, 1);
     app.footer(Footer);
@@ -151,9 +159,10 @@ TParsedCommandLine ParseCommandLine(int argc, const char* const* argv, const std
     for (const TCommandSpec& spec : Commands) {
         CLI::App* command = app.add_subcommand(spec.Name, spec.Summary);
         if (spec.Operands > 0)
-            command->add_option(spec.OperandName, invocation.Operands, spec.OperandName)
+            command->add_option(spec.OperandName, invocation.Operands, spec.OperandHelp)
                 ->required()
-                ->expected(spec.Operands);
+                ->expected(spec.Operands)
+                ->type_name("");
         AddOptions(*command, spec.Options, invocation, raw);
         commands.emplace_back(command, &spec);
     }

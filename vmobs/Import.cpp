@@ -121,6 +121,9 @@ std::string TargetRefusal(const std::string& monsterFile, const TInputIdentity& 
 {
     struct stat status;
     missing = false;
+    // Standard input is read, never written into.
+    if (monsterFile == "-")
+        throw EInOutError(EACCES);
     if (::stat(monsterFile.c_str(), &status) != 0) {
         if (errno != ENOENT || !options.Create)
             throw EInOutError(errno);
