@@ -1,5 +1,6 @@
 // The CSV reader: RFC 4180 records, the line breaks other programs write, the
-// line on which each record starts, and malformed input with its line.
+// line on which each record starts, malformed input with its line, and the
+// separator that a header line uses.
 
 #include "vmobs/CsvReader.h"
 
@@ -52,6 +53,28 @@ private slots:
         QFETCH(QByteArray, input);
         QFETCH(QByteArray, records);
         QCOMPARE(Records(input), records);
+    }
+
+    void separator_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<char>("separator");
+        QTest::newRow("commas") << QByteArray("number,name\r\n1;2,x\r\n") << ',';
+        QTest::newRow("semicolons, quoted") << QByteArray("\"number\";\"name\";\"gold\"\r\n") << ';';
+        QTest::newRow("tabs") << QByteArray("number\tgold\n") << '\t';
+        QTest::newRow("only inside quotes") << QByteArray("\"a;b;c\",d\n") << ',';
+        QTest::newRow("one column") << QByteArray("number\n1;2;3\n") << ',';
+    }
+    void separator()
+    {
+        QFETCH(QByteArray, input);
+        QFETCH(char, separator);
+        const std::string_view text(input.constData(), std::size_t(input.size()));
+        QCOMPARE(SeparatorOfHeader(text), separator);
+        CsvReader reader(text, separator);
+        TCsvRecord record;
+        QVERIFY(reader.Next(record));
+        QVERIFY(record.Fields.size() >= 1);
     }
 
     void malformed_data()
