@@ -1,6 +1,8 @@
 #include "editor/CommandLine.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
 namespace {
@@ -79,6 +81,17 @@ int refuse(const char* problem, std::string_view argument, const char* detail)
 
 constexpr char TakesOnly[] = "(monedit takes only --help and --version)";
 
+// The exit code after the help or the version went to standard output: a
+// text that did not arrive whole (a full disk, a closed pipe) is a failure.
+int printed(bool written)
+{
+    if (written && std::fflush(stdout) == 0)
+        return 0;
+    const int error = errno;
+    std::fprintf(stderr, "%s: standard output: I/O error %d (%s)\n", ProgramName, error, std::strerror(error));
+    return 2;
+}
+
 } // namespace
 
 std::optional<int> HandleCommandLine(int argc, const char* const* argv)
@@ -99,14 +112,10 @@ std::optional<int> HandleCommandLine(int argc, const char* const* argv)
                           TakesOnly);
         }
     }
-    if (help) {
-        std::fputs(HelpText, stdout);
-        return 0;
-    }
-    if (version) {
-        std::printf("%s %s\n", ProgramName, MONEDIT_VERSION);
-        return 0;
-    }
+    if (help)
+        return printed(std::fputs(HelpText, stdout) >= 0);
+    if (version)
+        return printed(std::printf("%s %s\n", ProgramName, MONEDIT_VERSION) >= 0);
     return std::nullopt;
 }
 

@@ -12,7 +12,8 @@
 
 // Returns the exit code when the program ends here: 0 after --help or
 // --version, 2 (with a one-line message on standard error) for an argument
-// the editor does not take. Returns nothing when the editor is to start.
+// the editor does not take or for help or version text that standard output
+// did not take whole. Returns nothing when the editor is to start.
 std::optional<int> HandleCommandLine(int argc, const char* const* argv);
 
 // Tells the user at the terminal why a second start ended without a window,

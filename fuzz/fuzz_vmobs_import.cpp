@@ -1,10 +1,11 @@
-// Any bytes as the rows of an import, CSV or JSON by the first byte: either
+// Any bytes as the rows of an import, CSV or JSON, UTF-8 or Windows-1252 and
+// the CSV separator by the first byte: either
 // the import refuses them cleanly and the monster file stays as it was, or the
 // saved file holds exactly the imported values and every record that no row
 // names is byte for byte the old one. CSV that reads without an error reads
 // back to the same fields after it is written out again.
 
-#include "platform/text/Charset.h"
+#include "platform/core/Charset.h"
 #include "roster/MonsterFile.h"
 #include "roster/MonsterLayout.h"
 #include "vmobs/Columns.h"
@@ -102,11 +103,13 @@ void WriteFile(const std::string& path, const TMonsterImage& image)
           "cannot write the monster file");
 }
 
-std::string Bytes1252(const QString& text)
+std::string Bytes1252(const std::string& utf8)
 {
+    std::u32string codes;
+    Check(DecodeUtf8(utf8, codes), "an accepted text is not valid UTF-8");
     std::string bytes;
-    for (QChar ch : text) {
-        const int byte = ByteOfChar(ch);
+    for (char32_t code : codes) {
+        const int byte = ByteOfCodePoint(code);
         Check(byte >= 0, "an accepted text has a character outside Windows-1252");
         bytes.push_back(char(byte));
     }
@@ -123,11 +126,11 @@ void CheckImported(const std::vector<unsigned char>& saved, const std::vector<TI
         int number = 0;
         for (const TImportCell& cell : row.Cells)
             if (cell.Column->Kind == ColumnKind::Number)
-                number = std::stoi(cell.Text.toStdString());
+                number = std::stoi(cell.Text);
         Check(number >= 1 && number <= MonsterCount && named.insert(number).second, "an accepted row has a bad number");
         for (const TImportCell& cell : row.Cells) {
             if (cell.Column->Kind == ColumnKind::Stat)
-                Check(monsters[number].*cell.Column->Stat == std::stoll(cell.Text.toStdString()),
+                Check(monsters[number].*cell.Column->Stat == std::stoll(cell.Text),
                       "a number does not read back as imported");
             else if (cell.Column->Kind == ColumnKind::Text)
                 Check(TextOf(monsters[number], *cell.Column) == Bytes1252(cell.Text), "a text does not read back as imported");
@@ -142,23 +145,25 @@ void CheckImported(const std::vector<unsigned char>& saved, const std::vector<TI
 }
 
 // Fields read, written out again and read back are the same fields.
-void CheckCsvRewrite(std::string_view input)
+void CheckCsvRewrite(std::string_view input, char separator)
 {
     std::vector<std::vector<std::string>> first, second;
     try {
-        CsvReader reader(input);
+        CsvReader reader(input, separator);
         for (TCsvRecord record; reader.Next(record);)
             first.push_back(record.Fields);
     } catch (const ECsvError&) {
         return;
     }
-    QByteArray rewritten;
+    if (separator != ',')
+        return;
+    std::string rewritten;
     for (const auto& fields : first) {
         for (std::size_t i = 0; i < fields.size(); ++i)
-            rewritten += (i ? "," : "") + CsvField(QByteArray::fromStdString(fields[i]));
+            rewritten += (i ? "," : "") + CsvField(fields[i]);
         rewritten += "\r\n";
     }
-    CsvReader again(std::string_view(rewritten.constData(), std::size_t(rewritten.size())));
+    CsvReader again(rewritten);
     for (TCsvRecord record; again.Next(record);)
         second.push_back(record.Fields);
     // A lone empty field written out is a blank line, which reads back as one.
@@ -172,13 +177,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const ScratchDir scratch;
     if (size == 0)
         return 0;
-    const TableFormat format = data[0] & 1 ? TableFormat::Json : TableFormat::Csv;
-    const QByteArray input(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
-    if (format == TableFormat::Csv)
-        CheckCsvRewrite(std::string_view(input.constData(), std::size_t(input.size())));
+    TImportOptions options;
+    options.Format = data[0] & 1 ? TableFormat::Json : TableFormat::Csv;
+    options.Encoding = data[0] & 2 ? TEncoding::Windows1252 : TEncoding::Utf8;
+    constexpr char Separators[] = {0, ',', ';', '\t'};
+    options.Separator = Separators[(data[0] >> 2) & 3];
+    const std::string input(reinterpret_cast<const char*>(data + 1), size - 1);
+    if (options.Format == TableFormat::Csv && options.Encoding == TEncoding::Utf8)
+        CheckCsvRewrite(input, options.Separator ? options.Separator : SeparatorOfHeader(WithoutBom(input)));
 
     WriteFile(scratch.File(), BaseImage());
-    const TFileImport report = ImportIntoFile(scratch.File(), input, format);
+    const TFileImport report = ImportIntoFile(scratch.File(), input, TInputIdentity{}, options);
     const std::vector<unsigned char> saved = ReadFile(scratch.File());
     Check(scratch.Entries() == 1, "a file is left beside the monster file");
     const bool unchanged = saved.size() == MonsterFileSize && std::memcmp(saved.data(), BaseImage().data(), MonsterFileSize) == 0;
@@ -187,6 +196,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(report.Problems.empty() || (report.ChangedFields == 0 && !report.Written), "a refused import reports changes");
         return 0;
     }
-    CheckImported(saved, ReadImportRows(input, format).Rows);
+    CheckImported(saved, ReadImportRows(input, options).Rows);
     return 0;
 }

@@ -1,23 +1,12 @@
 #include "roster/MonsterLayout.h"
 
+#include "roster/MonsterFields.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
 
 namespace {
-
-// The fields of a record in file order; visit is called once for each.
-template <class Record, class Visit>
-void ForEachField(Record& monster, Visit&& visit)
-{
-    visit(monster.Name);
-    visit(monster.Strength);
-    visit(monster.Gold);
-    visit(monster.Weapon);
-    visit(monster.ExpPoints);
-    visit(monster.HitPoints);
-    visit(monster.Death);
-}
 
 // A number as the file holds it, least significant byte first.
 std::array<unsigned char, 4> LittleEndian(std::int32_t value)
@@ -61,7 +50,7 @@ public:
     }
 
     // A number cut by the end of the file keeps its high-order bytes.
-    void operator()(std::int32_t& number)
+    void operator()(TField, std::int32_t& number)
     {
         auto bytes = LittleEndian(number);
         Take(bytes.data(), bytes.size());
@@ -69,7 +58,7 @@ public:
     }
 
     template <int Capacity>
-    void operator()(ShortString<Capacity>& text)
+    void operator()(TField, ShortString<Capacity>& text)
     {
         Take(&text.length, 1);
         Take(text.chars.data(), Capacity);
@@ -91,14 +80,14 @@ public:
         out_ += size;
     }
 
-    void operator()(std::int32_t number)
+    void operator()(TField, std::int32_t number)
     {
         const auto bytes = LittleEndian(number);
         Put(bytes.data(), bytes.size());
     }
 
     template <int Capacity>
-    void operator()(const ShortString<Capacity>& text)
+    void operator()(TField, const ShortString<Capacity>& text)
     {
         Put(&text.length, 1);
         Put(text.chars.data(), Capacity);

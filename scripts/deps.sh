@@ -5,11 +5,12 @@
 MONEDIT_PACKAGES=(
   cmake ninja-build g++ pkg-config python3
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-svg-dev libxcb1-dev
+  libcli11-dev nlohmann-json3-dev
   fonts-liberation fonts-dejavu-core fonts-wine
 )
 MONEDIT_PACKAGING_PACKAGES=(dpkg-dev file)
 MONEDIT_TEST_PACKAGES=(
-  clang libclang-rt-14-dev libbenchmark-dev
+  clang libclang-rt-14-dev libbenchmark-dev doctest-dev
   xvfb xauth xdotool x11-utils imagemagick util-linux openbox
   desktop-file-utils appstream "${MONEDIT_PACKAGING_PACKAGES[@]}" lintian dpkg-repack man-db
   at-spi2-core python3-pyatspi dbus-daemon

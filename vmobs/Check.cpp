@@ -1,7 +1,7 @@
 #include "vmobs/Check.h"
 
 #include "colourtext/ColourCodes.h"
-#include "platform/text/Charset.h"
+#include "platform/core/Charset.h"
 #include "roster/MonsterLayout.h"
 #include "vmobs/Columns.h"
 #include "vmobs/Printable.h"
@@ -38,7 +38,7 @@ public:
     void Number(int record, const TColumn& column, std::int32_t value)
     {
         if (value > MaxStat) {
-            Error(record, column, std::to_string(value) + " is above 2147483646, the most the editor keeps");
+            Error(record, column, std::to_string(value) + " is above " + std::to_string(MaxStat) + ", the most the editor keeps");
         } else if (value < 0) {
             Warning(record, column, std::to_string(value) + " is negative");
         } else {
@@ -54,7 +54,7 @@ public:
     {
         const int length = LengthByteOf(monster, column);
         if (length > column.Capacity)
-            Error(record, column, "the length byte " + std::to_string(length) + " is above the capacity of "
+            Damage(record, column, "the length byte " + std::to_string(length) + " is above the capacity of "
                                       + std::to_string(column.Capacity));
         Codes(record, column, TextOf(monster, column));
     }
@@ -72,7 +72,7 @@ private:
                 return;
             }
             if (!CodeColour(text[p]))
-                Warning(record, column, "unknown colour code " + Quoted(TextOfBytes(text.substr(p - 1, 2))).toStdString());
+                Warning(record, column, "unknown colour code " + Quoted(Utf8OfBytes(text.substr(p - 1, 2))));
             ++p;
         }
     }
@@ -80,6 +80,10 @@ private:
     void Error(int record, const TColumn& column, const std::string& message)
     {
         findings_.push_back({true, record, std::string(column.Key), message});
+    }
+    void Damage(int record, const TColumn& column, const std::string& message)
+    {
+        findings_.push_back({true, record, std::string(column.Key), message, true});
     }
     void Warning(int record, const TColumn& column, const std::string& message)
     {
@@ -89,6 +93,26 @@ private:
     std::vector<TCheckFinding>& findings_;
 };
 
+// "records 5 to 131 are", "record 131 is"
+std::string RecordsFrom(int first)
+{
+    return first == MonsterCount ? "record " + std::to_string(first) + " is"
+                                 : "records " + std::to_string(first) + " to " + std::to_string(MonsterCount) + " are";
+}
+
+// What of the records a file of this size lacks, or for a longer file what is
+// not read: "; record 5 is cut short and records 6 to 131 are not in the file".
+std::string MissingRecords(std::uint64_t size)
+{
+    if (size > MonsterFileSize)
+        return "; the bytes after the first " + std::to_string(MonsterFileSize) + " are not read";
+    const int whole = int(size / RecordSize);
+    if (size % RecordSize == 0)
+        return "; " + RecordsFrom(whole + 1) + " not in the file";
+    const std::string cut = "; record " + std::to_string(whole + 1) + " is cut short";
+    return whole + 1 == MonsterCount ? cut : cut + " and " + RecordsFrom(whole + 2) + " not in the file";
+}
+
 } // namespace
 
 std::vector<TCheckFinding> CheckMonsters(const TMonsterSource& source)
@@ -96,7 +120,12 @@ std::vector<TCheckFinding> CheckMonsters(const TMonsterSource& source)
     std::vector<TCheckFinding> findings;
     int records = MonsterCount;
     if (!source.Stock && source.FileSize != MonsterFileSize) {
-        findings.push_back({true, 0, "", std::to_string(source.FileSize) + " bytes where a monster file has 31309 (131 records of 239 bytes)"});
+        findings.push_back({true, 0, "",
+                            std::to_string(source.FileSize) + " bytes where a monster file has "
+                                + std::to_string(MonsterFileSize) + " (" + std::to_string(MonsterCount)
+                                + " records of " + std::to_string(RecordSize) + " bytes)"
+                                + MissingRecords(source.FileSize),
+                            true});
         records = int(std::min<std::uint64_t>(source.FileSize / RecordSize, MonsterCount));
     }
     Checker checker(findings);

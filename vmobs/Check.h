@@ -15,6 +15,9 @@ struct TCheckFinding {
     int Record = 0;     // 0: the finding is about the whole file
     std::string Field;  // the column's key
     std::string Message;
+    // The file is not what the editor would save: not 131 records, or a
+    // length byte above its capacity. Export and show warn of these.
+    bool Damage = false;
 };
 
 // Records that the file does not hold in full are not looked at.

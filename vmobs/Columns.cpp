@@ -1,28 +1,36 @@
 #include "vmobs/Columns.h"
 
+#include <algorithm>
+
 namespace {
+
+constexpr TColumn FieldColumn(TField field)
+{
+    const TFieldInfo& info = FieldInfo(field);
+    return {info.Key, info.Caption, info.IsText() ? ColumnKind::Text : ColumnKind::Stat, field, info.Stat,
+            info.Capacity};
+}
 
 constexpr std::array<TColumn, ColumnCount> Table{{
     {"number", "Number", ColumnKind::Number},
     {"level", "Level", ColumnKind::Level},
-    {"name", "Name", ColumnKind::Text, nullptr, 60},
-    {"hit_points", "Hit Points", ColumnKind::Stat, &TMonster::HitPoints},
-    {"experience", "Experience", ColumnKind::Stat, &TMonster::ExpPoints},
-    {"weapon", "Weapon", ColumnKind::Text, nullptr, 60},
-    {"strength", "Strength", ColumnKind::Stat, &TMonster::Strength},
-    {"gold", "Gold", ColumnKind::Stat, &TMonster::Gold},
-    {"death", "Death String", ColumnKind::Text, nullptr, 100},
+    FieldColumn(TField::Name),
+    FieldColumn(TField::HitPoints),
+    FieldColumn(TField::ExpPoints),
+    FieldColumn(TField::Weapon),
+    FieldColumn(TField::Strength),
+    FieldColumn(TField::Gold),
+    FieldColumn(TField::Death),
 }};
 
-// Calls use with the short string that a text column stands for.
-template <class Monster, class Use>
-decltype(auto) WithSlot(Monster& monster, const TColumn& column, Use&& use)
+char Lower(char c)
 {
-    if (column.Key == "name")
-        return use(monster.Name);
-    if (column.Key == "weapon")
-        return use(monster.Weapon);
-    return use(monster.Death);
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+bool SameKey(std::string_view a, std::string_view b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) { return Lower(x) == Lower(y); });
 }
 
 } // namespace
@@ -35,29 +43,32 @@ const std::array<TColumn, ColumnCount>& Columns()
 const TColumn* ColumnOfKey(std::string_view key)
 {
     for (const TColumn& column : Table)
-        if (column.Key == key)
+        if (SameKey(column.Key, key))
             return &column;
     return nullptr;
 }
 
 std::string TextOf(const TMonster& monster, const TColumn& column)
 {
-    return WithSlot(monster, column, [](const auto& slot) { return slot.Text(); });
+    const TConstTextSlot slot = TextSlot(monster, column.Field);
+    return std::string(slot.Chars.data(), std::min<std::size_t>(slot.Length, slot.Chars.size()));
 }
 
 int LengthByteOf(const TMonster& monster, const TColumn& column)
 {
-    return WithSlot(monster, column, [](const auto& slot) { return int(slot.length); });
+    return TextSlot(monster, column.Field).Length;
 }
 
 void AssignText(TMonster& monster, const TColumn& column, std::string_view bytes)
 {
-    WithSlot(monster, column, [bytes](auto& slot) { slot.Assign(bytes); });
+    const TTextSlot slot = TextSlot(monster, column.Field);
+    const std::size_t n = std::min(bytes.size(), slot.Chars.size());
+    slot.Length = std::uint8_t(n);
+    bytes.copy(slot.Chars.data(), n);
 }
 
 std::string SlotOf(const TMonster& monster, const TColumn& column)
 {
-    return WithSlot(monster, column, [](const auto& slot) {
-        return char(slot.length) + std::string(slot.chars.data(), slot.chars.size());
-    });
+    const TConstTextSlot slot = TextSlot(monster, column.Field);
+    return char(slot.Length) + std::string(slot.Chars.data(), slot.Chars.size());
 }

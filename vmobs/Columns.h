@@ -2,8 +2,10 @@
 // The nine columns in which vmobs lays a monster out, in their order: the
 // record number, its level, and the seven fields of the record. The same keys
 // name the CSV columns, the JSON object keys and the fields in every message.
+// The fields themselves, their keys and captions come from the record's own
+// field list (roster/MonsterFields.h).
 
-#include "roster/Monster.h"
+#include "roster/MonsterFields.h"
 
 #include <array>
 #include <cstdint>
@@ -21,7 +23,9 @@ struct TColumn {
     std::string_view Key;      // "hit_points"
     std::string_view Caption;  // "Hit Points", as the editor's window says
     ColumnKind Kind;
-    // Stat columns: the field of the record.
+    // Stat and Text columns: the field of the record.
+    TField Field = TField::Name;
+    // Stat columns: the member of the record.
     std::int32_t TMonster::*Stat = nullptr;
     // Text columns: the capacity of the field.
     int Capacity = 0;
@@ -30,7 +34,7 @@ struct TColumn {
 inline constexpr std::size_t ColumnCount = 9;
 const std::array<TColumn, ColumnCount>& Columns();
 
-// The column with this key, or nullptr.
+// The column with this key, whatever the case of its letters, or nullptr.
 const TColumn* ColumnOfKey(std::string_view key);
 
 // A text column's field of a record as the editor shows it: never longer than

@@ -1,10 +1,12 @@
 #pragma once
 // What the command line of vmobs asks for: one command with its options and
-// operands, or help, or the version.
+// operands, or help, or the version. The commands are one table (in
+// CommandLine.cpp) that gives the parser its subcommands, the help its text
+// and main the function to run.
 
+#include "roster/MonsterFile.h"
 #include "vmobs/Export.h"
-
-#include <QStringList>
+#include "vmobs/Import.h"
 
 #include <optional>
 #include <stdexcept>
@@ -14,20 +16,31 @@
 // The exit status of vmobs, as its help and manual page give it.
 enum ExitStatus {
     ExitSuccess = 0,  // done; check found no error; diff found no difference
-    ExitFound = 1,    // check found errors; diff found differences; import refused its input
+    ExitFound = 1,    // check found errors; diff found differences; import refused its input;
+                      // export found a damaged monster file
     ExitTrouble = 2,  // a usage error, or a file that could not be read or written
 };
 
-enum class TCommand { Help, Version, Export, Import, Check, Diff, Show };
+enum class TColourChoice { Auto, Always, Never };
+
+struct TInvocation;
+// A command's result goes into out, which main writes to standard output.
+using TRunCommand = int (*)(const TInvocation& invocation, std::string& out);
 
 struct TInvocation {
-    TCommand Command = TCommand::Help;
-    std::string File = "vmobs.dat";
+    TRunCommand Run = nullptr;
+    std::string File = MonsterFile;
+    bool FileGiven = false;             // --file named it; the default alone stands for the stock set
     std::optional<TableFormat> Format;
-    std::string Output;                 // export: empty for standard output
+    std::string Output;                 // export: empty or "-" for standard output
     std::vector<std::string> Operands;  // import FILE, diff A B, show N
     bool Strict = false;
-    bool NoColour = false;
+    bool Force = false;
+    bool Create = false;
+    bool DryRun = false;
+    TColourChoice Colour = TColourChoice::Auto;
+    TEncoding Encoding = TEncoding::Utf8;
+    char Separator = 0;
 };
 
 // A command line that vmobs cannot follow; the text says why.
@@ -36,11 +49,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// arguments: as the program got them, the program's name first. Raises
-// EUsageError.
-TInvocation ParseCommandLine(const QStringList& arguments);
+struct TParsedCommandLine {
+    TInvocation Invocation;  // Run is null when Text is all there is to print
+    std::string Text;        // the help or the version
+};
 
-// The format that a file name suggests: JSON for ".json", CSV otherwise.
-TableFormat FormatOfName(const std::string& fileName);
+// Raises EUsageError.
+TParsedCommandLine ParseCommandLine(int argc, const char* const* argv, const std::string& version);
 
-const char* HelpText();
+// The format that a file name suggests: JSON for ".json", CSV for ".csv",
+// none for anything else.
+std::optional<TableFormat> FormatOfName(const std::string& fileName);

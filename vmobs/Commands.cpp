@@ -2,96 +2,87 @@
 
 #include "platform/core/Errors.h"
 #include "platform/core/SafeWrite.h"
+#include "roster/MonsterLayout.h"
 #include "vmobs/Check.h"
 #include "vmobs/Diff.h"
 #include "vmobs/Import.h"
 #include "vmobs/MonsterSource.h"
+#include "vmobs/Output.h"
 #include "vmobs/ShowMonster.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <span>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-void SayError(const std::string& text)
-{
-    std::fprintf(stderr, "vmobs: %s\n", text.c_str());
-}
+// A file whose reading or writing failed: its name with the reason.
+struct EFileError {
+    std::string FileName;
+    EInOutError Error;
+};
 
-// "File not found", "File access denied", or "I/O error 28 (No space left on
-// device)": the editor's texts, with the system's words for the rest.
-std::string Explained(const EInOutError& e)
+int Trouble(const EFileError& e)
 {
-    const std::string text = e.what();
-    return text.starts_with("I/O error") ? text + " (" + std::strerror(e.ErrorCode()) + ")" : text;
-}
-
-int Trouble(const std::string& fileName, const EInOutError& e)
-{
-    SayError(fileName + ": " + Explained(e));
+    SayError(e.FileName + ": " + Explained(e.Error));
     return ExitTrouble;
 }
 
-// Raises EInOutError when standard output takes the bytes only in part.
-void WriteStandardOutput(const QByteArray& bytes)
+// Runs work, blaming a failure on fileName (standard output's own failure
+// passes through to main).
+template <class Work>
+auto Blaming(const std::string& fileName, Work&& work)
 {
-    if (std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout) != std::size_t(bytes.size())
-        || std::fflush(stdout) != 0)
-        throw EInOutError(errno);
+    try {
+        return work();
+    } catch (const EOutputError&) {
+        throw;
+    } catch (const EInOutError& e) {
+        throw EFileError{fileName == "-" ? "standard input" : fileName, e};
+    }
 }
 
 // A table of all monsters is some 25 kB; anything far larger is no table
 // (a device, a wrong file) and is not read into memory to the end.
-constexpr qsizetype MaxInputSize = 16 * 1024 * 1024;
+constexpr std::size_t MaxInputSize = 16 * 1024 * 1024;
 
-QByteArray ReadAllFrom(int fd)
-{
-    QByteArray bytes;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            throw EInOutError(errno);
-        if (n == 0)
-            return bytes;
-        bytes.append(buffer, qsizetype(n));
-        if (bytes.size() > MaxInputSize)
-            throw EInOutError(EFBIG);
-    }
-}
+// At most this many problems of an import are listed, then their count.
+constexpr std::size_t MaxProblemsShown = 100;
 
-QByteArray ReadInput(const std::string& fileName)
+// The monster file of the invocation. Only the default name, not given with
+// --file, stands for the stock set when there is no such file.
+TMonsterSource ReadMonsterFile(const TInvocation& invocation, const char* doing)
 {
-    if (fileName == "-")
-        return ReadAllFrom(STDIN_FILENO);
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw EInOutError(errno);
-    try {
-        QByteArray bytes = ReadAllFrom(fd);
-        ::close(fd);
-        return bytes;
-    } catch (...) {
-        ::close(fd);
-        throw;
-    }
-}
-
-TMonsterSource ReadSaying(const std::string& fileName, const char* doing)
-{
-    TMonsterSource source = ReadMonsterSource(fileName, Missing::MeansStock);
+    const Missing missing = invocation.FileGiven ? Missing::IsError : Missing::MeansStock;
+    TMonsterSource source = Blaming(invocation.File, [&] { return ReadMonsterSource(invocation.File, missing); });
     if (source.Stock)
-        SayError(fileName + " does not exist; " + doing + " the stock monster set");
+        SayError(invocation.File + " does not exist; " + doing + " the stock monster set");
     return source;
+}
+
+// Warns of what the file lacks or holds wrongly; returns whether there was any.
+bool WarnOfDamage(const TInvocation& invocation, const TMonsterSource& source)
+{
+    std::vector<TCheckFinding> overLong;
+    for (const TCheckFinding& finding : CheckMonsters(source)) {
+        if (!finding.Damage)
+            continue;
+        if (finding.Record == 0)
+            SayError("warning: " + invocation.File + ": " + finding.Message);
+        else
+            overLong.push_back(finding);
+    }
+    if (overLong.size() == 1)
+        SayError("warning: " + invocation.File + ": " + DescribeFinding(overLong.front()));
+    else if (!overLong.empty())
+        SayError("warning: " + invocation.File + ": " + std::to_string(overLong.size())
+                 + " texts have a length byte above their capacity, the first record "
+                 + std::to_string(overLong.front().Record) + ", " + overLong.front().Field);
+    return !overLong.empty() || (!source.Stock && source.FileSize != MonsterFileSize);
 }
 
 std::string Counted(int count, const char* one, const char* many)
@@ -108,132 +99,181 @@ bool SameFile(const std::string& a, const std::string& b)
 
 bool ColourWanted(const TInvocation& invocation)
 {
-    if (invocation.NoColour || !::isatty(STDOUT_FILENO))
+    if (invocation.Colour != TColourChoice::Auto)
+        return invocation.Colour == TColourChoice::Always;
+    if (!::isatty(STDOUT_FILENO))
         return false;
     const char* noColour = std::getenv("NO_COLOR");
     const char* term = std::getenv("TERM");
     return !(noColour && *noColour) && !(term && std::strcmp(term, "dumb") == 0);
 }
 
-} // namespace
-
-int RunExport(const TInvocation& invocation)
+int Export(const TInvocation& invocation, std::string& out)
 {
     const std::string& target = invocation.Output;
-    const TableFormat format = invocation.Format.value_or(FormatOfName(target));
-    if (!target.empty() && SameFile(target, invocation.File)) {
+    const bool toStandardOutput = target.empty() || target == "-";
+    const TableFormat format =
+        invocation.Format.value_or(toStandardOutput ? TableFormat::Csv : FormatOfName(target).value_or(TableFormat::Csv));
+    if (!toStandardOutput && (target == invocation.File || SameFile(target, invocation.File))) {
         SayError(target + " is the monster file itself; export writes a table, never over the monster file");
         return ExitTrouble;
     }
-    try {
-        const TMonsterSource source = ReadSaying(invocation.File, "exporting");
-        const QByteArray text = ExportRoster(source.Monsters, format);
-        if (target.empty()) {
-            try {
-                WriteStandardOutput(text);
-            } catch (const EInOutError& e) {
-                return Trouble("standard output", e);
-            }
-        } else {
-            try {
-                WriteFileSafely(target, std::span(reinterpret_cast<const unsigned char*>(text.constData()),
-                                                  std::size_t(text.size())));
-            } catch (const EInOutError& e) {
-                return Trouble(target, e);
-            }
-        }
-    } catch (const EInOutError& e) {
-        return Trouble(invocation.File, e);
-    }
-    return ExitSuccess;
-}
-
-int RunImport(const TInvocation& invocation)
-{
-    const std::string& input = invocation.Operands.at(0);
-    const std::string inputName = input == "-" ? "standard input" : input;
-    QByteArray rows;
-    try {
-        rows = ReadInput(input);
-    } catch (const EInOutError& e) {
-        return Trouble(inputName, e);
-    }
-    TFileImport report;
-    try {
-        report = ImportIntoFile(invocation.File, rows, invocation.Format.value_or(FormatOfName(input)));
-    } catch (const EInOutError& e) {
-        return Trouble(invocation.File, e);
-    }
-    if (!report.Problems.empty()) {
-        for (const TImportProblem& problem : report.Problems)
-            SayError(inputName + ": " + DescribeProblem(problem));
-        SayError("nothing written: " + invocation.File + (report.Stock ? " still does not exist" : " is as it was"));
+    const TMonsterSource source = ReadMonsterFile(invocation, "exporting");
+    if (WarnOfDamage(invocation, source) && !invocation.Force) {
+        SayError("nothing exported: the table would not hold what the file should (--force exports it as it is)");
         return ExitFound;
     }
-    if (!report.Written) {
-        std::printf("%s: nothing to change; the file is as it was\n", invocation.File.c_str());
+    std::string text = ExportRoster(source.Monsters, format);
+    if (toStandardOutput) {
+        out = std::move(text);
         return ExitSuccess;
     }
-    std::printf("%s: %s%s of %s changed\n", invocation.File.c_str(),
-                report.Stock ? "written from the stock monster set, " : "",
-                Counted(report.ChangedFields, "field", "fields").c_str(),
-                Counted(report.ChangedRecords, "monster", "monsters").c_str());
+    Blaming(target, [&] {
+        WriteFileSafely(target, std::span(reinterpret_cast<const unsigned char*>(text.data()), text.size()));
+    });
     return ExitSuccess;
 }
 
-int RunCheck(const TInvocation& invocation)
+int Import(const TInvocation& invocation, std::string& out)
 {
-    TMonsterSource source;
-    try {
-        source = ReadMonsterSource(invocation.File, Missing::IsError);
-    } catch (const EInOutError& e) {
-        return Trouble(invocation.File, e);
+    const std::string& input = invocation.Operands.at(0);
+    struct stat inputStatus {};
+    const std::string rows = Blaming(input, [&] { return ReadWholeFile(input, MaxInputSize, &inputStatus); });
+    TImportOptions options;
+    options.Format = invocation.Format.value_or(FormatOfName(input).value_or(FormatOfContent(rows)));
+    options.Encoding = invocation.Encoding;
+    options.Separator = invocation.Separator;
+    options.Force = invocation.Force;
+    options.Create = invocation.Create;
+    options.DryRun = invocation.DryRun;
+    const TInputIdentity identity{S_ISREG(inputStatus.st_mode), inputStatus.st_dev, inputStatus.st_ino};
+    const TFileImport report =
+        Blaming(invocation.File, [&] { return ImportIntoFile(invocation.File, rows, identity, options); });
+
+    const std::string& file = invocation.File;
+    if (!report.Refusal.empty()) {
+        SayError(file + ": " + report.Refusal);
+        return ExitTrouble;
     }
+    if (!report.Problems.empty()) {
+        const std::string inputName = input == "-" ? "standard input" : input;
+        for (std::size_t i = 0; i < report.Problems.size() && i < MaxProblemsShown; ++i)
+            SayError(inputName + ": " + DescribeProblem(report.Problems[i]));
+        if (report.Problems.size() > MaxProblemsShown)
+            SayError(inputName + ": " + std::to_string(report.Problems.size() - MaxProblemsShown)
+                     + " more problems not shown");
+        SayError("nothing written: " + file + (report.Stock ? " still does not exist" : " is as it was"));
+        return ExitFound;
+    }
+    const std::string changed = (report.Stock ? std::string("from the stock monster set, ") : std::string())
+                                + Counted(report.ChangedFields, "field", "fields") + " of "
+                                + Counted(report.ChangedRecords, "monster", "monsters");
+    if (invocation.DryRun) {
+        for (const std::string& line : report.Changes)
+            out += line + "\n";
+        out += file + ": dry run: " + changed + " would change; nothing written\n";
+    } else if (!report.Written) {
+        out = file + ": nothing to change; the file is as it was\n";
+    } else {
+        out = file + ": " + (report.Stock ? "written " : "") + changed + " changed\n";
+    }
+    return ExitSuccess;
+}
+
+int Check(const TInvocation& invocation, std::string& out)
+{
+    const TMonsterSource source = Blaming(invocation.File, [&] { return ReadMonsterSource(invocation.File, Missing::IsError); });
     int errors = 0, warnings = 0;
     for (const TCheckFinding& finding : CheckMonsters(source)) {
-        std::printf("%s: %s\n", invocation.File.c_str(), DescribeFinding(finding).c_str());
+        out += invocation.File + ": " + DescribeFinding(finding) + "\n";
         ++(finding.Error ? errors : warnings);
     }
     if (errors + warnings == 0)
-        std::printf("%s: no problems found\n", invocation.File.c_str());
+        out += invocation.File + ": no problems found\n";
     else
-        std::printf("%s: %s, %s\n", invocation.File.c_str(), Counted(errors, "error", "errors").c_str(),
-                    Counted(warnings, "warning", "warnings").c_str());
+        out += invocation.File + ": " + Counted(errors, "error", "errors") + ", " + Counted(warnings, "warning", "warnings") + "\n";
     return errors > 0 || (invocation.Strict && warnings > 0) ? ExitFound : ExitSuccess;
 }
 
-int RunDiff(const TInvocation& invocation)
+int Diff(const TInvocation& invocation, std::string& out)
 {
     TMonsterSource sources[2];
     for (int i = 0; i < 2; ++i) {
-        try {
-            sources[i] = ReadMonsterSource(invocation.Operands.at(std::size_t(i)), Missing::IsError);
-        } catch (const EInOutError& e) {
-            return Trouble(invocation.Operands.at(std::size_t(i)), e);
-        }
+        const std::string& name = invocation.Operands.at(std::size_t(i));
+        sources[i] = Blaming(name, [&] { return ReadMonsterSource(name, Missing::IsError); });
     }
     const std::vector<std::string> lines = DiffMonsters(sources[0], sources[1]);
     for (const std::string& line : lines)
-        std::printf("%s\n", line.c_str());
+        out += line + "\n";
     return lines.empty() ? ExitSuccess : ExitFound;
 }
 
-int RunShow(const TInvocation& invocation)
+int Show(const TInvocation& invocation, std::string& out)
 {
     const std::string& operand = invocation.Operands.at(0);
     const int number = operand.size() <= 3 && operand.find_first_not_of("0123456789") == std::string::npos
                            ? std::atoi(operand.c_str())
                            : 0;
     if (operand.empty() || number < 1 || number > MonsterCount) {
-        SayError("show needs a monster number from 1 to 131, not '" + operand + "'");
+        SayError("show needs a monster number from 1 to " + std::to_string(MonsterCount) + ", not '" + operand + "'");
         return ExitTrouble;
     }
-    try {
-        const TMonsterSource source = ReadSaying(invocation.File, "showing");
-        const Colouring colouring = ColourWanted(invocation) ? Colouring::Ansi : Colouring::Plain;
-        WriteStandardOutput(ShowMonsterText(source.Monsters[number], number, colouring));
-    } catch (const EInOutError& e) {
-        return Trouble(invocation.File, e);
-    }
+    const TMonsterSource source = ReadMonsterFile(invocation, "showing");
+    WarnOfDamage(invocation, source);
+    out = ShowMonsterText(source.Monsters[number], number, ColourWanted(invocation) ? Colouring::Ansi : Colouring::Plain);
     return ExitSuccess;
+}
+
+// Runs a command, reporting a file that failed it.
+int Reporting(int (*command)(const TInvocation&, std::string&), const TInvocation& invocation, std::string& out)
+{
+    try {
+        return command(invocation, out);
+    } catch (const EFileError& e) {
+        out.clear();
+        return Trouble(e);
+    }
+}
+
+} // namespace
+
+void SayError(const std::string& text)
+{
+    std::fprintf(stderr, "vmobs: %s\n", text.c_str());
+}
+
+std::string Explained(const EInOutError& e)
+{
+    const std::string text = e.what();
+    const std::string standard = EInOutError::MessageFor(e.ErrorCode());
+    // A text worded for the operator (another program holding the file) has
+    // no number to explain.
+    if (!standard.starts_with("I/O error") || !text.starts_with(standard))
+        return text;
+    return standard + " (" + std::strerror(e.ErrorCode()) + ")" + text.substr(standard.size());
+}
+
+int RunExport(const TInvocation& invocation, std::string& out)
+{
+    return Reporting(Export, invocation, out);
+}
+
+int RunImport(const TInvocation& invocation, std::string& out)
+{
+    return Reporting(Import, invocation, out);
+}
+
+int RunCheck(const TInvocation& invocation, std::string& out)
+{
+    return Reporting(Check, invocation, out);
+}
+
+int RunDiff(const TInvocation& invocation, std::string& out)
+{
+    return Reporting(Diff, invocation, out);
+}
+
+int RunShow(const TInvocation& invocation, std::string& out)
+{
+    return Reporting(Show, invocation, out);
 }

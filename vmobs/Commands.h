@@ -1,11 +1,20 @@
 #pragma once
-// The five commands of vmobs. Each prints its result on standard output, its
-// warnings and errors on standard error, and returns the exit status.
+// The five commands of vmobs. Each puts its result into out (which main
+// writes to standard output), its warnings and errors on standard error, and
+// returns the exit status.
 
+#include "platform/core/Errors.h"
 #include "vmobs/CommandLine.h"
 
-int RunExport(const TInvocation& invocation);
-int RunImport(const TInvocation& invocation);
-int RunCheck(const TInvocation& invocation);
-int RunDiff(const TInvocation& invocation);
-int RunShow(const TInvocation& invocation);
+int RunExport(const TInvocation& invocation, std::string& out);
+int RunImport(const TInvocation& invocation, std::string& out);
+int RunCheck(const TInvocation& invocation, std::string& out);
+int RunDiff(const TInvocation& invocation, std::string& out);
+int RunShow(const TInvocation& invocation, std::string& out);
+
+// "vmobs: " and the text on standard error.
+void SayError(const std::string& text);
+// "File not found", "File access denied", or "I/O error 28 (No space left on
+// device)": the editor's texts, the system's words after the number, then
+// what became of the file.
+std::string Explained(const EInOutError& e);

@@ -32,7 +32,7 @@ std::string CsvReader::ReadQuoted()
                 continue;
             }
             ++pos_;
-            if (pos_ < data_.size() && data_[pos_] != ',' && !AtLineBreak())
+            if (pos_ < data_.size() && data_[pos_] != separator_ && !AtLineBreak())
                 throw ECsvError(line_, "text after the closing quote of a field");
             return field;
         }
@@ -51,7 +51,7 @@ std::string CsvReader::ReadQuoted()
 std::string CsvReader::ReadUnquoted()
 {
     const std::size_t start = pos_;
-    while (pos_ < data_.size() && data_[pos_] != ',' && !AtLineBreak()) {
+    while (pos_ < data_.size() && data_[pos_] != separator_ && !AtLineBreak()) {
         if (data_[pos_] == '"')
             throw ECsvError(line_, "a quote inside a field that does not begin with one");
         ++pos_;
@@ -67,11 +67,33 @@ bool CsvReader::Next(TCsvRecord& record)
     record.Fields.clear();
     for (;;) {
         record.Fields.push_back(pos_ < data_.size() && data_[pos_] == '"' ? ReadQuoted() : ReadUnquoted());
-        if (pos_ < data_.size() && data_[pos_] == ',') {
+        if (pos_ < data_.size() && data_[pos_] == separator_) {
             ++pos_;
             continue;
         }
         SkipLineBreak();
         return true;
     }
+}
+
+char SeparatorOfHeader(std::string_view data)
+{
+    int commas = 0, semicolons = 0, tabs = 0;
+    bool quoted = false;
+    for (char c : data) {
+        if (c == '"')
+            quoted = !quoted;
+        else if (!quoted && (c == '\r' || c == '\n'))
+            break;
+        else if (!quoted) {
+            commas += c == ',';
+            semicolons += c == ';';
+            tabs += c == '\t';
+        }
+    }
+    if (semicolons > commas && semicolons >= tabs)
+        return ';';
+    if (tabs > commas && tabs > semicolons)
+        return '\t';
+    return ',';
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A reader of comma-separated values after RFC 4180: fields separated by
-// commas, records by line breaks (CRLF, and also a bare LF or CR as other
+// commas (or another separator, as spreadsheets in many locales write them:
+// a semicolon or a tab), records by line breaks (CRLF, and also a bare LF or CR as other
 // programs write them), a field in double quotes may hold commas, line breaks
 // and doubled quotes. The last record may end without a line break. Bytes are
 // passed through as they stand; what they mean is the caller's business.
@@ -15,8 +16,8 @@ struct TCsvRecord {
     std::vector<std::string> Fields;
 };
 
-// Malformed input: a quote inside an unquoted field, anything but a comma or
-// a line break after a closing quote, a quoted field that never closes.
+// Malformed input: a quote inside an unquoted field, anything but the
+// separator or a line break after a closing quote, a quoted field that never closes.
 class ECsvError : public std::runtime_error {
 public:
     ECsvError(int line, const std::string& message) : std::runtime_error(message), line_(line) {}
@@ -28,7 +29,7 @@ private:
 
 class CsvReader {
 public:
-    explicit CsvReader(std::string_view data) : data_(data) {}
+    explicit CsvReader(std::string_view data, char separator = ',') : data_(data), separator_(separator) {}
 
     // The next record, or false at the end of the data. Raises ECsvError.
     bool Next(TCsvRecord& record);
@@ -41,6 +42,11 @@ private:
     bool AtLineBreak() const;
 
     std::string_view data_;
+    char separator_;
     std::size_t pos_ = 0;
     int line_ = 1;
 };
+
+// The separator that a header line uses: of comma, semicolon and tab, the one
+// found most often outside quotes on the first line; a comma when none is.
+char SeparatorOfHeader(std::string_view data);

@@ -1,23 +1,18 @@
 #include "vmobs/CsvRows.h"
 
+#include "platform/core/Charset.h"
 #include "vmobs/CsvReader.h"
 #include "vmobs/Printable.h"
-
-#include <QStringDecoder>
 
 #include <algorithm>
 #include <optional>
 
 namespace {
 
-// Strict UTF-8: none when the bytes are not valid UTF-8.
-std::optional<QString> DecodeUtf8(const std::string& bytes)
+bool IsUtf8(std::string_view bytes)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    QString text = decoder.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
-    if (decoder.hasError())
-        return std::nullopt;
-    return text;
+    std::u32string codes;
+    return DecodeUtf8(bytes, codes);
 }
 
 std::string KeyList()
@@ -36,12 +31,10 @@ std::optional<std::vector<const TColumn*>> ReadHeader(const TCsvRecord& header, 
     for (const std::string& field : header.Fields) {
         const TColumn* column = ColumnOfKey(field);
         if (!column) {
-            const auto text = DecodeUtf8(field);
-            const std::string shown = text ? Quoted(*text).toStdString() : "a column that is not valid UTF-8";
-            problems.push_back({header.Line, 0, "", "unknown column " + shown + "; the columns are " + KeyList()});
+            problems.push_back({header.Line, 0, "", "unknown column " + Quoted(field) + "; the columns are " + KeyList()});
             bad = true;
         } else if (std::find(columns.begin(), columns.end(), column) != columns.end()) {
-            problems.push_back({header.Line, 0, field, "the column is given twice"});
+            problems.push_back({header.Line, 0, std::string(column->Key), "the column is given twice"});
             bad = true;
         }
         columns.push_back(column);
@@ -62,10 +55,11 @@ bool IsBlankLine(const TCsvRecord& record)
 
 } // namespace
 
-TImportRows ReadCsvRows(std::string_view input)
+TImportRows ReadCsvRows(std::string_view input, char separator)
 {
     TImportRows result;
-    CsvReader reader(WithoutBom(input));
+    const std::string_view text = WithoutBom(input);
+    CsvReader reader(text, separator ? separator : SeparatorOfHeader(text));
     TCsvRecord record;
     try {
         if (!reader.Next(record)) {
@@ -86,13 +80,9 @@ TImportRows ReadCsvRows(std::string_view input)
             }
             TImportRow row{record.Line, {}};
             for (std::size_t i = 0; i < columns->size(); ++i) {
-                const TColumn* column = (*columns)[i];
-                const auto text = DecodeUtf8(record.Fields[i]);
-                if (!text) {
-                    result.Problems.push_back({record.Line, 0, std::string(column->Key), "the text is not valid UTF-8"});
-                    continue;
-                }
-                row.Cells.push_back({column, CellType::Untyped, *text});
+                std::string& field = record.Fields[i];
+                const bool utf8 = IsUtf8(field);
+                row.Cells.push_back({(*columns)[i], CellType::Untyped, std::move(field), !utf8});
             }
             result.Rows.push_back(std::move(row));
         }

@@ -1,6 +1,6 @@
 #include "vmobs/Diff.h"
 
-#include "platform/text/Charset.h"
+#include "platform/core/Charset.h"
 #include "vmobs/Columns.h"
 #include "vmobs/Printable.h"
 
@@ -8,7 +8,7 @@ namespace {
 
 std::string QuotedText(const std::string& bytes)
 {
-    return Quoted(TextOfBytes(bytes)).toStdString();
+    return Quoted(Utf8OfBytes(bytes));
 }
 
 // The line for one field, or an empty text when the field is the same.

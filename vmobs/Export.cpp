@@ -1,57 +1,41 @@
 #include "vmobs/Export.h"
 
-#include "platform/text/Charset.h"
+#include "platform/core/Charset.h"
 #include "vmobs/Columns.h"
 
-#include <cstdio>
+#include <nlohmann/json.hpp>
 
 namespace {
 
-QByteArray Utf8Of(const TMonster& monster, const TColumn& column)
+std::string Utf8Of(const TMonster& monster, const TColumn& column)
 {
-    return TextOfBytes(TextOf(monster, column)).toUtf8();
+    return Utf8OfBytes(TextOf(monster, column));
 }
 
-QByteArray NumberOf(const TMonster& monster, int number, const TColumn& column)
+std::string NumberOf(const TMonster& monster, int number, const TColumn& column)
 {
     switch (column.Kind) {
     case ColumnKind::Number:
-        return QByteArray::number(number);
+        return std::to_string(number);
     case ColumnKind::Level:
-        return QByteArray::number(LevelOf(number));
+        return std::to_string(LevelOf(number));
     default:
-        return QByteArray::number(monster.*column.Stat);
+        return std::to_string(monster.*column.Stat);
     }
 }
 
-// A JSON string: quotes, backslashes and control characters escaped, the
-// rest as UTF-8.
-QByteArray JsonString(const QByteArray& utf8)
+std::string JsonString(std::string_view utf8)
 {
-    QByteArray out = "\"";
-    for (char c : utf8) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (byte < 0x20) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04x", byte);
-            out += escape;
-        } else {
-            out += c;
-        }
-    }
-    return out + '"';
+    return nlohmann::json(utf8).dump();
 }
 
-QByteArray Csv(const TMonsterRoster& monsters)
+std::string Csv(const TMonsterRoster& monsters)
 {
-    QByteArray out;
+    std::string out;
     for (const TColumn& column : Columns()) {
         if (column.Kind != ColumnKind::Number)
             out += ',';
-        out += QByteArray(column.Key.data(), qsizetype(column.Key.size()));
+        out += column.Key;
     }
     out += "\r\n";
     for (int n = 1; n <= MonsterCount; ++n) {
@@ -66,15 +50,16 @@ QByteArray Csv(const TMonsterRoster& monsters)
     return out;
 }
 
-QByteArray Json(const TMonsterRoster& monsters)
+// One monster a line, so that a line-oriented tool can work on it too.
+std::string Json(const TMonsterRoster& monsters)
 {
-    QByteArray out = "[\n";
+    std::string out = "[\n";
     for (int n = 1; n <= MonsterCount; ++n) {
         out += "  {";
         for (const TColumn& column : Columns()) {
             if (column.Kind != ColumnKind::Number)
                 out += ", ";
-            out += JsonString(QByteArray(column.Key.data(), qsizetype(column.Key.size()))) + ": ";
+            out += JsonString(column.Key) + ": ";
             out += column.Kind == ColumnKind::Text ? JsonString(Utf8Of(monsters[n], column))
                                                    : NumberOf(monsters[n], n, column);
         }
@@ -85,16 +70,20 @@ QByteArray Json(const TMonsterRoster& monsters)
 
 } // namespace
 
-QByteArray CsvField(const QByteArray& utf8)
+std::string CsvField(std::string_view utf8)
 {
-    if (!utf8.contains(',') && !utf8.contains('"') && !utf8.contains('\r') && !utf8.contains('\n'))
-        return utf8;
-    QByteArray quoted = utf8;
-    quoted.replace("\"", "\"\"");
-    return '"' + quoted + '"';
+    if (utf8.find_first_of(",\"\r\n") == std::string_view::npos)
+        return std::string(utf8);
+    std::string quoted = "\"";
+    for (char c : utf8) {
+        if (c == '"')
+            quoted += '"';
+        quoted += c;
+    }
+    return quoted + '"';
 }
 
-QByteArray ExportRoster(const TMonsterRoster& monsters, TableFormat format)
+std::string ExportRoster(const TMonsterRoster& monsters, TableFormat format)
 {
     return format == TableFormat::Csv ? Csv(monsters) : Json(monsters);
 }

@@ -5,11 +5,12 @@
 
 #include "roster/Monster.h"
 
-#include <QByteArray>
+#include <string>
+#include <string_view>
 
 enum class TableFormat { Csv, Json };
 
-QByteArray ExportRoster(const TMonsterRoster& monsters, TableFormat format);
+std::string ExportRoster(const TMonsterRoster& monsters, TableFormat format);
 
 // One CSV field, quoted when it holds a comma, a quote or a line break.
-QByteArray CsvField(const QByteArray& utf8);
+std::string CsvField(std::string_view utf8);

@@ -1,85 +1,88 @@
 #include "vmobs/Import.h"
 
+#include "platform/core/Charset.h"
+#include "platform/core/Errors.h"
 #include "platform/core/WriterLock.h"
-#include "platform/text/Charset.h"
 #include "roster/MonsterFile.h"
+#include "roster/MonsterLayout.h"
 #include "vmobs/CsvRows.h"
+#include "vmobs/Diff.h"
 #include "vmobs/JsonRows.h"
 #include "vmobs/MonsterSource.h"
 #include "vmobs/Printable.h"
 
-#include <QList>
-
+#include <cerrno>
+#include <charconv>
 #include <cstdint>
-#include <limits>
+#include <cstdio>
 #include <map>
+
+#include <sys/stat.h>
 
 namespace {
 
 enum class Decimal { Valid, NotInteger, OutOfRange };
 
 // An optional sign and decimal digits, nothing else, within 32 bits.
-Decimal ParseDecimal(const QString& text, std::int32_t& value)
+Decimal ParseDecimal(std::string_view text, std::int32_t& value)
 {
-    qsizetype pos = 0;
-    const bool negative = text.startsWith(u'-');
-    if (negative || text.startsWith(u'+'))
-        ++pos;
-    if (pos == text.size())
+    if (text.starts_with('+') && text.size() > 1 && text[1] != '-')
+        text.remove_prefix(1);
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || end != text.data() + text.size() || (error != std::errc() && error != std::errc::result_out_of_range))
         return Decimal::NotInteger;
-    std::int64_t magnitude = 0;
-    bool tooLarge = false;
-    for (; pos < text.size(); ++pos) {
-        const char16_t c = text[pos].unicode();
-        if (c < u'0' || c > u'9')
-            return Decimal::NotInteger;
-        if (!tooLarge)
-            magnitude = magnitude * 10 + (c - u'0');
-        tooLarge = tooLarge || magnitude > 2147483648LL;
-    }
-    const std::int64_t signedValue = negative ? -magnitude : magnitude;
-    if (tooLarge || signedValue > std::numeric_limits<std::int32_t>::max())
-        return Decimal::OutOfRange;
-    value = std::int32_t(signedValue);
-    return Decimal::Valid;
+    return error == std::errc::result_out_of_range ? Decimal::OutOfRange : Decimal::Valid;
 }
 
-std::string Shown(const QString& text)
-{
-    return Quoted(text).toStdString();
-}
+const char NotUtf8Message[] =
+    "the text is not valid UTF-8 (for a file in Windows-1252, as some spreadsheets write it, give "
+    "--encoding windows-1252)";
 
 // What is wrong with a cell's value for a number column, or nothing.
 std::string NumberProblem(const TImportCell& cell, std::int32_t& value)
 {
+    if (cell.NotUtf8)
+        return NotUtf8Message;
     if (cell.Type == CellType::String)
-        return Shown(cell.Text) + " is a string, not a number";
+        return Quoted(cell.Text) + " is a string, not a number";
     if (cell.Type == CellType::Other)
-        return cell.Text.toStdString() + " is not a number";
+        return cell.Text + " is not a number";
+    const std::string shown = cell.Type == CellType::Number ? cell.Text : Quoted(cell.Text);
     switch (ParseDecimal(cell.Text, value)) {
     case Decimal::NotInteger:
-        return Shown(cell.Text) + " is not a decimal integer";
+        return shown + " is not a decimal integer";
     case Decimal::OutOfRange:
-        return Printable(cell.Text).toStdString() + " lies outside the signed 32-bit range";
+        return Printable(cell.Text) + " lies outside the signed 32-bit range";
     case Decimal::Valid:
         break;
     }
     return {};
 }
 
+std::string Hex(char32_t code)
+{
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%04X", unsigned(code));
+    return hex;
+}
+
 // What is wrong with a cell's value for a text column, or nothing; bytes gets
-// the text in Windows-1252.
+// the text in Windows-1252. An empty cell is an empty text.
 std::string TextProblem(const TImportCell& cell, std::string& bytes)
 {
+    if (cell.NotUtf8)
+        return NotUtf8Message;
     if (cell.Type == CellType::Number || cell.Type == CellType::Other)
-        return cell.Text.toStdString() + " is not a string";
+        return cell.Text + " is not a string";
+    std::u32string codes;
+    DecodeUtf8(cell.Text, codes);
     bytes.clear();
-    for (const char32_t code : cell.Text.toUcs4()) {
-        const int byte = code <= 0xFFFF ? ByteOfChar(QChar(char16_t(code))) : -1;
+    for (const char32_t code : codes) {
+        const int byte = ByteOfCodePoint(code);
         if (byte < 0) {
-            const QString hex = QString::number(uint(code), 16).toUpper().rightJustified(4, u'0');
-            return "the character U+" + hex.toStdString() + " " + Shown(QString::fromUcs4(&code, 1))
-                   + " has no place in Windows-1252";
+            std::string character;
+            AppendUtf8(character, code);
+            return "the character U+" + Hex(code) + " " + Quoted(character) + " has no place in Windows-1252";
         }
         bytes.push_back(char(byte));
     }
@@ -98,7 +101,8 @@ int RecordNumberOf(const TImportRow& row, std::vector<TImportProblem>& problems)
         std::int32_t number = 0;
         std::string problem = NumberProblem(cell, number);
         if (problem.empty() && (number < 1 || number > MonsterCount))
-            problem = "record " + std::to_string(number) + " does not exist; the records are 1 to 131";
+            problem = "record " + std::to_string(number) + " does not exist; the records are 1 to "
+                      + std::to_string(MonsterCount);
         if (!problem.empty()) {
             problems.push_back({row.Line, 0, "number", problem});
             return 0;
@@ -109,12 +113,58 @@ int RecordNumberOf(const TImportRow& row, std::vector<TImportProblem>& problems)
     return 0;
 }
 
+// Why rows must not go into the file that stands under monsterFile, or
+// nothing. Raises EInOutError for a file that is missing (unless it may be
+// made) or is no regular file.
+std::string TargetRefusal(const std::string& monsterFile, const TInputIdentity& inputFile,
+                          const TImportOptions& options, bool& missing,
+                          std::uint64_t& size)
+{
+    struct stat status;
+    missing = false;
+    // Standard input is read, never written into.
+    if (monsterFile == "-")
+        throw EInOutError(EACCES);
+    if (::stat(monsterFile.c_str(), &status) != 0) {
+        if (errno != ENOENT || !options.Create)
+            throw EInOutError(errno);
+        missing = true;
+        return {};
+    }
+    if (S_ISDIR(status.st_mode))
+        throw EInOutError(EISDIR);
+    size = std::uint64_t(status.st_size);
+    // A FIFO, socket or device is no monster file to write into.
+    if (!S_ISREG(status.st_mode))
+        throw EInOutError(EACCES);
+    if (options.Force)
+        return {};
+    if (inputFile.Known && inputFile.Device == status.st_dev && inputFile.Inode == status.st_ino)
+        return "this is the input file itself; nothing written (--force writes it all the same)";
+    if (std::uint64_t(status.st_size) != MonsterFileSize)
+        return std::to_string(status.st_size) + " bytes, not the " + std::to_string(MonsterFileSize)
+               + " of a monster file; nothing written (--force writes it all the same)";
+    return {};
+}
+
 } // namespace
 
-TImportRows ReadImportRows(const QByteArray& input, TableFormat format)
+TableFormat FormatOfContent(std::string_view input)
 {
-    const std::string_view bytes(input.constData(), std::size_t(input.size()));
-    return format == TableFormat::Csv ? ReadCsvRows(bytes) : ReadJsonRows(bytes);
+    const std::size_t first = WithoutBom(input).find_first_not_of(" \t\r\n");
+    const std::string_view text = WithoutBom(input);
+    return first != std::string_view::npos && (text[first] == '[' || text[first] == '{') ? TableFormat::Json
+                                                                                         : TableFormat::Csv;
+}
+
+TImportRows ReadImportRows(std::string_view input, const TImportOptions& options)
+{
+    std::string converted;
+    if (options.Encoding == TEncoding::Windows1252) {
+        converted = Utf8OfBytes(WithoutBom(input));
+        input = converted;
+    }
+    return options.Format == TableFormat::Csv ? ReadCsvRows(input, options.Separator) : ReadJsonRows(input);
 }
 
 TImportOutcome ApplyRows(TMonsterRoster& monsters, const std::vector<TImportRow>& rows)
@@ -144,7 +194,8 @@ TImportOutcome ApplyRows(TMonsterRoster& monsters, const std::vector<TImportRow>
                 problem = NumberProblem(cell, value);
                 if (problem.empty() && value != monster.*column.Stat) {
                     if (value > MaxStat)
-                        problem = std::to_string(value) + " is above 2147483646, the most the editor keeps";
+                        problem = std::to_string(value) + " is above " + std::to_string(MaxStat)
+                                  + ", the most the editor keeps";
                     else {
                         monster.*column.Stat = value;
                         ++outcome.ChangedFields;
@@ -172,22 +223,41 @@ TImportOutcome ApplyRows(TMonsterRoster& monsters, const std::vector<TImportRow>
     return outcome;
 }
 
-TFileImport ImportIntoFile(const std::string& monsterFile, const QByteArray& input, TableFormat format)
+TFileImport ImportIntoFile(const std::string& monsterFile, std::string_view input, const TInputIdentity& inputFile,
+                           const TImportOptions& options)
 {
     // From the read to the end of the write: another import or the editor's
     // save that came in between would be undone by this one's write.
     const WriterLock lock(monsterFile);
     TFileImport report;
-    TMonsterSource source = ReadMonsterSource(monsterFile, Missing::MeansStock);
+    bool missing = false;
+    std::uint64_t size = 0;
+    report.Refusal = TargetRefusal(monsterFile, inputFile, options, missing, size);
+    if (!report.Refusal.empty())
+        return report;
+    TMonsterSource source;
+    if (missing) {
+        source.Monsters = StockRoster();
+        source.Stock = true;
+    } else {
+        LoadRoster(source.Monsters, monsterFile);
+        source.FileSize = size;
+    }
     report.Stock = source.Stock;
-    const TImportRows rows = ReadImportRows(input, format);
+    const TImportRows rows = ReadImportRows(input, options);
     if (!rows.Problems.empty()) {
         report.Problems = rows.Problems;
         return report;
     }
+    const TMonsterSource before = source;
     static_cast<TImportOutcome&>(report) = ApplyRows(source.Monsters, rows.Rows);
     if (!report.Problems.empty() || (report.ChangedFields == 0 && !source.Stock))
         return report;
+    if (options.DryRun) {
+        source.FileSize = MonsterFileSize;
+        report.Changes = DiffMonsters(before, source);
+        return report;
+    }
     SaveRoster(source.Monsters, monsterFile);
     report.Written = true;
     return report;

@@ -10,10 +10,30 @@
 #include "vmobs/Export.h"
 #include "vmobs/ImportRow.h"
 
-#include <QByteArray>
-
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include <sys/types.h>
+
+enum class TEncoding { Utf8, Windows1252 };
+
+// How an import reads its input and what it may write.
+struct TImportOptions {
+    TableFormat Format = TableFormat::Csv;
+    TEncoding Encoding = TEncoding::Utf8;
+    char Separator = 0;   // CSV: 0 for the one that the header line uses
+    bool Force = false;   // write into a file that is not a monster file
+    bool Create = false;  // make a missing monster file from the stock set
+    bool DryRun = false;  // check and tell, write nothing
+};
+
+// The file that the rows came from, so that import never writes over it.
+struct TInputIdentity {
+    bool Known = false;
+    dev_t Device = 0;
+    ino_t Inode = 0;
+};
 
 struct TImportOutcome {
     std::vector<TImportProblem> Problems;  // not empty: nothing was changed
@@ -21,8 +41,8 @@ struct TImportOutcome {
     int ChangedRecords = 0;
 };
 
-// The rows of input in the given format.
-TImportRows ReadImportRows(const QByteArray& input, TableFormat format);
+// The rows of input, in the given format and encoding.
+TImportRows ReadImportRows(std::string_view input, const TImportOptions& options);
 
 // Checks all rows against monsters and, when there is no problem, applies them.
 TImportOutcome ApplyRows(TMonsterRoster& monsters, const std::vector<TImportRow>& rows);
@@ -30,14 +50,24 @@ TImportOutcome ApplyRows(TMonsterRoster& monsters, const std::vector<TImportRow>
 struct TFileImport : TImportOutcome {
     bool Stock = false;    // there was no monster file: the rows went onto the stock set
     bool Written = false;  // the monster file was written
+    std::string Refusal;   // why the monster file is not written into at all
+    std::vector<std::string> Changes;  // dry run: what would change, as diff says it
 };
 
-// Reads input, applies it onto the monster file (the stock set when there is
-// none) and saves the file with the editor's safe save when something changed
-// or there was no file, all under the file's writer lock, which the editor's
-// save takes too. Raises EInOutError when the file cannot be read or written
-// or another program holds the lock too long; the file is then as it was.
-TFileImport ImportIntoFile(const std::string& monsterFile, const QByteArray& input, TableFormat format);
+// Reads input, applies it onto the monster file and saves the file with the
+// editor's safe save when something changed (or, with Create, there was no
+// file). A missing file raises "File not found" unless Create is given; a
+// file of another size than a monster file's, or the input itself, is
+// refused (Refusal says why) unless Force is given. Raises EInOutError when
+// the file cannot be read or written, or another program holds the file's
+// writer lock (which the editor's save takes too) too long; the file is then
+// as it was. The lock is held from the checks of the file to the end of the
+// write.
+TFileImport ImportIntoFile(const std::string& monsterFile, std::string_view input, const TInputIdentity& inputFile,
+                           const TImportOptions& options);
 
 // "line 5: record 12, gold: ..." for a problem.
 std::string DescribeProblem(const TImportProblem& problem);
+
+// Tells JSON from CSV by the first character that is not blank.
+TableFormat FormatOfContent(std::string_view input);

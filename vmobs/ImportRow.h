@@ -4,8 +4,6 @@
 
 #include "vmobs/Columns.h"
 
-#include <QString>
-
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,14 +18,15 @@ struct TImportProblem {
 enum class CellType {
     Untyped,  // CSV: a text that may stand for a number as well
     String,   // JSON string
-    Number,   // JSON number, its integral value written in decimal
+    Number,   // JSON number, as it is written
     Other,    // JSON true, false, null, array or object
 };
 
 struct TImportCell {
     const TColumn* Column;
     CellType Type;
-    QString Text;
+    std::string Text;      // UTF-8; for Other, what the value is ("null")
+    bool NotUtf8 = false;  // the cell's bytes are not valid UTF-8; Text holds them as they are
 };
 
 struct TImportRow {

@@ -2,21 +2,13 @@
 
 #include "vmobs/Printable.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
-// Where an element of the top-level array begins, and the keys of its object
-// as they are written, duplicates included (the parser keeps one of them).
-struct TElementSpan {
-    int Line;
-    std::vector<std::string> Keys;
-};
+using Json = nlohmann::json;
 
 int LineAt(std::string_view text, std::size_t offset)
 {
@@ -24,11 +16,12 @@ int LineAt(std::string_view text, std::size_t offset)
     return 1 + int(std::count(text.begin(), text.begin() + std::ptrdiff_t(offset), '\n'));
 }
 
-// Walks a document that has already been parsed without error.
-std::vector<TElementSpan> ElementSpans(std::string_view text)
+// The line on which each element of the top-level array begins. The parser
+// tells no positions to its handler, so the text is walked beside it.
+std::vector<int> ElementLines(std::string_view text)
 {
-    std::vector<TElementSpan> elements;
-    std::vector<char> open;
+    std::vector<int> lines;
+    int depth = 0;
     char last = 0;
     int line = 1;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -37,46 +30,152 @@ std::vector<TElementSpan> ElementSpans(std::string_view text)
             ++line;
         if (c == ' ' || c == '\t' || c == '\r' || c == '\n')
             continue;
-        if (open.size() == 1 && open.back() == '[' && (last == '[' || last == ',') && c != ']')
-            elements.push_back({line, {}});
+        if (depth == 1 && (last == '[' || last == ',') && c != ']')
+            lines.push_back(line);
         if (c == '"') {
-            const std::size_t start = ++i;
-            while (i < text.size() && text[i] != '"')
-                i += text[i] == '\\' ? 2 : 1;
-            const bool isKey = !open.empty() && open.back() == '{' && (last == '{' || last == ',');
-            if (isKey && open.size() == 2 && !elements.empty())
-                elements.back().Keys.emplace_back(text.substr(start, std::min(i, text.size()) - start));
+            for (++i; i < text.size() && text[i] != '"'; i += text[i] == '\\' ? 2 : 1)
+                line += text[i] == '\n';
             last = '"';
             continue;
         }
         if (c == '[' || c == '{')
-            open.push_back(c);
-        else if ((c == ']' || c == '}') && !open.empty())
-            open.pop_back();
+            ++depth;
+        else if ((c == ']' || c == '}') && depth > 0)
+            --depth;
         last = c;
     }
-    return elements;
+    return lines;
 }
 
-TImportCell CellOf(const TColumn* column, const QJsonValue& value)
-{
-    switch (value.type()) {
-    case QJsonValue::String:
-        return {column, CellType::String, value.toString()};
-    case QJsonValue::Double: {
-        const double number = value.toDouble();
-        if (std::isfinite(number) && number == std::floor(number) && std::fabs(number) < 1e15)
-            return {column, CellType::Number, QString::number(qint64(number))};
-        return {column, CellType::Number, QString::number(number, 'g', 17)};
+// Builds the rows as the parser walks the document: the top level must be an
+// array, each element an object whose keys are column keys, given once.
+class RowBuilder : public nlohmann::json_sax<Json> {
+public:
+    RowBuilder(std::string_view text, TImportRows& result) : text_(text), lines_(ElementLines(text)), result_(result) {}
+
+    bool null() override { return Value(CellType::Other, "null"); }
+    bool boolean(bool value) override { return Value(CellType::Other, value ? "true" : "false"); }
+    bool number_integer(number_integer_t value) override { return Value(CellType::Number, std::to_string(value)); }
+    bool number_unsigned(number_unsigned_t value) override { return Value(CellType::Number, std::to_string(value)); }
+    // Also an integer too large for 64 bits: its text is what counts.
+    bool number_float(number_float_t, const string_t& text) override { return Value(CellType::Number, text); }
+    bool string(string_t& value) override { return Value(CellType::String, value); }
+    bool binary(binary_t&) override { return Value(CellType::Other, "binary data"); }
+
+    bool start_object(std::size_t) override { return Open(true); }
+    bool start_array(std::size_t) override { return Open(false); }
+    bool end_object() override { return Close(); }
+    bool end_array() override { return Close(); }
+
+    bool key(string_t& key) override
+    {
+        if (skipping_ > 0)
+            return true;
+        column_ = ColumnOfKey(key);
+        if (!column_) {
+            Problem("", "unknown key " + Quoted(key));
+            badRow_ = true;
+        } else if (std::any_of(row_.Cells.begin(), row_.Cells.end(),
+                               [this](const TImportCell& cell) { return cell.Column == column_; })) {
+            Problem(std::string(column_->Key), "the key is given twice in one object");
+            badRow_ = true;
+            column_ = nullptr;
+        }
+        return true;
     }
-    case QJsonValue::Bool:
-        return {column, CellType::Other, value.toBool() ? QStringLiteral("true") : QStringLiteral("false")};
-    case QJsonValue::Null:
-        return {column, CellType::Other, QStringLiteral("null")};
-    default:
-        return {column, CellType::Other, value.isArray() ? QStringLiteral("an array") : QStringLiteral("an object")};
+
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) override
+    {
+        // "[json.exception.parse_error.101] parse error at line 1, column 9: syntax error ..."
+        std::string message = e.what();
+        if (const auto at = message.find("column "); at != std::string::npos)
+            message = message.substr(at);
+        result_.Problems.push_back({LineAt(text_, position > 0 ? position - 1 : 0), 0, "",
+                                    "malformed JSON at " + Printable(message)});
+        return false;
     }
-}
+
+private:
+    int ElementLine() const
+    {
+        return element_ < lines_.size() ? lines_[element_] : 1;
+    }
+
+    void Problem(std::string field, std::string message)
+    {
+        result_.Problems.push_back({ElementLine(), 0, std::move(field), std::move(message)});
+    }
+
+    bool Value(CellType type, std::string text)
+    {
+        if (skipping_ > 0)
+            return true;
+        if (depth_ == 0) {
+            result_.Problems.push_back({1, 0, "", "the JSON is not an array of objects"});
+            return false;
+        }
+        if (depth_ == 1) {
+            Problem("", "an element of the array is not an object");
+            ++element_;
+            return true;
+        }
+        if (column_)
+            row_.Cells.push_back({column_, type, std::move(text)});
+        return true;
+    }
+
+    bool Open(bool object)
+    {
+        if (skipping_ > 0 || depth_ >= 2) {
+            // An array or object as a field's value, and whatever it holds.
+            if (skipping_ == 0)
+                Value(CellType::Other, object ? "an object" : "an array");
+            ++skipping_;
+            return true;
+        }
+        if (depth_ == 0 && object) {
+            result_.Problems.push_back({1, 0, "", "the JSON is not an array of objects"});
+            return false;
+        }
+        if (depth_ == 1 && !object) {
+            Problem("", "an element of the array is not an object");
+            ++element_;
+            skipping_ = 1;
+            return true;
+        }
+        if (depth_ == 1) {
+            row_ = {ElementLine(), {}};
+            badRow_ = false;
+            column_ = nullptr;
+        }
+        ++depth_;
+        return true;
+    }
+
+    bool Close()
+    {
+        if (skipping_ > 0) {
+            --skipping_;
+            return true;
+        }
+        if (depth_-- == 2) {
+            if (!badRow_)
+                result_.Rows.push_back(std::move(row_));
+            ++element_;
+        }
+        return true;
+    }
+
+    std::string_view text_;
+    std::vector<int> lines_;
+    TImportRows& result_;
+    int depth_ = 0;        // 1: in the top-level array; 2: in one of its objects
+    int skipping_ = 0;     // how deep inside a value that is not read
+    std::size_t element_ = 0;
+    TImportRow row_;
+    bool badRow_ = false;
+    const TColumn* column_ = nullptr;
+};
 
 } // namespace
 
@@ -84,48 +183,8 @@ TImportRows ReadJsonRows(std::string_view input)
 {
     TImportRows result;
     const std::string_view text = WithoutBom(input);
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(QByteArray(text.data(), qsizetype(text.size())), &error);
-    if (error.error != QJsonParseError::NoError) {
-        result.Problems.push_back({LineAt(text, std::size_t(std::max(0, error.offset))), 0, "",
-                                   "malformed JSON: " + error.errorString().toStdString()});
-        return result;
-    }
-    if (!document.isArray()) {
-        result.Problems.push_back({1, 0, "", "the JSON is not an array of objects"});
-        return result;
-    }
-    const QJsonArray array = document.array();
-    const std::vector<TElementSpan> spans = ElementSpans(text);
-    for (qsizetype i = 0; i < array.size(); ++i) {
-        const int line = std::size_t(i) < spans.size() ? spans[std::size_t(i)].Line : 1;
-        if (!array[i].isObject()) {
-            result.Problems.push_back({line, 0, "", "an element of the array is not an object"});
-            continue;
-        }
-        if (std::size_t(i) < spans.size()) {
-            std::vector<std::string> keys = spans[std::size_t(i)].Keys;
-            std::sort(keys.begin(), keys.end());
-            const auto twice = std::adjacent_find(keys.begin(), keys.end());
-            if (twice != keys.end()) {
-                result.Problems.push_back({line, 0, *twice, "the key is given twice in one object"});
-                continue;
-            }
-        }
-        const QJsonObject object = array[i].toObject();
-        TImportRow row{line, {}};
-        bool bad = false;
-        for (auto it = object.begin(); it != object.end(); ++it) {
-            const TColumn* column = ColumnOfKey(it.key().toStdString());
-            if (!column) {
-                result.Problems.push_back({line, 0, "", "unknown key " + Quoted(it.key()).toStdString()});
-                bad = true;
-                continue;
-            }
-            row.Cells.push_back(CellOf(column, it.value()));
-        }
-        if (!bad)
-            result.Rows.push_back(std::move(row));
-    }
+    RowBuilder builder(text, result);
+    if (!Json::sax_parse(text.begin(), text.end(), &builder) && result.Problems.empty())
+        result.Problems.push_back({1, 0, "", "malformed JSON"});
     return result;
 }

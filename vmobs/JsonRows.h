@@ -1,5 +1,7 @@
 #pragma once
-// Import rows from JSON: an array of objects keyed by the column keys.
+// Import rows from JSON: an array of objects, one a monster, keyed like the
+// CSV columns. Numbers are taken as they are written, never by way of a
+// floating-point value, so a large one is reported as it stands.
 
 #include "vmobs/ImportRow.h"
 

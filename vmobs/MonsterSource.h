@@ -1,7 +1,9 @@
 #pragma once
-// A monster file as vmobs reads it: through the editor's own reader, with the
-// size the file has on disk. A file that does not exist at all can stand for
-// the game's stock monster set, as it does in the editor.
+// A monster file as vmobs reads it, with the size it has. Where a file is
+// only read, it may come as the shell gives it: a pipe or FIFO (a process
+// substitution's /dev/fd/N), or standard input for "-". A file that does not
+// exist at all can stand for the game's stock monster set, as it does in the
+// editor.
 
 #include "roster/Monster.h"
 
@@ -16,11 +18,17 @@ struct TMonsterSource {
 
 enum class Missing { IsError, MeansStock };
 
-// Reads fileName. Raises EInOutError when the file cannot be read, and also
-// when it does not exist unless missing says MeansStock. Any other failure to
-// open it (no access, a directory) stays an error: only an absent file is
-// taken for the stock set.
+// Reads fileName ("-": standard input). Raises EInOutError when the file
+// cannot be read, and also when it does not exist unless missing says
+// MeansStock. Any other failure to open it (no access, a directory) stays an
+// error: only an absent file is taken for the stock set. A socket or device
+// is refused as "File access denied".
 TMonsterSource ReadMonsterSource(const std::string& fileName, Missing missing);
+
+// What a regular file, pipe or FIFO holds from start to end ("-": standard
+// input); anything else raises "File access denied". limit: more bytes than
+// this raise "I/O error 27" (EFBIG). identity gets the file's status.
+std::string ReadWholeFile(const std::string& fileName, std::size_t limit, struct stat* identity = nullptr);
 
 // The stock monster set, as the editor starts from it without a file: every
 // slack byte zero.

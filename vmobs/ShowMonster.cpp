@@ -1,10 +1,11 @@
 #include "vmobs/ShowMonster.h"
 
 #include "colourtext/ColourCodes.h"
-#include "platform/text/Charset.h"
+#include "platform/core/Charset.h"
 #include "vmobs/Columns.h"
 #include "vmobs/Printable.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -33,43 +34,43 @@ constexpr std::array<TAnsiColour, 15> AnsiColours{{
     {0x00FFFFFF, 97}, // white
 }};
 
-QByteArray Sgr(TColour colour)
+std::string Sgr(TColour colour)
 {
     for (const TAnsiColour& entry : AnsiColours)
         if (entry.Colour == colour)
-            return "\x1b[" + QByteArray::number(entry.Sgr) + 'm';
+            return "\x1b[" + std::to_string(entry.Sgr) + 'm';
     return "\x1b[39m";
 }
 
-QByteArray ColouredText(const std::string& coded, Colouring colouring)
+std::string ColouredText(const std::string& coded, Colouring colouring)
 {
     const TDecodedText decoded = DecodeColourText(coded);
-    const QString plain = TextOfBytes(decoded.Plain);
     if (colouring == Colouring::Plain)
-        return Printable(plain).toUtf8();
-    QByteArray out;
+        return Printable(Utf8OfBytes(decoded.Plain));
+    std::string out;
     TColour current = 0xFFFFFFFFu;
-    for (qsizetype i = 0; i < plain.size(); ++i) {
-        const TColour colour = ColourAt(decoded.Runs, std::size_t(i));
+    for (std::size_t i = 0; i < decoded.Plain.size(); ++i) {
+        const TColour colour = ColourAt(decoded.Runs, i);
         if (colour != current)
             out += Sgr(current = colour);
-        out += Printable(QString(plain[i])).toUtf8();
+        out += Printable(Utf8OfBytes(decoded.Plain.substr(i, 1)));
     }
-    return plain.isEmpty() ? out : out + "\x1b[0m";
+    return decoded.Plain.empty() ? out : out + "\x1b[0m";
 }
 
 } // namespace
 
-QByteArray ShowMonsterText(const TMonster& monster, int number, Colouring colouring)
+std::string ShowMonsterText(const TMonster& monster, int number, Colouring colouring)
 {
-    QByteArray out = "Monster " + QByteArray::number(number) + " of " + QByteArray::number(MonsterCount)
-                     + ", level " + QByteArray::number(LevelOf(number)) + "\n";
+    std::string out = "Monster " + std::to_string(number) + " of " + std::to_string(MonsterCount) + ", level "
+                      + std::to_string(LevelOf(number)) + "\n";
     for (const TColumn& column : Columns()) {
         if (column.Kind != ColumnKind::Stat && column.Kind != ColumnKind::Text)
             continue;
-        const QByteArray caption = QByteArray(column.Caption.data(), qsizetype(column.Caption.size())) + ":";
-        out += "  " + caption.leftJustified(14, ' ');
-        out += column.Kind == ColumnKind::Stat ? QByteArray::number(monster.*column.Stat)
+        std::string caption = std::string(column.Caption) + ":";
+        caption.resize(std::max<std::size_t>(caption.size(), 14), ' ');
+        out += "  " + caption;
+        out += column.Kind == ColumnKind::Stat ? std::to_string(monster.*column.Stat)
                                                : ColouredText(TextOf(monster, column), colouring);
         out += '\n';
     }

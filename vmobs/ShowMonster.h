@@ -6,9 +6,9 @@
 
 #include "roster/Monster.h"
 
-#include <QByteArray>
+#include <string>
 
 enum class Colouring { Plain, Ansi };
 
 // UTF-8, one line a field, control characters written as \xNN.
-QByteArray ShowMonsterText(const TMonster& monster, int number, Colouring colouring);
+std::string ShowMonsterText(const TMonster& monster, int number, Colouring colouring);

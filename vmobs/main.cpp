@@ -4,39 +4,27 @@
 #include "platform/core/SafeWrite.h"
 #include "vmobs/CommandLine.h"
 #include "vmobs/Commands.h"
-
-#include <QCoreApplication>
+#include "vmobs/Output.h"
 
 #include <cstdio>
 
 int main(int argc, char** argv)
 {
     IgnoreFileSizeSignal();
-    QCoreApplication application(argc, argv);
-    TInvocation invocation;
+    TParsedCommandLine parsed;
     try {
-        invocation = ParseCommandLine(QCoreApplication::arguments());
+        parsed = ParseCommandLine(argc, argv, VMOBS_VERSION);
     } catch (const EUsageError& e) {
         std::fprintf(stderr, "vmobs: %s\nTry 'vmobs --help' for more information.\n", e.what());
         return ExitTrouble;
     }
-    switch (invocation.Command) {
-    case TCommand::Help:
-        std::fputs(HelpText(), stdout);
-        return ExitSuccess;
-    case TCommand::Version:
-        std::printf("vmobs %s\n", VMOBS_VERSION);
-        return ExitSuccess;
-    case TCommand::Export:
-        return RunExport(invocation);
-    case TCommand::Import:
-        return RunImport(invocation);
-    case TCommand::Check:
-        return RunCheck(invocation);
-    case TCommand::Diff:
-        return RunDiff(invocation);
-    case TCommand::Show:
-        return RunShow(invocation);
+    std::string out = std::move(parsed.Text);
+    const int status = parsed.Invocation.Run ? parsed.Invocation.Run(parsed.Invocation, out) : ExitSuccess;
+    try {
+        WriteStandardOutput(out);
+    } catch (const EOutputError& e) {
+        SayError("standard output: " + Explained(e));
+        return ExitTrouble;
     }
-    return ExitTrouble;
+    return status;
 }

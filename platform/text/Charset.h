@@ -1,10 +1,7 @@
 #pragma once
-// The program's texts are single bytes of the Windows-1252 code page, the one
-// the game's files are written in. Each of the 256 bytes maps to exactly one
-// character for display and back to the same byte; the five bytes that the
-// code page leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the control
-// characters of the same number. A character outside the code page maps to no
-// byte and is dropped.
+// The Windows-1252 code page of the program's texts (platform/core/Charset.h)
+// for the window layer's QString and QChar. A character outside the code page
+// maps to no byte and is dropped.
 
 #include <QChar>
 #include <QString>

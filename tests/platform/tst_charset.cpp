@@ -1,5 +1,7 @@
-// The character set: every byte maps to one character and back.
+// The character set: every byte maps to one character and back, through the
+// core's table and its Qt side alike; UTF-8 is read strictly.
 
+#include "platform/core/Charset.h"
 #include "platform/text/Charset.h"
 
 #include <QtTest>
@@ -14,6 +16,9 @@ private slots:
     void knownCharacters_data();
     void knownCharacters();
     void charactersOutsideAreDropped();
+    void utf8RoundTrip();
+    void strictUtf8_data();
+    void strictUtf8();
 };
 
 void TestCharset::everyByteRoundTrips()
@@ -61,6 +66,44 @@ void TestCharset::charactersOutsideAreDropped()
     QCOMPARE(BytesOfText(text), std::string("a\x80" "b"));
     QCOMPARE(CodePageOnly(text), QStringLiteral("a") + QChar(0x20AC) + "b");
     QCOMPARE(ByteOfChar(QChar(0x3A9)), -1);
+}
+
+void TestCharset::utf8RoundTrip()
+{
+    std::string all;
+    for (int b = 0; b < 256; ++b)
+        all.push_back(static_cast<char>(b));
+    const std::string utf8 = Utf8OfBytes(all);
+    QCOMPARE(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())), TextOfBytes(all));
+    std::u32string codes;
+    QVERIFY(DecodeUtf8(utf8, codes));
+    std::string back;
+    for (char32_t code : codes)
+        back.push_back(static_cast<char>(ByteOfCodePoint(code)));
+    QCOMPARE(back, all);
+}
+
+void TestCharset::strictUtf8_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("ASCII") << QByteArray("abc") << true;
+    QTest::newRow("four bytes") << QByteArray("\xF0\x9F\x90\x89") << true;
+    QTest::newRow("Windows-1252 byte") << QByteArray("W\xF6lf") << false;
+    QTest::newRow("overlong slash") << QByteArray("\xC0\xAF") << false;
+    QTest::newRow("overlong three bytes") << QByteArray("\xE0\x80\xAF") << false;
+    QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80") << false;
+    QTest::newRow("above U+10FFFF") << QByteArray("\xF4\x90\x80\x80") << false;
+    QTest::newRow("cut short") << QByteArray("\xE2\x82") << false;
+    QTest::newRow("lone continuation") << QByteArray("\x80") << false;
+}
+
+void TestCharset::strictUtf8()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, valid);
+    std::u32string codes;
+    QCOMPARE(DecodeUtf8(std::string_view(bytes.constData(), std::size_t(bytes.size())), codes), valid);
 }
 
 QTEST_MAIN(TestCharset)

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Installs the build tree into a scratch prefix: vmobs goes beside monedit, and
-# its manual page is compressed as Debian has it and formats without a warning.
+# its manual page is compressed as Debian has it and formats without a warning,
+# and vmobs links no Qt library.
 set -eu
 build=$1
 stage=$(mktemp -d)
@@ -9,6 +10,8 @@ trap 'rm -rf "$stage"' EXIT
 cmake --install "$build" --prefix "$stage/usr" >/dev/null
 test -x "$stage/usr/bin/vmobs" || { echo "vmobs not installed in bin"; exit 1; }
 test -x "$stage/usr/bin/monedit" || { echo "monedit not installed beside vmobs"; exit 1; }
+# vmobs is a plain command-line program: no toolkit library comes with it.
+if ldd "$stage/usr/bin/vmobs" | grep -i 'libqt'; then echo "vmobs links Qt"; exit 1; fi
 page=$stage/usr/share/man/man1/vmobs.1.gz
 test -f "$page" || { echo "no manual page vmobs.1.gz"; exit 1; }
 gzip -t "$page"

@@ -1,82 +1,109 @@
 // The CSV reader: RFC 4180 records, the line breaks other programs write, the
-// line on which each record starts, and malformed input with its line.
+// line on which each record starts, malformed input with its line, and the
+// separator that a header line uses. Like the reader, the test needs no Qt.
 
+#define DOCTEST_CONFIG_IMPLEMENT_WITH_MAIN
 #include "vmobs/CsvReader.h"
 
-#include <QtTest>
+#include <doctest/doctest.h>
+
+#include <string>
 
 namespace {
 
+using namespace std::string_literals;
+
 // The records as text: fields joined by "|", records by "/", each record
 // prefixed by its line and ":".
-QByteArray Records(const QByteArray& input)
+std::string Records(std::string_view input, char separator = ',')
 {
-    CsvReader reader(std::string_view(input.constData(), std::size_t(input.size())));
+    CsvReader reader(input, separator);
     TCsvRecord record;
-    QByteArrayList records;
+    std::string records;
     while (reader.Next(record)) {
-        QByteArrayList fields;
-        for (const std::string& field : record.Fields)
-            fields << QByteArray::fromStdString(field);
-        records << QByteArray::number(record.Line) + ":" + fields.join('|');
+        records += (records.empty() ? "" : "/") + std::to_string(record.Line) + ":";
+        for (std::size_t i = 0; i < record.Fields.size(); ++i)
+            records += (i ? "|" : "") + record.Fields[i];
     }
-    return records.join('/');
+    return records;
 }
+
+struct TRecordsCase {
+    const char* Name;
+    std::string Input;
+    std::string Records;
+};
+
+struct TSeparatorCase {
+    const char* Name;
+    std::string Input;
+    char Separator;
+    std::string Records;
+};
+
+struct TMalformedCase {
+    const char* Name;
+    std::string Input;
+    int Line;
+    std::string Message;
+};
 
 } // namespace
 
-class TestCsvReader : public QObject {
-    Q_OBJECT
+TEST_CASE("records")
+{
+    const TRecordsCase cases[] = {
+        {"empty input", "", ""},
+        {"CRLF", "a,b\r\nc,d\r\n", "1:a|b/2:c|d"},
+        {"LF", "a,b\nc,d\n", "1:a|b/2:c|d"},
+        {"CR", "a,b\rc,d\r", "1:a|b/2:c|d"},
+        {"no final line break", "a,b\r\nc,d", "1:a|b/2:c|d"},
+        {"empty fields", ",,\r\n", "1:||"},
+        {"blank line is one empty field", "a\r\n\r\nb\r\n", "1:a/2:/3:b"},
+        {"quoted comma", "\"a,b\",c\r\n", "1:a,b|c"},
+        {"doubled quote", "\"say \"\"hi\"\"\",x", "1:say \"hi\"|x"},
+        {"empty quoted field", "\"\",x", "1:|x"},
+        {"line breaks inside quotes, lines counted", "\"a\r\nb\nc\",d\r\ne,f\r\n", "1:a\r\nb\nc|d/4:e|f"},
+        {"bytes pass as they stand", "\x00\xff,`@\x81"s, "1:\x00\xff|`@\x81"s},
+    };
+    for (const TRecordsCase& c : cases) {
+        CAPTURE(c.Name);
+        CHECK(Records(c.Input) == c.Records);
+    }
+}
 
-private slots:
-    void records_data()
-    {
-        QTest::addColumn<QByteArray>("input");
-        QTest::addColumn<QByteArray>("records");
-        QTest::newRow("empty input") << QByteArray("") << QByteArray("");
-        QTest::newRow("CRLF") << QByteArray("a,b\r\nc,d\r\n") << QByteArray("1:a|b/2:c|d");
-        QTest::newRow("LF") << QByteArray("a,b\nc,d\n") << QByteArray("1:a|b/2:c|d");
-        QTest::newRow("CR") << QByteArray("a,b\rc,d\r") << QByteArray("1:a|b/2:c|d");
-        QTest::newRow("no final line break") << QByteArray("a,b\r\nc,d") << QByteArray("1:a|b/2:c|d");
-        QTest::newRow("empty fields") << QByteArray(",,\r\n") << QByteArray("1:||");
-        QTest::newRow("blank line is one empty field") << QByteArray("a\r\n\r\nb\r\n") << QByteArray("1:a/2:/3:b");
-        QTest::newRow("quoted comma") << QByteArray("\"a,b\",c\r\n") << QByteArray("1:a,b|c");
-        QTest::newRow("doubled quote") << QByteArray("\"say \"\"hi\"\"\",x") << QByteArray("1:say \"hi\"|x");
-        QTest::newRow("empty quoted field") << QByteArray("\"\",x") << QByteArray("1:|x");
-        QTest::newRow("line breaks inside quotes, lines counted")
-            << QByteArray("\"a\r\nb\nc\",d\r\ne,f\r\n") << QByteArray("1:a\r\nb\nc|d/4:e|f");
-        QTest::newRow("bytes pass as they stand") << QByteArray("\x00\xff,`@\x81", 6) << QByteArray("1:\x00\xff|`@\x81", 8);
+TEST_CASE("the separator that a header line uses")
+{
+    const TSeparatorCase cases[] = {
+        {"commas", "number,name\r\n1;2,x\r\n", ',', "1:number|name/2:1;2|x"},
+        {"semicolons, quoted", "\"number\";\"name\"\r\n\"1\";\"a,b\"\r\n", ';', "1:number|name/2:1|a,b"},
+        {"tabs", "number\tgold\n1\t2\n", '\t', "1:number|gold/2:1|2"},
+        {"only inside quotes", "\"a;b;c\",d\n", ',', "1:a;b;c|d"},
+        {"one column", "number\n1;2;3\n", ',', "1:number/2:1;2;3"},
+    };
+    for (const TSeparatorCase& c : cases) {
+        CAPTURE(c.Name);
+        CHECK(SeparatorOfHeader(c.Input) == c.Separator);
+        CHECK(Records(c.Input, c.Separator) == c.Records);
     }
-    void records()
-    {
-        QFETCH(QByteArray, input);
-        QFETCH(QByteArray, records);
-        QCOMPARE(Records(input), records);
-    }
+}
 
-    void malformed_data()
-    {
-        QTest::addColumn<QByteArray>("input");
-        QTest::addColumn<int>("line");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("quote never closed") << QByteArray("a\r\n\"b,c\r\nd\r\n") << 2 << "never closed";
-        QTest::newRow("quote inside an unquoted field") << QByteArray("a\r\nb\"c\r\n") << 2 << "does not begin with one";
-        QTest::newRow("text after the closing quote") << QByteArray("a\r\n\"b\nc\"d\r\n") << 3 << "after the closing quote";
-    }
-    void malformed()
-    {
-        QFETCH(QByteArray, input);
-        QFETCH(int, line);
-        QFETCH(QString, message);
+TEST_CASE("malformed input names its line")
+{
+    const TMalformedCase cases[] = {
+        {"quote never closed", "a\r\n\"b,c\r\nd\r\n", 2, "never closed"},
+        {"quote inside an unquoted field", "a\r\nb\"c\r\n", 2, "does not begin with one"},
+        {"text after the closing quote", "a\r\n\"b\nc\"d\r\n", 3, "after the closing quote"},
+        {"text after the closing quote, semicolons", "\"a\";\"b\",c\r\n", 1, "after the closing quote"},
+    };
+    for (const TMalformedCase& c : cases) {
+        CAPTURE(c.Name);
         try {
-            Records(input);
-            QFAIL("no error");
+            Records(c.Input, c.Input.find(';') != std::string::npos ? ';' : ',');
+            FAIL("no error");
         } catch (const ECsvError& e) {
-            QCOMPARE(e.Line(), line);
-            QVERIFY2(QString(e.what()).contains(message), e.what());
+            CHECK(e.Line() == c.Line);
+            CHECK(std::string(e.what()).find(c.Message) != std::string::npos);
         }
     }
-};
-
-QTEST_APPLESS_MAIN(TestCsvReader)
-#include "tst_csvreader.moc"
+}

@@ -8,6 +8,7 @@
 #include "roster/MonsterLayout.h"
 #include "tests/support/RandomBytes.h"
 #include "vmobs/CsvReader.h"
+#include "vmobs/Commands.h"
 #include "vmobs/Export.h"
 #include "vmobs/MonsterSource.h"
 
@@ -18,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+#include <functional>
 #include <memory>
 #include <span>
 #include <sys/resource.h>
@@ -25,6 +28,7 @@
 namespace {
 
 const QString Vmobs = QStringLiteral(VMOBS_PATH);
+const QString Monedit = QStringLiteral(MONEDIT_PATH);
 constexpr int FileSize = int(MonsterFileSize);
 constexpr int Record = int(RecordSize);
 
@@ -41,6 +45,11 @@ QByteArray StockFile()
     TMonsterImage image;
     EncodeRoster(StockRoster(), image);
     return QByteArray(reinterpret_cast<const char*>(image.data()), FileSize);
+}
+
+QByteArray StockExport()
+{
+    return QByteArray::fromStdString(ExportRoster(StockRoster(), TableFormat::Csv));
 }
 
 // Random bytes, every text empty: the slack is all there is.
@@ -121,6 +130,37 @@ private:
     QDir dir_;
 };
 
+using Files = QMap<QString, QByteArray>;
+
+QByteArray Fixture(const QString& name)
+{
+    QFile file(QStringLiteral(VMOBS_FIXTURES "/") + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<no fixture>");
+}
+
+// The stock file with a few fields set.
+QByteArray StockWith(const std::function<void(QByteArray&)>& change)
+{
+    QByteArray bytes = StockFile();
+    change(bytes);
+    return bytes;
+}
+
+// Shell helpers for the cases: full runs a command with its standard output on
+// a file system with no room left (a tmpfs of a private mount namespace),
+// unwanted runs it into a pipe whose reader has already gone.
+const char CasePrelude[] = R"(
+full() {
+    unshare --mount --propagation private sh -c '
+        mount -t tmpfs -o size=8k tmpfs "$0" && head -c 65536 /dev/zero > "$0/fill" 2>/dev/null
+        exec "$@" > "$0/out"' "$FULL" "$@"
+}
+unwanted() {
+    { sleep 0.3; "$@"; echo $? > "$FULL.status"; } | :
+    return $(cat "$FULL.status")
+}
+)";
+
 QByteArray FileOf(const QString& kind)
 {
     if (kind == "random")
@@ -154,9 +194,9 @@ private slots:
         const QByteArray original = FileOf(kind);
         game.Write(original);
 
-        const Outcome exported = game.Run({"export", "--format", format, "--output", "table." + format});
+        const Outcome exported = game.Run({"export", "--force", "--format", format, "--output", "table." + format});
         QCOMPARE(exported.exitCode, 0);
-        QCOMPARE(exported.err, QByteArray());
+        QCOMPARE(exported.err.contains("length byte above"), kind == "random");
         // Every text and number reads back as the file holds it, so nothing
         // differs and nothing is written.
         const Outcome again = game.Run({"import", "--format", format, "-"}, game.Read("table." + format));
@@ -200,7 +240,12 @@ private slots:
         bytes[At(3, NameAt)] = char(200);
         bytes.replace(At(3, NameAt) + 1, 60, QByteArray(60, 'x'));
         game.Write(bytes);
-        const Outcome out = game.Run({"export"});
+        const Outcome refused = game.Run({"export"});
+        QCOMPARE(refused.exitCode, 1);
+        QVERIFY2(refused.err.contains("vmobs: warning: vmobs.dat: record 3, name: error: the length byte 200 is above the capacity of 60"), refused.err);
+        QCOMPARE(refused.out, QByteArray());
+        const Outcome out = game.Run({"export", "--force"});
+        QCOMPARE(out.exitCode, 0);
         QVERIFY2(out.out.split('\n')[3].startsWith("3,1," + QByteArray(60, 'x') + ","), out.out.split('\n')[3]);
     }
 
@@ -221,7 +266,7 @@ private slots:
         const QString name = QStringLiteral("`@Grey W\u00F6lf \u20AC");
         QByteArray table;
         if (format == "csv") {
-            const QByteArray exported = game.Run({"export"}).out;
+            const QByteArray exported = game.Run({"export", "--force"}).out;
             CsvReader reader(std::string_view(exported.constData(), std::size_t(exported.size())));
             for (TCsvRecord record; reader.Next(record);) {
                 if (record.Line > 1 && record.Fields[0] == "12") {
@@ -230,7 +275,7 @@ private slots:
                 }
                 QByteArrayList fields;
                 for (const std::string& field : record.Fields)
-                    fields << CsvField(QByteArray::fromStdString(field));
+                    fields << QByteArray::fromStdString(CsvField(field));
                 table += fields.join(',') + "\r\n";
             }
             game.Write(table, "table.csv");
@@ -271,7 +316,7 @@ private slots:
         QTest::newRow("codes count towards capacity") << "csv" << QByteArray("number,death\r\n2,`@") + QByteArray(99, 'a') + "\r\n" << "line 2: record 2, death: 101 characters, but death holds at most 100";
         QTest::newRow("character without a byte") << "csv" << h + "1,Smiley \xE2\x98\xBA,1\r\n" << "line 2: record 1, name: the character U+263A \"\u263A\" has no place in Windows-1252";
         QTest::newRow("character outside the BMP") << "csv" << h + "1,\xF0\x9F\x90\x89,1\r\n" << "line 2: record 1, name: the character U+1F409";
-        QTest::newRow("invalid UTF-8") << "csv" << h + "1,\xFF\xFE,1\r\n" << "line 2: name: the text is not valid UTF-8";
+        QTest::newRow("invalid UTF-8") << "csv" << h + "1,\xFF\xFE,1\r\n" << "line 2: record 1, name: the text is not valid UTF-8 (for a file in Windows-1252, as some spreadsheets write it, give --encoding windows-1252)";
         QTest::newRow("fraction") << "csv" << h + "1,x,12.5\r\n" << "line 2: record 1, gold: \"12.5\" is not a decimal integer";
         QTest::newRow("blank around a number") << "csv" << h + "1,x, 12\r\n" << "line 2: record 1, gold: \" 12\" is not a decimal integer";
         QTest::newRow("empty number") << "csv" << h + "1,x,\r\n" << "line 2: record 1, gold: \"\" is not a decimal integer";
@@ -289,7 +334,7 @@ private slots:
         QTest::newRow("json no number") << "json" << QByteArray("[\n\n  {\"gold\": 1}]") << "line 3: number: the row has no number";
         QTest::newRow("json string for a number") << "json" << QByteArray("[{\"number\": 1, \"gold\": \"12\"}]") << "line 1: record 1, gold: \"12\" is a string, not a number";
         QTest::newRow("json number for a text") << "json" << QByteArray("[{\"number\": 1, \"name\": 12}]") << "line 1: record 1, name: 12 is not a string";
-        QTest::newRow("json fraction") << "json" << QByteArray("[{\"number\": 1, \"gold\": 1.5}]") << "line 1: record 1, gold: \"1.5\" is not a decimal integer";
+        QTest::newRow("json fraction") << "json" << QByteArray("[{\"number\": 1, \"gold\": 1.5}]") << "line 1: record 1, gold: 1.5 is not a decimal integer";
         QTest::newRow("json null") << "json" << QByteArray("[{\"number\": 1, \"gold\": null}]") << "line 1: record 1, gold: null is not a number";
     }
     // Every refused input: exit 1, a message naming line, record and field, and
@@ -333,12 +378,13 @@ private slots:
         QVERIFY(game.Read() == original);
     }
 
-    // No monster file: the rows go onto the stock set, and the file appears.
+    // No monster file, with --create: the rows go onto the stock set, and the
+    // file appears.
     void importOntoStock()
     {
         Game game;
         game.Write("number,gold\r\n56,1\r\n", "rows.csv");
-        const Outcome result = game.Run({"import", "rows.csv"});
+        const Outcome result = game.Run({"import", "--create", "rows.csv"});
         QVERIFY2(result.exitCode == 0, result.err);
         QByteArray expected = StockFile();
         PutInt(expected, At(56, GoldAt), 1);
@@ -350,12 +396,13 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("message");
         QTest::newRow("no command") << QStringList() << "no command given";
-        QTest::newRow("unknown command") << QStringList{"explode"} << "unknown command 'explode'";
-        QTest::newRow("unknown option") << QStringList{"export", "--colour"} << "Unknown option 'colour'";
-        QTest::newRow("option of another command") << QStringList{"export", "--strict"} << "export does not take --strict";
-        QTest::newRow("unknown format") << QStringList{"export", "--format", "xml"} << "unknown format 'xml'";
-        QTest::newRow("import without a file") << QStringList{"import"} << "import takes one operand, not 0";
-        QTest::newRow("diff with one file") << QStringList{"diff", "a"} << "diff takes 2 operands, not 1";
+        QTest::newRow("unknown command") << QStringList{"explode"} << "not expected: explode";
+        QTest::newRow("unknown option") << QStringList{"export", "--colour"} << "not expected: --colour";
+        QTest::newRow("option of another command") << QStringList{"export", "--strict"} << "not expected: --strict";
+        QTest::newRow("unknown format") << QStringList{"export", "--format", "xml"} << "--format: xml not in {csv,json}";
+        QTest::newRow("unknown encoding") << QStringList{"import", "--encoding", "latin1", "-"} << "--encoding: latin1 not in";
+        QTest::newRow("import without a file") << QStringList{"import"} << "FILE is required";
+        QTest::newRow("diff with one file") << QStringList{"diff", "a"} << "A B: At least 2 required but received 1";
         QTest::newRow("show 0") << QStringList{"show", "0"} << "show needs a monster number from 1 to 131, not '0'";
         QTest::newRow("show 132") << QStringList{"show", "132"} << "from 1 to 131, not '132'";
         QTest::newRow("show x") << QStringList{"show", "x"} << "not 'x'";
@@ -388,6 +435,199 @@ private slots:
             QVERIFY2(result.err.contains("is the monster file itself"), result.err);
             QVERIFY(game.Read() == StockFile());
         }
+    }
+
+    void cases_data()
+    {
+        QTest::addColumn<QString>("command");   // bash, in the game directory: $V is vmobs, $M monedit
+        QTest::addColumn<QByteArray>("input");  // standard input
+        QTest::addColumn<Files>("before");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");   // the start of standard error
+        QTest::addColumn<QByteArray>("output"); // what standard output holds, in part
+        QTest::addColumn<Files>("after");       // every file of the directory afterwards
+
+        const QByteArray stock = StockFile();
+        const Files justStock{{"vmobs.dat", stock}};
+        const QByteArray rows = "number,gold\r\n1,5\r\n";
+        const QByteArray gold5 = StockWith([](QByteArray& b) { PutInt(b, At(1, GoldAt), 5); });
+        const QByteArray other = StockWith([](QByteArray& b) { PutInt(b, At(2, GoldAt), 99); });
+
+        // Standard output that fails is named, whatever the command.
+        for (const char* command : {"check", "show 1", "export", "diff vmobs.dat b.dat", "--help", "--version"})
+            QTest::newRow(qPrintable(QStringLiteral("full disk: ") + command))
+                << QStringLiteral("full $V ") + command << QByteArray() << Files{{"vmobs.dat", stock}, {"b.dat", other}}
+                << 2 << "vmobs: standard output: I/O error 28 (No space left on device)" << QByteArray()
+                << Files{{"vmobs.dat", stock}, {"b.dat", other}};
+        QTest::newRow("full disk: the import's summary") << "full $V import rows.csv" << QByteArray()
+            << Files{{"vmobs.dat", stock}, {"rows.csv", rows}} << 2 << "vmobs: standard output: I/O error 28" << QByteArray()
+            << Files{{"vmobs.dat", gold5}, {"rows.csv", rows}};
+        for (const char* option : {"--help", "--version"})
+            QTest::newRow(qPrintable(QStringLiteral("full disk: monedit ") + option))
+                << QStringLiteral("full $M ") + option << QByteArray() << Files{} << 2
+                << "monedit: standard output: I/O error 28 (No space left on device)" << QByteArray() << Files{};
+        QTest::newRow("closed pipe, SIGPIPE ignored") << "trap '' PIPE; unwanted $V show 1" << QByteArray() << justStock
+            << 2 << "vmobs: standard output: I/O error 32 (Broken pipe)" << QByteArray() << justStock;
+        QTest::newRow("closed pipe: ended by SIGPIPE, silently") << "unwanted $V export" << QByteArray() << justStock
+            << 128 + SIGPIPE << QString() << QByteArray() << justStock;
+
+        // Input in the forms people have.
+        const QByteArray hp4242 = StockWith([](QByteArray& b) { PutInt(b, At(50, HitAt), 4242); });
+        QTest::newRow("JSON on standard input") << "$V import -" << QByteArray(" \n[{\"number\": 50, \"hit_points\": 4242}]")
+            << justStock << 0 << QString() << QByteArray("vmobs.dat: 1 field of 1 monster changed") << Files{{"vmobs.dat", hp4242}};
+        QTest::newRow("JSON export through a pipe and back")
+            << "$V export --format json | sed 's/\"number\": 50, \"level\": 5, \"name\": \"\\([^\"]*\\)\", \"hit_points\": [0-9]*/\"number\": 50, \"level\": 5, \"name\": \"\\1\", \"hit_points\": 4242/' | $V import -"
+            << QByteArray() << justStock << 0 << QString() << QByteArray("1 field of 1 monster changed") << Files{{"vmobs.dat", hp4242}};
+        const QByteArray sheet = Fixture("spreadsheet-1252.csv");
+        const QByteArray fromSheet = StockWith([](QByteArray& b) {
+            PutText(b, At(12, NameAt), "Grey W\xF6lf \x80");
+            PutInt(b, At(12, GoldAt), 777);
+            PutText(b, At(12, DeathAt), "");
+            PutText(b, At(13, NameAt), "Tomb Bat");
+            PutInt(b, At(13, GoldAt), 12);
+            PutText(b, At(13, DeathAt), "The bat falls; it is \x93" "done\x94.");
+        });
+        QTest::newRow("spreadsheet CSV, Windows-1252 not said") << "$V import sheet.csv" << QByteArray()
+            << Files{{"vmobs.dat", stock}, {"sheet.csv", sheet}} << 1
+            << "vmobs: sheet.csv: line 2: record 12, name: the text is not valid UTF-8 (for a file in Windows-1252, as some spreadsheets write it, give --encoding windows-1252)\n"
+               "vmobs: sheet.csv: line 3: record 13, death: the text is not valid UTF-8"
+            << QByteArray() << Files{{"vmobs.dat", stock}, {"sheet.csv", sheet}};
+        QTest::newRow("spreadsheet CSV: BOM, CRLF, semicolons, all quoted, Windows-1252, Number")
+            << "$V import --encoding windows-1252 sheet.csv" << QByteArray() << Files{{"vmobs.dat", stock}, {"sheet.csv", sheet}}
+            << 0 << QString() << QByteArray("vmobs.dat: 6 fields of 2 monsters changed")
+            << Files{{"vmobs.dat", fromSheet}, {"sheet.csv", sheet}};
+        QTest::newRow("spreadsheet CSV, dry run") << "$V import --dry-run --encoding=windows-1252 sheet.csv" << QByteArray()
+            << Files{{"vmobs.dat", stock}, {"sheet.csv", sheet}} << 0 << QString()
+            << QByteArray("record 13, gold: 80 -> 12\nrecord 13, death: \"The goblin scout")
+            << Files{{"vmobs.dat", stock}, {"sheet.csv", sheet}};
+        QTest::newRow("tab-separated") << "$V import -" << QByteArray("NUMBER\tGold\n1\t5\n") << justStock << 0 << QString()
+            << QByteArray("1 field of 1 monster changed") << Files{{"vmobs.dat", gold5}};
+        QTest::newRow("separator given") << "$V import --separator semicolon -" << QByteArray("number,gold\n1,5\n")
+            << justStock << 1 << "vmobs: standard input: line 1: unknown column \"number,gold\"" << QByteArray() << justStock;
+        QTest::newRow("every problem of a row") << "$V import -" << QByteArray("number,gold,strength,name\n1,x,,\xFF\n")
+            << justStock << 1
+            << "vmobs: standard input: line 2: record 1, gold: \"x\" is not a decimal integer\n"
+               "vmobs: standard input: line 2: record 1, strength: \"\" is not a decimal integer\n"
+               "vmobs: standard input: line 2: record 1, name: the text is not valid UTF-8"
+            << QByteArray() << justStock;
+        QTest::newRow("200,000 bad rows") << "seq 200000 | sed 's/$/,x/' | (echo number,gold; cat) | $V import - 2>&1 >/dev/null | tail -n 2 >&2; exit ${PIPESTATUS[3]}"
+            << QByteArray() << justStock << 1
+            << "vmobs: standard input: 199900 more problems not shown\nvmobs: nothing written: vmobs.dat is as it was\n"
+            << QByteArray() << justStock;
+        QTest::newRow("JSON: 2^53 + 1 read exactly") << "$V import -" << QByteArray("[{\"number\": 1, \"gold\": 9007199254740993}]")
+            << justStock << 1 << "vmobs: standard input: line 1: record 1, gold: 9007199254740993 lies outside the signed 32-bit range"
+            << QByteArray() << justStock;
+        QTest::newRow("JSON: beyond 64 bits") << "$V import -" << QByteArray("[{\"number\": 1, \"gold\": 99999999999999999999}]")
+            << justStock << 1 << "vmobs: standard input: line 1: record 1, gold: 99999999999999999999 lies outside the signed 32-bit range"
+            << QByteArray() << justStock;
+        QTest::newRow("JSON: a lone surrogate") << "$V import -" << QByteArray("[\n{\"number\": 1, \"name\": \"\\ud800\"}]")
+            << justStock << 1 << "vmobs: standard input: line 2: malformed JSON at column 30: syntax error while parsing value - invalid string: surrogate"
+            << QByteArray() << justStock;
+        QTest::newRow("JSON: a raw control byte") << "$V import -" << QByteArray("[{\"number\": 1, \"name\": \"a\x01\"}]")
+            << justStock << 1 << "vmobs: standard input: line 1: malformed JSON at column 26: syntax error while parsing value - invalid string: control character U+0001"
+            << QByteArray() << justStock;
+        QTest::newRow("JSON: a key twice, in other case") << "$V import -" << QByteArray("[{\"number\": 1, \"gold\": 1, \"Gold\": 2}]")
+            << justStock << 1 << "vmobs: standard input: line 1: gold: the key is given twice in one object" << QByteArray() << justStock;
+
+        // Files as the shell gives them.
+        QTest::newRow("diff with a process substitution") << "$V diff vmobs.dat <(cat b.dat)" << QByteArray()
+            << Files{{"vmobs.dat", stock}, {"b.dat", other}} << 1 << QString() << QByteArray("record 2, gold: 14 -> 99\n")
+            << Files{{"vmobs.dat", stock}, {"b.dat", other}};
+        QTest::newRow("-f with a process substitution") << "$V -f <(cat b.dat) show 2" << QByteArray()
+            << Files{{"b.dat", other}} << 0 << QString() << QByteArray("  Gold:         99\n") << Files{{"b.dat", other}};
+        QTest::newRow("-f - reads standard input") << "cat b.dat | $V -f - export" << QByteArray() << Files{{"b.dat", other}}
+            << 0 << QString() << QByteArray("2,1,Cellar Spider,4,2,Sticky Fangs,4,99,") << Files{{"b.dat", other}};
+        QTest::newRow("--output - is standard output") << "$V export --output - --format json" << QByteArray() << justStock
+            << 0 << QString() << QByteArray("[\n  {\"number\": 1, ") << justStock;
+        QTest::newRow("a FIFO as the import's target") << "mkfifo fifo; $V -f fifo import -; s=$?; rm fifo; exit $s" << rows
+            << Files{} << 2 << "vmobs: fifo: File access denied" << QByteArray() << Files{};
+        QTest::newRow("-f naming a missing file") << "$V -f nowhere.dat export" << QByteArray() << Files{} << 2
+            << "vmobs: nowhere.dat: File not found" << QByteArray() << Files{};
+        QTest::newRow("the default file missing: the stock set") << "$V show 1" << QByteArray() << Files{} << 0
+            << "vmobs: vmobs.dat does not exist; showing the stock monster set" << QByteArray("Sewer Rat") << Files{};
+        QTest::newRow("a socket as vmobs.dat")
+            << "python3 -c 'import socket; socket.socket(socket.AF_UNIX).bind(\"vmobs.dat\")'; $V check; s=$?; rm vmobs.dat; exit $s"
+            << QByteArray() << Files{} << 2 << "vmobs: vmobs.dat: File access denied" << QByteArray() << Files{};
+
+        // Damaged files are not passed on quietly.
+        for (int size : {0, 1031}) {
+            const Files damaged{{"vmobs.dat", stock.left(size)}};
+            QTest::newRow(qPrintable(QStringLiteral("export of %1 bytes").arg(size))) << "$V export" << QByteArray() << damaged << 1
+                << QStringLiteral("vmobs: warning: vmobs.dat: %1 bytes where a monster file has 31309 (131 records of 239 bytes); %2")
+                       .arg(size).arg(size ? "record 5 is cut short and records 6 to 131 are not in the file" : "records 1 to 131 are not in the file")
+                << QByteArray() << damaged;
+            QTest::newRow(qPrintable(QStringLiteral("export --force of %1 bytes").arg(size))) << "$V export --force" << QByteArray()
+                << damaged << 0 << "vmobs: warning: vmobs.dat: " << QByteArray("131,12,,0,0,,0,0,\r\n") << damaged;
+            QTest::newRow(qPrintable(QStringLiteral("show of %1 bytes").arg(size))) << "$V show 131" << QByteArray() << damaged << 0
+                << "vmobs: warning: vmobs.dat: " << QByteArray("Monster 131 of 131") << damaged;
+        }
+
+        // Import writes only into a monster file.
+        const QByteArray table = StockExport();
+        QTest::newRow("import into its own input") << "$V -f monsters.csv import monsters.csv" << QByteArray()
+            << Files{{"monsters.csv", table}} << 2 << "vmobs: monsters.csv: this is the input file itself; nothing written"
+            << QByteArray() << Files{{"monsters.csv", table}};
+        QTest::newRow("import into a text file") << "$V -f notes.txt import one.csv" << QByteArray()
+            << Files{{"notes.txt", "remember\n"}, {"one.csv", rows}} << 2
+            << "vmobs: notes.txt: 9 bytes, not the 31309 of a monster file; nothing written (--force writes it all the same)"
+            << QByteArray() << Files{{"notes.txt", "remember\n"}, {"one.csv", rows}};
+        QTest::newRow("import into a mistyped name") << "$V -f vmobs.dta import s.csv" << QByteArray()
+            << Files{{"vmobs.dat", stock}, {"s.csv", rows}} << 2 << "vmobs: vmobs.dta: File not found" << QByteArray()
+            << Files{{"vmobs.dat", stock}, {"s.csv", rows}};
+        QTest::newRow("import --create into a missing file") << "$V -f new.dat import --create s.csv" << QByteArray()
+            << Files{{"s.csv", rows}} << 0 << QString() << QByteArray("new.dat: written from the stock monster set, 1 field of 1 monster changed")
+            << Files{{"new.dat", gold5}, {"s.csv", rows}};
+        for (int size : {0, 1031, 31310}) {
+            const QByteArray odd = size <= FileSize ? stock.left(size) : stock + QByteArray(size - FileSize, '\0');
+            QTest::newRow(qPrintable(QStringLiteral("import into %1 bytes").arg(size))) << "$V import s.csv" << QByteArray()
+                << Files{{"vmobs.dat", odd}, {"s.csv", rows}} << 2
+                << QStringLiteral("vmobs: vmobs.dat: %1 bytes, not the 31309 of a monster file; nothing written").arg(size)
+                << QByteArray() << Files{{"vmobs.dat", odd}, {"s.csv", rows}};
+        }
+        QTest::newRow("import --force into 1031 bytes") << "$V import --force s.csv" << QByteArray()
+            << Files{{"vmobs.dat", stock.left(1031)}, {"s.csv", rows}} << 0 << QString() << QByteArray("1 field of 1 monster changed")
+            << Files{{"vmobs.dat", [&] { QByteArray b(FileSize, '\0'); b.replace(0, 1031, stock.left(1031)); PutInt(b, At(1, GoldAt), 5); return b; }()},
+                     {"s.csv", rows}};
+    }
+    // Each command line with its input: its exit status, the start of what it
+    // says on standard error, and every file of the directory afterwards, byte
+    // for byte.
+    void cases()
+    {
+        QFETCH(QString, command);
+        QFETCH(QByteArray, input);
+        QFETCH(Files, before);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        QFETCH(QByteArray, output);
+        QFETCH(Files, after);
+        Game game;
+        for (auto file = before.begin(); file != before.end(); ++file)
+            game.Write(file.value(), file.key());
+        QTemporaryDir scratch;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("V", Vmobs);
+        environment.insert("M", Monedit);
+        environment.insert("FULL", scratch.path());
+        const Outcome result = game.RunProgram("bash", {"-c", CasePrelude + command}, input, environment);
+        QVERIFY2(QString::fromUtf8(result.err).startsWith(message), result.err.constData());
+        if (message.isEmpty())
+            QVERIFY2(result.err.isEmpty(), result.err.constData());
+        QVERIFY2(result.out.contains(output), result.out.left(2000).constData());
+        QCOMPARE(result.exitCode, exitCode);
+        QCOMPARE(game.Entries(), QStringList(after.keys()));
+        for (auto file = after.begin(); file != after.end(); ++file)
+            QVERIFY2(game.Read(file.key()) == file.value(), qPrintable(file.key()));
+    }
+
+    // The system's words stand after the error number, before what became of
+    // the file.
+    void damagedFileMessage()
+    {
+        const EInOutError error(EIO, "; vmobs.dat could not be put back as it was and may be damaged");
+        QCOMPARE(QString::fromStdString(Explained(error)),
+                 QStringLiteral("I/O error 5 (Input/output error); vmobs.dat could not be put back as it was and may be damaged"));
+        QCOMPARE(QString::fromStdString(Explained(EInOutError(ENOENT))), QStringLiteral("File not found"));
     }
 
     void helpAndVersion()
@@ -455,7 +695,7 @@ private slots:
         PutInt(damaged, At(7, HitAt), 999999);
         damaged.chop(100);
         QTest::newRow("damaged") << damaged << QStringList{"check"} << 1
-                                 << QStringList{"vmobs.dat: error: 31209 bytes where a monster file has 31309 (131 records of 239 bytes)",
+                                 << QStringList{"vmobs.dat: error: 31209 bytes where a monster file has 31309 (131 records of 239 bytes); record 131 is cut short",
                                                 "vmobs.dat: record 2, name: error: the length byte 75 is above the capacity of 60",
                                                 "vmobs.dat: record 3, gold: error: 2147483647 is above 2147483646, the most the editor keeps",
                                                 "vmobs.dat: record 4, strength: warning: -1 is negative",
@@ -548,6 +788,9 @@ private slots:
         QTest::newRow("terminal") << true << QStringList() << true;
         QTest::newRow("terminal, --no-colour") << true << QStringList{"--no-colour"} << false;
         QTest::newRow("terminal, NO_COLOR") << true << QStringList{"NO_COLOR=1"} << false;
+        QTest::newRow("terminal, --colour=never") << true << QStringList{"--colour=never"} << false;
+        QTest::newRow("pipe, --colour=always") << false << QStringList{"--colour=always"} << true;
+        QTest::newRow("terminal, NO_COLOR, --colour=always") << true << QStringList{"NO_COLOR=1", "--colour=always"} << true;
     }
     void show()
     {
@@ -563,7 +806,7 @@ private slots:
         environment.insert("TERM", "xterm");
         QStringList arguments{"show", "12"};
         for (const QString& option : options) {
-            if (option.contains('='))
+            if (option.contains('=') && !option.startsWith("--"))
                 environment.insert(option.section('=', 0, 0), option.section('=', 1));
             else
                 arguments << option;
