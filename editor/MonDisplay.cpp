@@ -34,18 +34,14 @@ void TMonedit::ShowMonster(int Number, const TMonsterRoster& Monsters)
 void TMonedit::PreviousClick()
 {
     TabPrevious.SetFocus();
-    Current = Current - 1;
-    if (Current < 1)
-        Current = MonsterCount;
+    Current = PreviousRecord(Current);
     ShowMonster(Current, Monsters);
 }
 
 void TMonedit::NextClick()
 {
     TabNext.SetFocus();
-    Current = Current + 1;
-    if (Current > MonsterCount)
-        Current = 1;
+    Current = NextRecord(Current);
     ShowMonster(Current, Monsters);
 }
 

@@ -68,3 +68,14 @@ constexpr int LevelOf(int number)
 {
     return number % MonstersPerLevel == 0 ? number / MonstersPerLevel : number / MonstersPerLevel + 1;
 }
+
+// The records that Previous and Next go to from number: the roster wraps
+// around, from the first record to the last and from the last to the first.
+constexpr int PreviousRecord(int number)
+{
+    return number - 1 < 1 ? MonsterCount : number - 1;
+}
+constexpr int NextRecord(int number)
+{
+    return number + 1 > MonsterCount ? 1 : number + 1;
+}

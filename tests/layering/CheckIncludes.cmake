@@ -1,0 +1,72 @@
+# Fails when a file of the project includes a header from a folder that its
+# target neither owns nor links (the table of IncludeRules.cmake). A header
+# that is no target's source is held to the rules of the target that builds
+# the source of the same name beside it, or else of every target of its folder
+# together.
+#   cmake -DSOURCE=<root> -DRULES=<table> -P CheckIncludes.cmake
+
+cmake_minimum_required(VERSION 3.25)
+
+file(STRINGS ${RULES} rules)
+set(known)
+set(folders)
+foreach(rule ${rules})
+  string(FIND "${rule}" "=" at)
+  string(SUBSTRING "${rule}" 0 ${at} file)
+  math(EXPR at "${at} + 1")
+  string(SUBSTRING "${rule}" ${at} -1 allowed)
+  string(REPLACE "," ";" allowed "${allowed}")
+  string(MAKE_C_IDENTIFIER "${file}" key)
+  list(APPEND allowed_${key} ${allowed})
+  list(APPEND known ${file})
+  cmake_path(GET file PARENT_PATH folder)
+  cmake_path(REMOVE_EXTENSION file LAST_ONLY OUTPUT_VARIABLE stem)
+  string(MAKE_C_IDENTIFIER "${stem}" stemKey)
+  list(APPEND allowed_stem_${stemKey} ${allowed})
+  string(MAKE_C_IDENTIFIER "${folder}" folderKey)
+  list(APPEND allowed_folder_${folderKey} ${allowed})
+  list(APPEND folders ${folder})
+endforeach()
+list(REMOVE_DUPLICATES folders)
+
+# The headers lying in the folders of the targets.
+set(headers)
+foreach(folder ${folders})
+  file(GLOB found RELATIVE ${SOURCE} ${SOURCE}/${folder}/*.h)
+  list(APPEND headers ${found})
+endforeach()
+
+set(checked ${known} ${headers})
+list(REMOVE_DUPLICATES checked)
+set(faults)
+foreach(file ${checked})
+  string(MAKE_C_IDENTIFIER "${file}" key)
+  cmake_path(GET file PARENT_PATH folder)
+  cmake_path(REMOVE_EXTENSION file LAST_ONLY OUTPUT_VARIABLE stem)
+  string(MAKE_C_IDENTIFIER "${stem}" stemKey)
+  string(MAKE_C_IDENTIFIER "${folder}" folderKey)
+  if(DEFINED allowed_${key})
+    set(allowed ${allowed_${key}})
+  elseif(DEFINED allowed_stem_${stemKey})
+    set(allowed ${allowed_stem_${stemKey}})
+  else()
+    set(allowed ${allowed_folder_${folderKey}})
+  endif()
+  file(STRINGS ${SOURCE}/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+/[^\"]+\"")
+  foreach(line ${includes})
+    string(REGEX REPLACE "^[^\"]*\"([^\"]+)/[^/\"]+\".*$" "\\1" included "${line}")
+    # Only the project's own folders are held to the table.
+    if(NOT EXISTS ${SOURCE}/${included} OR NOT included IN_LIST folders)
+      continue()
+    endif()
+    if(NOT included IN_LIST allowed)
+      list(JOIN allowed ", " allowedText)
+      list(APPEND faults "${file}: ${line} (it may use ${allowedText})")
+    endif()
+  endforeach()
+endforeach()
+
+if(faults)
+  list(JOIN faults "\n" text)
+  message(FATAL_ERROR "Includes from folders that the target does not link:\n${text}")
+endif()
