@@ -1,6 +1,7 @@
 // vmobs: exports, imports, checks, compares and shows the monster file of the
 // Varnholt door game from the command line.
 
+#include "platform/core/Errors.h"
 #include "platform/core/SafeWrite.h"
 #include "vmobs/CommandLine.h"
 #include "vmobs/Commands.h"
@@ -8,9 +9,10 @@
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <exception>
 
 int main(int argc, char** argv)
-{
+try {
     IgnoreFileSizeSignal();
     QCoreApplication application(argc, argv);
     TInvocation invocation;
@@ -38,5 +40,10 @@ int main(int argc, char** argv)
     case TCommand::Show:
         return RunShow(invocation);
     }
+    return ExitTrouble;
+} catch (const std::exception& e) {
+    // Running out of memory among them, which would otherwise end the
+    // command with the C++ library's abort and its words.
+    std::fprintf(stderr, "vmobs: %s\n", ErrorText(e).c_str());
     return ExitTrouble;
 }
