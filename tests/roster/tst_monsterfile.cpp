@@ -12,6 +12,7 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -307,6 +308,11 @@ private slots:
     void bindMountedFileInAPrivateMount();
     void faultAtEveryCall_data();
     void faultAtEveryCall();
+    void rootsLeftoverGivenAwayIsRemoved();
+    void attributesCarryOver_data();
+    void attributesCarryOver();
+    void largeSparseFileInPlaceUnderAMemoryLimit_data();
+    void largeSparseFileInPlaceUnderAMemoryLimit();
 };
 
 void TestMonsterFile::fieldsLieAtTheirOffsets_data()
@@ -886,14 +892,14 @@ QStringList FaultEnvironment(const QString& plan)
 }
 
 // The system calls of a clean save, in order, as the shim counted them.
-QStringList SaveCalls(bool inPlace, const QByteArray& old)
+QStringList SaveCalls(bool inPlace, const QByteArray& old, As saver = As::Unprivileged)
 {
     QTemporaryDir traceDir;
     ::chmod(QFile::encodeName(traceDir.path()), 0777);
     const QString trace = traceDir.path() + "/trace";
     GameDir game;
     PrepareFaultRun(game, inPlace, old);
-    const ChildEnd end = game.Spawn("save", {}, As::Unprivileged, FaultEnvironment("count") << "FAULT_TRACE=" + trace);
+    const ChildEnd end = game.Spawn("save", {}, saver, FaultEnvironment("count") << "FAULT_TRACE=" + trace);
     GameDir::SetMode(game.Dir(), 0755);
     if (end.killed || end.output != "ok")
         return {"clean save failed: " + end.output};
@@ -992,6 +998,202 @@ void TestMonsterFile::faultAtEveryCall()
     QCOMPARE(game.Entries(), QStringList({MonsterFile}));
     if (plan.startsWith("kill"))
         QCOMPARE(ReadAll(game.Path()), NewContents);
+}
+
+// Root's save gives the temporary file to the old file's owner before the
+// rename; killed there, it leaves a file that is no longer root's. Its name
+// says root made it, so root's next save removes it.
+void TestMonsterFile::rootsLeftoverGivenAwayIsRemoved()
+{
+    if (geteuid() != 0)
+        QSKIP("root saves another user's file: runs as root (as in CI)");
+    const QStringList calls = SaveCalls(false, OldContents, As::Self);
+    QVERIFY2(calls.contains("fchown") && calls.contains("rename"), qPrintable(calls.join(' ')));
+    GameDir game;
+    PrepareFaultRun(game, false, OldContents);
+    const QString kill = QStringLiteral("kill:%1").arg(calls.indexOf("rename") + 1);
+    QVERIFY(game.Spawn("save", {}, As::Self, FaultEnvironment(kill)).killed);
+    const QStringList left = game.Entries();
+    QCOMPARE(left.size(), 2);
+    QVERIFY2(left.first().startsWith(".vmobs.dat.0-"), qPrintable(left.first()));
+    QCOMPARE(StatusOf(game.Path(left.first())).st_uid, Nobody);
+    QCOMPARE(ReadAll(game.Path()), OldContents);
+
+    QCOMPARE(game.Child("save", {}, As::Self), QString("ok"));
+    QCOMPARE(game.Entries(), QStringList({MonsterFile}));
+    QCOMPARE(StatusOf(game.Path()).st_uid, Nobody);
+}
+
+namespace {
+
+// One case of the extended attributes: shell commands that give vmobs.dat
+// (or its directory) attributes, who saves, a fault plan for the save ("" for
+// none), whether the file is then rewritten in place rather than replaced,
+// and text that its attributes must show afterwards.
+struct AttributeCase {
+    const char* name;
+    const char* setUp;
+    As saver;
+    const char* plan;
+    bool inPlace;
+    const char* shows;
+};
+
+const AttributeCase AttributeCases[] = {
+    {"ACL entry of another user", "setfacl -m u:1000:rw- vmobs.dat", As::Unprivileged, "", false, "user:1000:rw-"},
+    {"ACL with a mask narrower than its entries", "setfacl -m u:1000:rwx,g::rw-,m::r-- vmobs.dat", As::Unprivileged, "",
+     false, "user:1000:rwx\t#effective:r--"},
+    {"user attribute", "setfattr -n user.origin -v hand-edited vmobs.dat", As::Unprivileged, "", false, "user.origin="},
+    {"ACL and user attribute of another user's file saved by root",
+     "setfacl -m u:1000:rw- vmobs.dat; setfattr -n user.origin -v hand-edited vmobs.dat", As::Self, "", false,
+     "user:1000:rw-"},
+    // The new file would take the default ACL, and with the old mode its
+    // entries would come into force.
+    {"the directory's default ACL not given to a file without an ACL", "setfacl -d -m u:1000:rwx .", As::Unprivileged,
+     "", false, "other::r--"},
+    {"an attribute that the new file cannot take: saved in place",
+     "setfacl -m u:1000:rw- vmobs.dat; setfattr -n user.origin -v hand-edited vmobs.dat", As::Unprivileged,
+     "failname:fsetxattr:28", true, "user.origin="},
+};
+
+// Sets up and saves vmobs.dat in the working directory, printing its
+// attributes, inode and contents' hash before, the save's outcome, and the
+// same after, each part closed by "---". Arguments: "tmpfs" to work on a
+// tmpfs mounted over the directory (in a private mount namespace), the
+// set-up commands, the owner of the directory and file there, and the
+// command of the child. Exit status 77: the file system keeps no ACLs or
+// user attributes.
+const char* const AttributeScript = R"(set -e
+if [ "$1" = tmpfs ]; then
+    cp vmobs.dat ../old.dat
+    mount -t tmpfs -o mode=0755 scratch-game "$PWD"
+    cd "$PWD"
+    mv ../old.dat vmobs.dat
+    chown "$3" . vmobs.dat
+fi
+touch .probe
+if ! setfacl -m u:1000:r-- .probe 2>/dev/null || ! setfattr -n user.probe -v 1 .probe 2>/dev/null; then
+    rm .probe
+    exit 77
+fi
+rm .probe
+eval "$2"
+dump() {
+    getfacl -cpn vmobs.dat
+    getfattr -d -m - -e hex vmobs.dat | grep -v '^#' || true
+    stat -c %i vmobs.dat
+    md5sum <vmobs.dat
+    echo ---
+}
+dump
+shift 3
+"$@" --child save
+echo
+echo ---
+dump
+)";
+
+QString Md5Line(const QByteArray& bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex()) + "  -";
+}
+
+} // namespace
+
+void TestMonsterFile::attributesCarryOver_data()
+{
+    QTest::addColumn<int>("index");
+    for (const AttributeCase& c : AttributeCases)
+        QTest::newRow(c.name) << int(&c - AttributeCases);
+}
+
+void TestMonsterFile::attributesCarryOver()
+{
+    QFETCH(int, index);
+    const AttributeCase& c = AttributeCases[index];
+    if (c.saver == As::Self && geteuid() != 0)
+        QSKIP("root saves another user's file: runs as root (as in CI)");
+    QStringList child = GameDir::ChildCommand(c.saver);
+    if (*c.plan)
+        child = QStringList("env") + FaultEnvironment(c.plan) + child;
+    // On the scratch file system; where that keeps no ACLs or user
+    // attributes, on a tmpfs in a private mount namespace.
+    QStringList parts;
+    for (const bool tmpfs : {false, true}) {
+        if (tmpfs && geteuid() != 0)
+            break;
+        GameDir game;
+        game.Plant(OldContents);
+        QStringList args = QStringList{"sh", "-c", AttributeScript, "sh", tmpfs ? "tmpfs" : "here", c.setUp,
+                                       QStringLiteral("%1:%1").arg(Nobody)}
+                           + child;
+        if (tmpfs)
+            args = QStringList{"unshare", "--mount", "--propagation", "private"} + args;
+        QProcess script;
+        script.setWorkingDirectory(game.Dir());
+        script.start(args.takeFirst(), args);
+        QVERIFY(script.waitForFinished(60000));
+        if (script.exitCode() == 77)
+            continue;
+        QVERIFY2(script.exitCode() == 0, script.readAllStandardError().constData());
+        parts = QString::fromLocal8Bit(script.readAllStandardOutput()).split("---\n");
+        break;
+    }
+    if (parts.isEmpty())
+        QSKIP("neither the scratch file system nor a tmpfs here keeps ACLs and user attributes");
+    QCOMPARE(parts.size(), 4);
+    QCOMPARE(parts[1], QString("ok\n"));
+    QStringList before = parts[0].split('\n', Qt::SkipEmptyParts);
+    QStringList after = parts[2].split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(before.takeLast(), Md5Line(OldContents));
+    QCOMPARE(after.takeLast(), Md5Line(NewContents));
+    QCOMPARE(after.takeLast() == before.takeLast(), c.inPlace);  // the inode
+    QCOMPARE(after, before);
+    QVERIFY2(after.join('\n').contains(c.shows), qPrintable(after.join('\n')));
+}
+
+void TestMonsterFile::largeSparseFileInPlaceUnderAMemoryLimit_data()
+{
+    QTest::addColumn<QString>("fileSizeLimit");
+    QTest::addColumn<QString>("outcome");
+    QTest::newRow("saved") << "" << "ok";
+    QTest::newRow("a write fails part-way: put back, the tail untouched") << "16384" << "I/O error 27";
+}
+
+// A 2 GiB vmobs.dat, mostly a hole, in a directory that takes no new file,
+// saved with 64 MiB of address space to spare: only what the new contents
+// overwrite is kept aside.
+void TestMonsterFile::largeSparseFileInPlaceUnderAMemoryLimit()
+{
+    QFETCH(QString, fileSizeLimit);
+    QFETCH(QString, outcome);
+    constexpr qint64 Large = qint64(2) << 30;
+    GameDir game;
+    game.Plant(OldContents);
+    {
+        QFile file(game.Path());
+        QVERIFY(file.open(QIODevice::ReadWrite) && file.seek(Large - 4) && file.write("tail") == 4);
+    }
+    GameDir::SetMode(game.Dir(), 0555);
+    QStringList arguments{"memory=64"};
+    if (!fileSizeLimit.isEmpty())
+        arguments << "fsize=" + fileSizeLimit;
+    QCOMPARE(game.Child("save", arguments), outcome);
+    GameDir::SetMode(game.Dir(), 0755);
+
+    QFile file(game.Path());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    if (outcome == "ok") {
+        QCOMPARE(file.readAll(), NewContents);
+        return;
+    }
+    QCOMPARE(file.size(), Large);
+    QCOMPARE(file.read(FileSize), OldContents);
+    QVERIFY(file.seek(Large - 4));
+    QCOMPARE(file.read(4), QByteArray("tail"));
+    // Nothing was written into the hole.
+    QVERIFY2(StatusOf(game.Path()).st_blocks * 512 < 1024 * 1024,
+             qPrintable(QString::number(StatusOf(game.Path()).st_blocks)));
 }
 
 int main(int argc, char** argv)
