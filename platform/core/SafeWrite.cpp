@@ -151,8 +151,9 @@ bool PutBack(FileDescriptor& file, const Overwritten& old) noexcept
 {
     try {
         file.WriteAllAt(old.start.data(), old.start.size(), 0);
-        // Only a shorter old file was lengthened; a longer one kept its tail.
-        if (off_t(old.start.size()) == old.size)
+        // A file no longer than the new contents may have been lengthened by
+        // them; a longer one still has its tail and its length.
+        if (old.size <= off_t(old.start.size()))
             file.Truncate(old.size);
         file.Sync();
         return true;
@@ -203,8 +204,9 @@ void WriteInPlace(const std::string& fileName, const Target& target, std::span<c
 // user.* and whatever else this user may see, less any that the new file
 // took from the directory's default ACL. After the change of owner and the
 // writes, which clear some (security.capability), and after the change of
-// mode, which would set the access ACL's mask from the group bits: so the
-// ACL is the old one, mask included. Raises when one cannot be copied.
+// mode, which sets the access ACL's mask from the group bits: so the ACL is
+// the old one, mask included, whatever the mode said. Raises when one
+// cannot be copied.
 void CopyAttributes(const Target& target, FileDescriptor& to)
 {
     FileDescriptor from;
@@ -255,8 +257,9 @@ bool WriteByRename(const Target& target, std::span<const unsigned char> bytes)
         try {
             CopyAttributes(target, file);
         } catch (const EInOutError&) {
-            // An attribute that a new file of this user cannot have (one
-            // only a privileged user sets, say): the old file keeps them all.
+            // An attribute that this user may not give a new file (a
+            // security label that only an administrator sets, say), or no
+            // room for one: in place, the old file keeps them all.
             return false;
         }
     }
