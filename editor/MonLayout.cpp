@@ -12,8 +12,10 @@ const FontSpec System11{"System", 11, false, false, false, true};
 
 constexpr unsigned Caption = Transparent;
 constexpr unsigned Field = Flat;
+constexpr unsigned NumberField = Flat | Number;
 constexpr unsigned Proxy = Flat | ReadOnly | ButtonProxy;
 constexpr unsigned HighlightLine = Hidden;
+constexpr unsigned AboutArea = Transparent | FixedSize | HelpCursor | HotArea;
 
 }  // namespace
 
@@ -50,12 +52,12 @@ std::vector<LayoutRow> MonLayout(TMonedit& w)
         {w.NextLine,        {{302, 187,  97,   1}, nullptr,     clNavy,     NoColour,    nullptr,                       0, HighlightLine,                     -1, nullptr}},
         {w.onedef,          {{416, 154, 187,   1}, nullptr,     clNavy,     NoColour,    nullptr,                       0, HighlightLine,                     -1, nullptr}},
         {w.alldef,          {{416, 187, 187,   1}, nullptr,     clNavy,     NoColour,    nullptr,                       0, HighlightLine,                     -1, nullptr}},
-        {w.About,           {{392, 368, 233,  65}, nullptr,     NoColour,   NoColour,    "",                            0, Transparent | FixedSize | HelpCursor, -1, "About"}},
-        {w.Hit_Points,      {{204, 225, 394,  18}, &System11,   clBlack,    clGreen,     nullptr,                      10, Field,                              8, "Hit Points"}},
-        {w.Exp_Points,      {{204, 249, 394,  18}, &System11,   clBlack,    clGreen,     nullptr,                      10, Field,                              9, "Experience"}},
-        {w.Strength,        {{204, 297, 394,  18}, &System11,   clBlack,    clGreen,     nullptr,                      10, Field,                             11, "Strength"}},
-        {w.Gold,            {{204, 321, 394,  18}, &System11,   clBlack,    clGreen,     nullptr,                      10, Field,                             12, "Gold"}},
-        {w.RecNo,           {{ 89,   8,  21,  13}, &SansSerif11, clBlack,   clRed,       "1",                           0, Field,                              0, "Monster Number"}},
+        {w.About,           {{392, 368, 233,  65}, nullptr,     NoColour,   NoColour,    "",                            0, AboutArea,                         -1, "About"}},
+        {w.Hit_Points,      {{204, 225, 394,  18}, &System11,   clBlack,    clGreen,     nullptr,                      10, NumberField,                        8, "Hit Points"}},
+        {w.Exp_Points,      {{204, 249, 394,  18}, &System11,   clBlack,    clGreen,     nullptr,                      10, NumberField,                        9, "Experience"}},
+        {w.Strength,        {{204, 297, 394,  18}, &System11,   clBlack,    clGreen,     nullptr,                      10, NumberField,                       11, "Strength"}},
+        {w.Gold,            {{204, 321, 394,  18}, &System11,   clBlack,    clGreen,     nullptr,                      10, NumberField,                       12, "Gold"}},
+        {w.RecNo,           {{ 89,   8,  21,  13}, &SansSerif11, clBlack,   clRed,       "1",                           0, NumberField,                        0, "Monster Number"}},
         {w.Name,            {{204, 201, 394,  18}, &System11,   clBlack,    clGreen,     nullptr,                      60, Field,                              7, "Name"}},
         {w.Weapon,          {{204, 273, 394,  18}, &System11,   clBlack,    clGreen,     nullptr,                      60, Field,                             10, "Weapon"}},
         {w.Death,           {{204, 345, 394,  18}, &System11,   clBlack,    clGreen,     nullptr,                     100, Field,                             13, "Death String"}},

@@ -2,29 +2,96 @@
 
 #include "platform/Control.h"
 #include "platform/Edit.h"
+#include "platform/qt/EditWidget.h"
 #include "platform/qt/FormWidget.h"
+#include "platform/qt/RichEditWidget.h"
 #include "platform/qt/TypedKey.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QDialog>
 #include <QHash>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
+#include <cstdint>
+#include <limits>
+
 namespace {
 
-// The press action of each widget reported as a push button.
-QHash<const QObject*, std::function<void()>>& presses()
+// What the layer says about a widget, where it says more than the toolkit.
+struct Report {
+    enum Kind { PushButton, Number, LeftOut };
+    Kind kind = PushButton;
+    std::function<void()> press;    // push buttons
+    QPointer<const QWidget> place;  // a proxy: the picture whose place it takes
+};
+
+QHash<const QObject*, Report>& reports()
 {
-    static QHash<const QObject*, std::function<void()>> table;
+    static QHash<const QObject*, Report> table;
     return table;
 }
 
-class PushButtonAccessible : public QAccessibleWidget {
+const Report* reportOf(const QObject* object)
+{
+    const auto found = reports().constFind(object);
+    return found == reports().cend() ? nullptr : &*found;
+}
+
+bool isLeftOut(const QObject* object)
+{
+    const Report* report = reportOf(object);
+    return report && report->kind == Report::LeftOut;
+}
+
+// A screen reader's request, run as input: from the event loop once the
+// reader's call has returned, only while the widget lives, and not into a
+// window under an open modal box (which a click cannot reach either).
+void runAsInput(QWidget* widget, std::function<void()> request)
+{
+    QTimer::singleShot(0, widget, [target = QPointer<QWidget>(widget), request = std::move(request)] {
+        if (!target)
+            return;
+        if (const QWidget* modal = QApplication::activeModalWidget(); modal && modal != target->window())
+            return;
+        request();
+    });
+}
+
+// Moves the form's focus to the control of widget, with the exit and enter
+// steps of any move, and brings its window forward.
+void focusThroughForm(QWidget* widget)
+{
+    if (auto* form = dynamic_cast<FormWidget*>(widget->window())) {
+        if (!form->isActiveWindow())
+            form->activateWindow();
+        form->FocusOn(widget);
+    }
+}
+
+// The layer's controls: the focus action is input like any other request.
+class ControlAccessible : public QAccessibleWidget {
 public:
-    explicit PushButtonAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Button) {}
+    using QAccessibleWidget::QAccessibleWidget;
+
+    void doAction(const QString& action) override
+    {
+        if (action == setFocusAction()) {
+            if (widget()->isEnabled() && widget()->focusPolicy() != Qt::NoFocus)
+                runAsInput(widget(), [field = widget()] { focusThroughForm(field); });
+            return;
+        }
+        QAccessibleWidget::doAction(action);
+    }
+};
+
+class PushButtonAccessible : public ControlAccessible {
+public:
+    explicit PushButtonAccessible(QWidget* widget) : ControlAccessible(widget, QAccessible::Button) {}
 
     QAccessible::Role role() const override
     {
@@ -37,9 +104,30 @@ public:
         return t == QAccessible::Name ? widget()->accessibleName() : QString();
     }
 
+    // A proxy is where its picture is; it is neither hidden nor off the
+    // window, as its own widget is. What lies beyond the window's edge (of
+    // the About hot area) is not shown and not part of it.
+    QRect rect() const override
+    {
+        const QWidget* place = placeOf() ? placeOf() : widget();
+        const QWidget* window = place->window();
+        const QRect shown(place->mapToGlobal(QPoint(0, 0)), place->size());
+        return shown.intersected(QRect(window->mapToGlobal(QPoint(0, 0)), window->size()));
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = ControlAccessible::state();
+        if (const QWidget* place = placeOf()) {
+            s.invisible = !place->isVisible();
+            s.offscreen = s.invisible;
+        }
+        return s;
+    }
+
     QStringList actionNames() const override
     {
-        QStringList names = QAccessibleWidget::actionNames();
+        QStringList names = ControlAccessible::actionNames();
         if (named())
             names.prepend(pressAction());
         return names;
@@ -48,40 +136,244 @@ public:
     void doAction(const QString& action) override
     {
         if (action != pressAction() || !named()) {
-            QAccessibleWidget::doAction(action);
+            ControlAccessible::doAction(action);
             return;
         }
-        QTimer::singleShot(0, widget(), [target = QPointer<QWidget>(widget())] {
-            if (!target)
-                return;
-            // A click cannot reach a window under an open modal box, and
-            // neither may a screen reader's press.
-            if (const QWidget* modal = QApplication::activeModalWidget(); modal && modal != target->window())
-                return;
-            if (const auto press = presses().value(target.data()))
-                press();
-        });
+        if (const Report* report = reportOf(widget()); report && report->press)
+            runAsInput(widget(), report->press);
     }
 
     QStringList keyBindingsForAction(const QString& action) const override
     {
         if (action == pressAction() && widget()->focusPolicy() != Qt::NoFocus)
             return {QStringLiteral("Return")};
-        return QAccessibleWidget::keyBindingsForAction(action);
+        return ControlAccessible::keyBindingsForAction(action);
     }
 
 private:
     bool named() const { return !widget()->accessibleName().isEmpty(); }
+    const QWidget* placeOf() const
+    {
+        const Report* report = reportOf(widget());
+        return report ? report->place.data() : nullptr;
+    }
 };
 
-// A form's window: a frame, or a dialog with the modal state while it is
-// shown modally (the toolkit calls both a bare "client" area).
-class FormAccessible : public QAccessibleWidget {
+// An edit field, of either kind: a single-line text that a screen reader
+// reads, and edits as input (see the header); a number is a value as well.
+class FieldAccessible : public ControlAccessible,
+                        public QAccessibleTextInterface,
+                        public QAccessibleEditableTextInterface,
+                        public QAccessibleValueInterface {
 public:
-    explicit FormAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Window) {}
+    explicit FieldAccessible(QWidget* widget) : ControlAccessible(widget, QAccessible::EditableText) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        switch (type) {
+        case QAccessible::TextInterface:
+            return static_cast<QAccessibleTextInterface*>(this);
+        case QAccessible::EditableTextInterface:
+            return readOnly() ? nullptr : static_cast<QAccessibleEditableTextInterface*>(this);
+        case QAccessible::ValueInterface:
+            return isNumber() ? static_cast<QAccessibleValueInterface*>(this) : nullptr;
+        default:
+            return ControlAccessible::interface_cast(type);
+        }
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return fieldText();
+        return ControlAccessible::text(t);
+    }
+
+    void setText(QAccessible::Text t, const QString& text) override
+    {
+        if (t == QAccessible::Value)
+            replaceText(0, characterCount(), text);
+        else
+            ControlAccessible::setText(t, text);
+    }
+
+    // One line of text: the scroll bars that the rich-text field keeps
+    // switched off are no part of it.
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = ControlAccessible::state();
+        s.editable = !readOnly();
+        s.readOnly = readOnly();
+        s.selectableText = true;
+        s.multiLine = false;
+        return s;
+    }
+
+    // Text.
+    QString text(int startOffset, int endOffset) const override
+    {
+        return fieldText().mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return int(fieldText().size()); }
+    void selection(int selectionIndex, int* startOffset, int* endOffset) const override
+    {
+        *startOffset = *endOffset = 0;
+        if (selectionIndex == 0 && hasSelection())
+            selectedRange(startOffset, endOffset);
+    }
+    int selectionCount() const override { return hasSelection() ? 1 : 0; }
+    void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
+    void removeSelection(int) override { setCursorPosition(cursorPosition()); }
+    QRect characterRect(int offset) const override
+    {
+        const QRect local = characterRectIn(offset);
+        return QRect(widget()->mapToGlobal(local.topLeft()), local.size());
+    }
+    int offsetAtPoint(const QPoint& point) const override { return offsetAt(widget()->mapFromGlobal(point)); }
+    void scrollToSubstring(int, int) override {}
+    // No attributes, in one run over the whole text (a reader that reads
+    // the text run by run must get every character).
+    QString attributes(int, int* startOffset, int* endOffset) const override
+    {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return {};
+    }
+
+    // Editable text: every edit is input.
+    void deleteText(int startOffset, int endOffset) override { replaceText(startOffset, endOffset, {}); }
+    void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
+    void replaceText(int startOffset, int endOffset, const QString& text) override
+    {
+        // Entering a text field shows its raw text, of another length: an
+        // edit of the whole text is one of the whole raw text.
+        const bool whole = startOffset <= 0 && endOffset >= characterCount();
+        QWidget* field = widget();
+        runAsInput(field, [field, startOffset, endOffset, whole, text] {
+            focusThroughForm(field);
+            // Typing goes where the focus went (an exit step may have sent it
+            // elsewhere).
+            if (field->window()->focusWidget() != field)
+                return;
+            // The interface of the field as it is now (it is made anew when
+            // the field is reported again).
+            auto* self = dynamic_cast<FieldAccessible*>(QAccessible::queryAccessibleInterface(field));
+            if (self)
+                self->pasteOver(whole ? 0 : startOffset, whole ? self->characterCount() : endOffset, text);
+        });
+    }
+
+    // Value, of a number.
+    QVariant currentValue() const override
+    {
+        bool ok = false;
+        const qlonglong value = fieldText().toLongLong(&ok);
+        return ok ? QVariant(value) : QVariant();
+    }
+    void setCurrentValue(const QVariant& value) override
+    {
+        replaceText(0, characterCount(), QString::number(value.toLongLong()));
+    }
+    QVariant maximumValue() const override { return std::numeric_limits<std::int32_t>::max(); }
+    QVariant minimumValue() const override { return std::numeric_limits<std::int32_t>::min(); }
+    QVariant minimumStepSize() const override { return 1; }
+
+protected:
+    virtual QString fieldText() const = 0;
+    virtual bool readOnly() const = 0;
+    virtual bool hasSelection() const = 0;
+    virtual void selectedRange(int* start, int* end) const = 0;
+    virtual QRect characterRectIn(int offset) const = 0;
+    virtual int offsetAt(const QPoint& local) const = 0;
+    virtual void pasteOver(int start, int end, const QString& text) = 0;
+
+private:
+    bool isNumber() const
+    {
+        const Report* report = reportOf(widget());
+        return report && report->kind == Report::Number;
+    }
+};
+
+class LineFieldAccessible final : public FieldAccessible {
+public:
+    using FieldAccessible::FieldAccessible;
+
+    int cursorPosition() const override { return line()->cursorPosition(); }
+    void setCursorPosition(int position) override { line()->setCursorPosition(position); }
+    void setSelection(int, int startOffset, int endOffset) override
+    {
+        line()->setSelection(startOffset, endOffset - startOffset);
+    }
+
+protected:
+    QString fieldText() const override { return line()->text(); }
+    bool readOnly() const override { return line()->isReadOnly(); }
+    bool hasSelection() const override { return line()->hasSelectedText(); }
+    void selectedRange(int* start, int* end) const override
+    {
+        *start = line()->selectionStart();
+        *end = *start + line()->selectionLength();
+    }
+    QRect characterRectIn(int offset) const override { return line()->CharacterRect(offset); }
+    int offsetAt(const QPoint& local) const override { return line()->cursorPositionAt(local); }
+    void pasteOver(int start, int end, const QString& text) override { line()->PasteOver(start, end, text); }
+
+private:
+    EditWidget* line() const { return static_cast<EditWidget*>(widget()); }
+};
+
+class RichFieldAccessible final : public FieldAccessible {
+public:
+    using FieldAccessible::FieldAccessible;
+
+    int cursorPosition() const override { return edit()->textCursor().position(); }
+    void setCursorPosition(int position) override { setSelection(0, position, position); }
+    void setSelection(int, int startOffset, int endOffset) override
+    {
+        QTextCursor cursor = edit()->textCursor();
+        cursor.setPosition(std::clamp(startOffset, 0, edit()->Length()));
+        cursor.setPosition(std::clamp(endOffset, 0, edit()->Length()), QTextCursor::KeepAnchor);
+        edit()->setTextCursor(cursor);
+    }
+
+protected:
+    QString fieldText() const override { return edit()->toPlainText(); }
+    bool readOnly() const override { return edit()->isReadOnly(); }
+    bool hasSelection() const override { return edit()->textCursor().hasSelection(); }
+    void selectedRange(int* start, int* end) const override
+    {
+        *start = edit()->textCursor().selectionStart();
+        *end = edit()->textCursor().selectionEnd();
+    }
+    QRect characterRectIn(int offset) const override { return edit()->CharacterRect(offset); }
+    int offsetAt(const QPoint& local) const override
+    {
+        return edit()->cursorForPosition(local - edit()->viewport()->pos()).position();
+    }
+    void pasteOver(int start, int end, const QString& text) override { edit()->PasteOver(start, end, text); }
+
+private:
+    RichEditWidget* edit() const { return static_cast<RichEditWidget*>(widget()); }
+};
+
+// A window: a form's, a frame, or a dialog with the modal state while it is
+// shown modally (the toolkit calls a form a bare "client" area); a message
+// box is an alert, modal as it always is. Decoration left out of the tree is
+// not among its children.
+class WindowAccessible : public QAccessibleWidget {
+public:
+    explicit WindowAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Window) {}
 
     QAccessible::Role role() const override
     {
+        if (qobject_cast<QMessageBox*>(widget()))
+            return QAccessible::AlertMessage;
         return modal() ? QAccessible::Dialog : QAccessible::Window;
     }
 
@@ -92,8 +384,40 @@ public:
         return s;
     }
 
+    QString text(QAccessible::Text t) const override
+    {
+        if (const auto* box = qobject_cast<QMessageBox*>(widget()); box && t == QAccessible::Description)
+            return box->text();
+        return QAccessibleWidget::text(t);
+    }
+
+    int childCount() const override { return int(children().size()); }
+    QAccessibleInterface* child(int index) const override
+    {
+        const QList<QWidget*> shown = children();
+        return index >= 0 && index < shown.size() ? QAccessible::queryAccessibleInterface(shown[index]) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return child ? int(children().indexOf(qobject_cast<QWidget*>(child->object()))) : -1;
+    }
+
 private:
-    bool modal() const { return widget()->windowModality() != Qt::NonModal; }
+    bool modal() const
+    {
+        const auto* dialog = qobject_cast<const QDialog*>(widget());
+        return widget()->windowModality() != Qt::NonModal || (dialog && dialog->isModal());
+    }
+    QList<QWidget*> children() const
+    {
+        QList<QWidget*> shown;
+        for (QObject* object : widget()->children()) {
+            auto* child = qobject_cast<QWidget*>(object);
+            if (child && !child->isWindow() && !isLeftOut(child))
+                shown.append(child);
+        }
+        return shown;
+    }
 };
 
 QAccessibleInterface* layerFactory(const QString&, QObject* object)
@@ -101,11 +425,27 @@ QAccessibleInterface* layerFactory(const QString&, QObject* object)
     if (!object || !object->isWidgetType())
         return nullptr;
     auto* widget = static_cast<QWidget*>(object);
-    if (dynamic_cast<FormWidget*>(widget))
-        return new FormAccessible(widget);
-    if (presses().contains(widget))
+    if (dynamic_cast<FormWidget*>(widget) || (widget->isWindow() && qobject_cast<QDialog*>(widget)))
+        return new WindowAccessible(widget);
+    if (const Report* report = reportOf(widget); report && report->kind == Report::PushButton)
         return new PushButtonAccessible(widget);
+    if (dynamic_cast<EditWidget*>(widget))
+        return new LineFieldAccessible(widget);
+    if (dynamic_cast<RichEditWidget*>(widget))
+        return new RichFieldAccessible(widget);
     return nullptr;
+}
+
+void report(QWidget* widget, Report what)
+{
+    InstallAccessibility();
+    if (!reports().contains(widget))
+        QObject::connect(widget, &QObject::destroyed, [widget] { reports().remove(widget); });
+    reports().insert(widget, std::move(what));
+    // The toolkit builds an object's interface on its first accessibility
+    // event and keeps it; one built before this call may be of another kind.
+    if (QAccessibleInterface* built = QAccessible::queryAccessibleInterface(widget))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(built));
 }
 
 } // namespace
@@ -121,18 +461,27 @@ void InstallAccessibility()
 
 void ReportAsPushButton(Control& control, std::function<void()> press)
 {
-    QWidget* widget = control.Widget();
-    InstallAccessibility();
-    presses().insert(widget, std::move(press));
-    QObject::connect(widget, &QObject::destroyed, [widget] { presses().remove(widget); });
-    // The toolkit builds an object's interface on its first accessibility
-    // event and keeps it; one built before this call is of the wrong kind.
-    if (QAccessibleInterface* built = QAccessible::queryAccessibleInterface(widget);
-        built && !dynamic_cast<PushButtonAccessible*>(built))
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(built));
+    report(control.Widget(), {Report::PushButton, std::move(press), nullptr});
 }
 
 void ReportAsPushButton(Edit& proxy)
 {
-    ReportAsPushButton(proxy, [&proxy] { AskKeyHandler(proxy.OnKeyPress, KeyEnter); });
+    report(proxy.Widget(), {Report::PushButton, [&proxy] { AskKeyHandler(proxy.OnKeyPress, KeyEnter); }, nullptr});
+}
+
+void ReportAsPushButton(Edit& proxy, const Control& picture)
+{
+    ReportAsPushButton(proxy);
+    reports()[proxy.Widget()].place = picture.Widget();
+    report(picture.Widget(), {Report::LeftOut, {}, nullptr});
+}
+
+void ReportAsNumber(Edit& edit)
+{
+    report(edit.Widget(), {Report::Number, {}, nullptr});
+}
+
+void LeaveOutOfTree(Control& control)
+{
+    report(control.Widget(), {Report::LeftOut, {}, nullptr});
 }

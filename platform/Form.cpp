@@ -31,6 +31,11 @@ public:
     void FocusNext(bool backwards) override { form_.focusNext(backwards); }
     void FocusOn(const QObject* widget, bool byMouse) override
     {
+        // Focus that arrives while a move runs its steps is that move's doing
+        // or a box's (a box that closes gives the focus back to the control
+        // being left); the move puts it on its target when it ends.
+        if (form_.moving_)
+            return;
         if (Control* control = form_.controlOf(widget); control && control->TakesFocus())
             form_.moveFocus(control, byMouse);
     }

@@ -3,7 +3,9 @@
 // which control is active, runs the exit notification of the control left and
 // the enter notification of the control reached, in that order and before the
 // call that moved the focus returns, whatever the toolkit's activation state.
-// Tab and Shift+Tab walk the tab order; a click on an edit goes the same way.
+// Tab and Shift+Tab walk the tab order; focus that the toolkit gives a control
+// for any reason (a click, a screen reader, the window manager activating the
+// window) goes the same way.
 
 #include "platform/Control.h"
 #include "platform/core/Types.h"

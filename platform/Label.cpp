@@ -1,5 +1,6 @@
 #include "platform/Label.h"
 
+#include "platform/Accessibility.h"
 #include "platform/ErrorHandler.h"
 #include "platform/Form.h"
 #include "platform/qt/Click.h"
@@ -101,6 +102,11 @@ void Label::SetAlignment(Alignment alignment)
 {
     const Qt::Alignment across = alignment == Alignment::Centre ? Qt::AlignHCenter : Qt::AlignLeft;
     labelOf(*this)->setAlignment(across | Qt::AlignTop);
+}
+
+void Label::ReportAsPushButton()
+{
+    ::ReportAsPushButton(*this, labelOf(*this)->Clicked);
 }
 
 bool Label::FillsBackground() const

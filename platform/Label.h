@@ -16,6 +16,9 @@ public:
     // Sized to its text (true, the default) or of the size set by SetBounds.
     void SetAutoSize(bool autoSize);
     void SetAlignment(Alignment alignment);
+    // Screen readers see the label as a push button that clicks it (a hot
+    // area), instead of as text.
+    void ReportAsPushButton();
     NotifyEvent OnClick;
 
 protected:

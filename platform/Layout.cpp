@@ -9,6 +9,7 @@
 #include "platform/RichEdit.h"
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -34,6 +35,8 @@ void ApplyAs<Label>(Control& control, const ControlSpec& spec)
     label.SetAutoSize(!Has(spec, FixedSize));
     if (Has(spec, Centred))
         label.SetAlignment(Alignment::Centre);
+    if (Has(spec, HotArea))
+        label.ReportAsPushButton();
     if (spec.text)
         label.SetCaption(spec.text);
 }
@@ -49,8 +52,8 @@ template <>
 void ApplyAs<Edit>(Control& control, const ControlSpec& spec)
 {
     auto& edit = static_cast<Edit&>(control);
-    if (Has(spec, ButtonProxy))
-        ReportAsPushButton(edit);
+    if (Has(spec, Number))
+        ReportAsNumber(edit);
     edit.SetBorder(!Has(spec, Flat));
     edit.SetReadOnly(Has(spec, ReadOnly));
     edit.SetMaxLength(spec.maxLength);
@@ -99,6 +102,25 @@ void Style(const LayoutRow& row)
     control.SetVisible(!Has(spec, Hidden));
 }
 
+// Each focus proxy stands for the picture of its accessible name (a proxy
+// without one is a push button of its own).
+void ReportProxies(std::span<const LayoutRow> rows)
+{
+    for (const LayoutRow& proxy : rows) {
+        if (proxy.applyKind != &ApplyAs<Edit> || !Has(proxy.spec, ButtonProxy))
+            continue;
+        auto& edit = static_cast<Edit&>(proxy.control);
+        const auto picture = std::ranges::find_if(rows, [&](const LayoutRow& row) {
+            return row.applyKind == &ApplyAs<Picture> && row.spec.accessibleName && proxy.spec.accessibleName
+                && std::string_view(row.spec.accessibleName) == proxy.spec.accessibleName;
+        });
+        if (picture != rows.end())
+            ReportAsPushButton(edit, picture->control);
+        else
+            ReportAsPushButton(edit);
+    }
+}
+
 } // namespace
 
 LayoutRow::LayoutRow(Picture& picture, const ControlSpec& spec) : control(picture), spec(spec), applyKind(&ApplyAs<Picture>) {}
@@ -119,6 +141,7 @@ LaidOut LayOut(std::span<const LayoutRow> rows)
         if (row.spec.tabOrder >= 0)
             ranked.emplace_back(row.spec.tabOrder, &row.control);
     }
+    ReportProxies(rows);
     std::ranges::sort(ranked, {}, &std::pair<int, Control*>::first);
     for (const auto& entry : ranked)
         result.tabOrder.push_back(entry.second);

@@ -27,9 +27,14 @@ enum Look : unsigned {
     HelpCursor = 8,
     Hidden = 16,
     FixedSize = 32,   // labels: the size of the row instead of the text's
-    ButtonProxy = 64, // edits: a picture's focus proxy, which screen readers
-                      // see as that picture's push button
+    ButtonProxy = 64, // edits: the focus proxy of the picture of the same
+                      // accessible name, which screen readers see as that
+                      // picture's one push button, in its place
     Centred = 128,    // labels: the text centred across the row's width
+    Number = 256,     // edits: holding a whole number, which screen readers
+                      // read as a value too
+    HotArea = 512,    // labels: clicked for a command; screen readers see a
+                      // push button
 };
 
 // A colour that the row leaves as the toolkit has it.

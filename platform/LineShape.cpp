@@ -1,5 +1,6 @@
 #include "platform/LineShape.h"
 
+#include "platform/Accessibility.h"
 #include "platform/Form.h"
 
 #include <QPainter>
@@ -33,6 +34,8 @@ private:
 LineShape::LineShape(Form& owner, std::string name, Control* parent)
     : Control(owner, std::move(name), new LineWidget, false, parent)
 {
+    // Decoration: what it shows (the focus) a screen reader learns otherwise.
+    LeaveOutOfTree(*this);
 }
 
 LineShape::~LineShape() = default;

@@ -23,6 +23,32 @@ void EditWidget::SetTextByProgram(const QString& text)
     --programDepth_;
 }
 
+void EditWidget::PasteOver(int start, int end, const QString& text)
+{
+    if (isReadOnly())
+        return;
+    const int length = int(this->text().size());
+    start = std::clamp(start, 0, length);
+    end = std::clamp(end, start, length);
+    setSelection(start, end - start);
+    if (!text.isEmpty())
+        insert(text);
+    else if (hasSelectedText())
+        del();
+}
+
+QRect EditWidget::CharacterRect(int offset) const
+{
+    const QString shown = text();
+    offset = std::clamp(offset, 0, int(shown.size()));
+    const QFontMetrics metrics = fontMetrics();
+    const QRect caret = cursorRect();
+    const int x = caret.center().x() + metrics.horizontalAdvance(shown.left(offset))
+        - metrics.horizontalAdvance(shown.left(cursorPosition()));
+    const int width = offset < shown.size() ? metrics.horizontalAdvance(shown[offset]) : 1;
+    return QRect(x, caret.top(), width, caret.height());
+}
+
 void EditWidget::textChanged(const QString& text)
 {
     if (text == accepted_)

@@ -16,6 +16,12 @@ public:
     // Sets the text without the length limit; nothing happens when it equals
     // the present text.
     void SetTextByProgram(const QString& text);
+    // Puts text over the characters from start to end as a paste does:
+    // through the length limit and without the characters that the code page
+    // lacks; the change is reported. A read-only edit takes nothing.
+    void PasteOver(int start, int end, const QString& text);
+    // Where the character at offset is shown, in the widget's coordinates.
+    QRect CharacterRect(int offset) const;
 
 protected:
     void typeKey(QKeyEvent& event, const KeyRoute& route) override;

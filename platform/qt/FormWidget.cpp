@@ -30,13 +30,6 @@ bool isInput(QEvent::Type type)
     }
 }
 
-// Focus that Qt gives by itself, not by following the form.
-bool isToolkitFocus(Qt::FocusReason reason)
-{
-    return reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason
-        || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
-}
-
 } // namespace
 
 FormWidget::FormWidget(std::unique_ptr<FormEvents> events) : QWidget(nullptr, Qt::Window), form_(std::move(events))
@@ -54,6 +47,11 @@ void FormWidget::Watch(QWidget* controlWidget)
     controlWidget->installEventFilter(this);
     for (QWidget* inner : controlWidget->findChildren<QWidget*>())
         inner->installEventFilter(this);
+}
+
+void FormWidget::FocusOn(const QObject* controlWidget)
+{
+    form_->FocusOn(controlWidget, false);
 }
 
 bool FormWidget::event(QEvent* event)
@@ -91,10 +89,9 @@ bool FormWidget::eventFilter(QObject* watched, QEvent* event)
         form_->FocusOn(watched, true);
         break;
     case QEvent::FocusIn:
-        if (isToolkitFocus(static_cast<QFocusEvent*>(event)->reason())) {
-            const bool byMouse = static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason;
-            form_->FocusOn(watched, byMouse);
-        }
+        // Whatever gave it (a click, a screen reader, the window manager's
+        // activation, a closing menu): the form decides whether it moves.
+        form_->FocusOn(watched, static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason);
         break;
     default:
         break;

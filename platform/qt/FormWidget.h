@@ -15,8 +15,9 @@ public:
     virtual bool HoldsInput() const = 0;
     // Tab (forwards) or Shift+Tab (backwards).
     virtual void FocusNext(bool backwards) = 0;
-    // A click on a widget of a control, or focus that the toolkit gave it by
-    // itself: the control there takes the form's focus.
+    // A click on a widget of a control, or focus that arrived there for any
+    // reason (the form's own moves among them): the control there takes the
+    // form's focus, unless it has it already.
     virtual void FocusOn(const QObject* widget, bool byMouse) = 0;
     // The form's focus again, as the window is activated without one.
     virtual void FollowFocus() = 0;
@@ -36,6 +37,9 @@ public:
     // Watches a control's widget (and the widgets inside it) for the Tab
     // keys, mouse presses and focus gained from the toolkit.
     void Watch(QWidget* controlWidget);
+    // Moves the form's focus to the control of this widget, as a click on
+    // it would, without placing the caret.
+    void FocusOn(const QObject* controlWidget);
 
 protected:
     bool event(QEvent* event) override;

@@ -146,6 +146,34 @@ void RichEditWidget::ColourSelection(const QColor& colour)
     editByProgram([&] { cursor.mergeCharFormat(format); });
 }
 
+void RichEditWidget::PasteOver(int start, int end, const QString& text)
+{
+    if (isReadOnly())
+        return;
+    QTextCursor cursor(document());
+    cursor.setPosition(std::clamp(start, 0, Length()));
+    cursor.setPosition(std::clamp(end, cursor.position(), Length()), QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+    if (text.isEmpty()) {
+        cursor.removeSelectedText();
+        reportChange();
+        return;
+    }
+    QMimeData pasted;
+    pasted.setText(text);
+    insertFromMimeData(&pasted);
+}
+
+QRect RichEditWidget::CharacterRect(int offset) const
+{
+    QTextCursor cursor(document());
+    cursor.setPosition(std::clamp(offset, 0, Length()));
+    QRect rect = cursorRect(cursor).translated(viewport()->pos());
+    const QChar ch = document()->characterAt(cursor.position());
+    rect.setWidth(ch.isNull() || ch == QChar::ParagraphSeparator ? 1 : fontMetrics().horizontalAdvance(ch));
+    return rect;
+}
+
 // Whether every character from start to end already shows colour, so that
 // colouring them again would change nothing (and cost a layout).
 bool RichEditWidget::allColoured(int start, int end, const QColor& colour) const

@@ -29,6 +29,11 @@ public:
     // Colours the selection, or with an empty selection sets the colour of
     // what is typed at the caret.
     void ColourSelection(const QColor& colour);
+    // Puts text over the characters from start to end as a paste does (see
+    // insertFromMimeData); the change is reported.
+    void PasteOver(int start, int end, const QString& text);
+    // Where the character at offset is shown, in the widget's coordinates.
+    QRect CharacterRect(int offset) const;
 
     // Between these, the program's edits are laid out once, at the end,
     // instead of after every step.

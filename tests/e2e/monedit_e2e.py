@@ -9,10 +9,11 @@ here from the file format. Every session leaves screenshots in the artifact
 directory.
 
     monedit_e2e.py CASE --monedit PATH --stockdump PATH --artifacts DIR
-                        [--listener PATH] [--package-from BUILD_DIR]
+                        [--listener PATH] [--vmobs PATH] [--package-from BUILD_DIR]
 
-The stacking case needs --listener (e2e_startup_listener); the accessibility
-case runs on a session bus of its own (dbus-run-session) with python3-pyatspi.
+The stacking case needs --listener (e2e_startup_listener), the import case
+--vmobs (the vmobs command); the accessibility case runs on a session bus of
+its own (dbus-run-session) with python3-pyatspi.
 
 With --package-from the Debian package is made from that build tree and
 installed (as root directly, otherwise through sudo when it asks for no
@@ -402,6 +403,40 @@ def size_limit_session(ctx):
     expect_file(ctx.game_file, expected, "after Quit & Save with the limit raised")
 
 
+def import_while_open_session(ctx):
+    """vmobs import while the editor is open on the same directory, then Quit
+    & Save: it asks first (the file changed since it was read); No keeps the
+    window and leaves the import in the file, Enter on the proxy asks again,
+    and Yes saves the monsters of the window."""
+    sample = sample_image(seed=19)
+    ctx.write_game_file(sample)
+    editor = ctx.start("import")
+    editor.dismiss_about()
+    editor.replace("Name", "Kept `@Editor")
+    ctx.display.key("Return")
+
+    result = subprocess.run([ctx.args.vmobs, "import", "-"], input=b"number,gold\n2,4242\n", cwd=ctx.game_dir,
+                            capture_output=True)
+    if result.returncode != 0 or result.stderr:
+        raise AssertionError(f"vmobs import: status {result.returncode}, {result.stderr!r}")
+    imported = sample.copy()
+    imported.set_number(2, "Gold", 4242)
+    expect_file(ctx.game_file, imported, "after the import")
+
+    editor.click("QuitandSave")
+    editor.answer("Confirm", "Escape")
+    time.sleep(0.5)
+    if editor.process.poll() is not None or not editor.editor_visible():
+        raise AssertionError("No did not keep the window open")
+    expect_file(ctx.game_file, imported, "after No")
+    ctx.display.key("Return")                     # the focus rests on the Quit & Save proxy
+    editor.answer("Confirm", "Return")
+    expect_exit(editor)
+    expected = sample.copy()
+    expected.set_text(1, "Name", "Kept `@Editor")
+    expect_file(ctx.game_file, expected, "after Yes")
+
+
 def centred(outer, size):
     """Where a window of this size sits in the middle of outer (x, y, w, h),
     rounded to the nearest pixel."""
@@ -522,15 +557,24 @@ def stacking_session(ctx):
 
 
 def accessibility_session(ctx):
-    """The tree that a screen reader reads over AT-SPI: the window a frame
-    named without the marquee, the About box a modal dialog, each picture
-    command and its focus proxy a push button of the picture's name with a
-    press action, the About box's OK too; no proxy shows as a text field.
-    Pressing the Next proxy through its action moves to record 2."""
+    """The tree that a screen reader reads over AT-SPI, and what its requests
+    do. The window is a frame named without the marquee, the About box a
+    modal dialog; each command is one push button with a press action, in its
+    picture's place inside the window; no object is nameless and of no size
+    (the highlight lines are left out); the About hot area can be pressed; the
+    fields are single-line texts, the numbers with their values; an error box
+    is a modal alert. Pressing Next moves to record 2. An invalid number set
+    through EditableText returns at once and then shows the conversion error;
+    the field focused through the bridge runs its enter step, so that what is
+    typed there and left by Tab is saved, as is a text set through
+    EditableText."""
     import pyatspi
 
     sample = sample_image(seed=19)
+    sample.set_text(2, "Name", "Old Troll")
+    sample.set_number(2, "HitPoints", 500)
     ctx.write_game_file(sample)
+    expected = sample.copy()
     editor = ctx.start("accessibility", extra_env={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
     ctx.display.wait_window(editor.pid, lambda _n, w, h: (w, h) == ABOUT_SIZE, 30, "About box")
 
@@ -552,6 +596,15 @@ def accessibility_session(ctx):
     def has_state(node, state):
         return node.getState().contains(state)
 
+    def extents(node):
+        box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        return box.x, box.y, box.width, box.height
+
+    def inside(inner, outer):
+        x, y, w, h = inner
+        ox, oy, ow, oh = outer
+        return w > 0 and h > 0 and ox <= x and oy <= y and x + w <= ox + ow and y + h <= oy + oh
+
     def press_index(node):
         try:
             action = node.queryAction()
@@ -560,21 +613,35 @@ def accessibility_session(ctx):
         names = [action.getName(i) for i in range(action.nActions)]
         return names.index("Press") if "Press" in names else None
 
-    def buttons(node):
-        """name -> [(button, focusable)] of the push buttons below node."""
+    def buttons(window):
+        """name -> the one push button of that name below window, each with a
+        press action and inside the window."""
         found = {}
-        for child in descendants(node):
-            if child.getRole() == pyatspi.ROLE_PUSH_BUTTON:
-                if press_index(child) is None:
-                    raise AssertionError(f"the push button {child.name!r} has no press action")
-                found.setdefault(child.name, []).append((child, has_state(child, pyatspi.STATE_FOCUSABLE)))
+        for child in descendants(window):
+            if child.getRole() != pyatspi.ROLE_PUSH_BUTTON:
+                continue
+            if press_index(child) is None:
+                raise AssertionError(f"the push button {child.name!r} has no press action")
+            if child.name in found:
+                raise AssertionError(f"the push button {child.name!r} is in the tree twice")
+            if not inside(extents(child), extents(window)):
+                raise AssertionError(f"the push button {child.name!r} lies at {extents(child)}, "
+                                     f"outside the window at {extents(window)}")
+            found[child.name] = child
         return found
 
-    def expect_picture_and_proxy(found, name):
-        kinds = sorted(focusable for _b, focusable in found.get(name, []))
-        if kinds != [False, True]:
-            raise AssertionError(f"{name!r}: expected a picture and a proxy push button, got {found.get(name)}")
-        return next(b for b, focusable in found[name] if focusable)
+    def expect_no_empty_objects(window):
+        empty = [(child.getRoleName(), extents(child)) for child in descendants(window)
+                 if not child.name and extents(child)[2] * extents(child)[3] == 0]
+        if empty:
+            raise AssertionError(f"nameless objects of no size: {empty}")
+
+    def wait_for(condition, what, timeout=10):
+        deadline = time.monotonic() + timeout
+        while not condition():
+            if time.monotonic() > deadline:
+                raise AssertionError(what)
+            time.sleep(0.1)
 
     app = application()
     windows = {child.getRole(): child for child in app if child is not None}
@@ -584,37 +651,105 @@ def accessibility_session(ctx):
                              f"{[(r.value_nick, c.name) for r, c in windows.items()]}")
     if dialog is None or not has_state(dialog, pyatspi.STATE_MODAL):
         raise AssertionError("the About box is not a modal dialog")
-    expect_picture_and_proxy(buttons(dialog), "OK")
+    if set(buttons(dialog)) != {"OK"}:
+        raise AssertionError(f"the About box's push buttons: {sorted(buttons(dialog))}")
+    expect_no_empty_objects(dialog)
     editor.dismiss_about()
 
     found = buttons(frame)
-    for name in ("Quit & Save", "Quit without saving", "Previous", "Next",
-                 "Restore Default (this monster)", "Restore Default (all monsters)"):
-        expect_picture_and_proxy(found, name)
+    commands = {"Quit & Save", "Quit without saving", "Previous", "Next",
+                "Restore Default (this monster)", "Restore Default (all monsters)", "About"}
+    if set(found) != commands:
+        raise AssertionError(f"push buttons {sorted(found)}, expected {sorted(commands)}")
+    for name in commands - {"About"}:
+        if not has_state(found[name], pyatspi.STATE_FOCUSABLE):
+            raise AssertionError(f"the push button {name!r} cannot take the focus")
+    expect_no_empty_objects(frame)
+
     texts = {child.name: child for child in descendants(frame) if child.getRole() == pyatspi.ROLE_TEXT}
-    expected_fields = {"Monster Number", "Name", "Hit Points", "Experience", "Weapon", "Strength", "Gold",
-                       "Death String"}
+    numbers = {"Monster Number", "Hit Points", "Experience", "Strength", "Gold"}
+    expected_fields = numbers | {"Name", "Weapon", "Death String"}
     if set(texts) != expected_fields:
         raise AssertionError(f"text fields {sorted(texts)}, expected {sorted(expected_fields)}")
 
-    def record_number():
-        text = texts["Monster Number"].queryText()
+    def content(name):
+        text = texts[name].queryText()
         return text.getText(0, text.characterCount)
 
-    if record_number() != "1":
-        raise AssertionError(f"the record number reads {record_number()!r} at start")
-    next_proxy = expect_picture_and_proxy(found, "Next")
-    next_proxy.queryAction().doAction(press_index(next_proxy))
-    deadline = time.monotonic() + 10
-    while record_number() != "2" and time.monotonic() < deadline:
-        time.sleep(0.1)
-    if record_number() != "2":
-        raise AssertionError(f"pressing Next left the record number at {record_number()!r}")
+    for name, field in texts.items():
+        # (Qt's bridge has no single-line state to give: one line is the
+        # absence of the multi-line one.)
+        if has_state(field, pyatspi.STATE_MULTI_LINE):
+            raise AssertionError(f"the field {name!r} reports more than one line")
+        # A reader speaks the line at the caret, run of attributes by run: the
+        # runs must cover every character (else "500" is read as "50").
+        text = field.queryText()
+        line = text.getTextAtOffset(text.caretOffset, pyatspi.TEXT_BOUNDARY_LINE_START)[0]
+        _attributes, start, end = text.getAttributeRun(0, False)
+        if line != content(name) or (start, end) != (0, text.characterCount):
+            raise AssertionError(f"the field {name!r} reads {line!r} in a run of {start}..{end}, "
+                                 f"holding {content(name)!r}")
+        if name in numbers and field.queryValue().currentValue != float(content(name)):
+            raise AssertionError(f"the field {name!r} shows {content(name)!r} and has the value "
+                                 f"{field.queryValue().currentValue}")
+
+    if content("Monster Number") != "1":
+        raise AssertionError(f"the record number reads {content('Monster Number')!r} at start")
+    found["Next"].queryAction().doAction(press_index(found["Next"]))
+    wait_for(lambda: content("Monster Number") == "2", "pressing Next did not move to record 2")
+    if content("Hit Points") != "500":
+        raise AssertionError(f"record 2 shows {content('Hit Points')!r} hit points")
     editor.screenshot("after-press-next")
+
+    # Hit Points given "12abc" by the bridge: the call comes back at once, and
+    # the conversion error follows in a modal alert; Esc brings back the
+    # stored number.
+    started = time.monotonic()
+    texts["Hit Points"].queryEditableText().setTextContents("12abc")
+    took = time.monotonic() - started
+    if took > 2:
+        raise AssertionError(f"setting the text took {took:.1f} s")
+    error = ctx.display.wait_window(editor.pid, lambda n, _w, _h: n == "monedit", 30, "error box")
+    alerts = [child for child in app if child is not None and child.getRole() == pyatspi.ROLE_ALERT]
+    if len(alerts) != 1 or not has_state(alerts[0], pyatspi.STATE_MODAL):
+        raise AssertionError(f"the error box is not one modal alert: {[(a.name, a.getRoleName()) for a in alerts]}")
+    if "'12abc' is not a valid floating point value" not in alerts[0].description:
+        raise AssertionError(f"the error box says {alerts[0].description!r}")
+    editor.screenshot("number-error")
+    ctx.display.focus(error)
+    ctx.display.key("Return")
+    ctx.display.wait_gone(editor.pid, error, what="error box")
+    editor.refocus()
+    wait_for(lambda: has_state(texts["Hit Points"], pyatspi.STATE_FOCUSED), "Hit Points did not take the focus")
+    if content("Hit Points") != "12abc":
+        raise AssertionError(f"Hit Points holds {content('Hit Points')!r}")
+    ctx.display.key("Escape")
+    wait_for(lambda: content("Hit Points") == "500", "Esc did not bring back the stored hit points")
+
+    # Name focused through the bridge shows its raw text with the caret at
+    # the start; what is typed there is stored when Tab leaves it.
+    texts["Name"].queryComponent().grabFocus()
+    wait_for(lambda: has_state(texts["Name"], pyatspi.STATE_FOCUSED), "Name did not take the focus")
+    ctx.display.type("Grim ")
+    ctx.display.key("Tab")
+    wait_for(lambda: has_state(texts["Hit Points"], pyatspi.STATE_FOCUSED), "Tab left no field focused")
+    expected.set_text(2, "Name", "Grim Old Troll")
+    if content("Name") != "Grim Old Troll":
+        raise AssertionError(f"Name shows {content('Name')!r}")
+
+    # A text set through EditableText goes where typing goes, and is saved.
+    texts["Weapon"].queryEditableText().setTextContents("Iron Claw")
+    wait_for(lambda: has_state(texts["Weapon"], pyatspi.STATE_FOCUSED) and content("Weapon") == "Iron Claw",
+             f"Weapon was not edited: {content('Weapon')!r}")
+    expected.set_text(2, "Weapon", "Iron Claw")
+
+    # The About hot area's press opens the About box, as its click does.
+    found["About"].queryAction().doAction(press_index(found["About"]))
+    editor.dismiss_about()
 
     editor.click("QuitandSave")
     expect_exit(editor)
-    expect_file(ctx.game_file, sample, "saved without edits")
+    expect_file(ctx.game_file, expected, "after the edits through the bridge")
 
 
 CASES = {
@@ -623,6 +758,7 @@ CASES = {
     "quit": quit_without_saving_session,
     "secondcopy": second_copy_session,
     "sizelimit": size_limit_session,
+    "import": import_while_open_session,
     "stacking": stacking_session,
     "accessibility": accessibility_session,
 }
@@ -716,6 +852,7 @@ def main():
     parser.add_argument("--stockdump", required=True)
     parser.add_argument("--artifacts", required=True)
     parser.add_argument("--listener")
+    parser.add_argument("--vmobs")
     parser.add_argument("--package-from")
     args = parser.parse_args()
     # Ended from outside (a timeout, a closed terminal): still clean up, above
@@ -723,6 +860,8 @@ def main():
     for ending in (signal.SIGTERM, signal.SIGHUP):
         signal.signal(ending, lambda number, _frame: sys.exit(128 + number))
     args.monedit, args.stockdump = os.path.abspath(args.monedit), os.path.abspath(args.stockdump)
+    if args.vmobs:
+        args.vmobs = os.path.abspath(args.vmobs)
     args.artifacts = os.path.join(os.path.abspath(args.artifacts), args.case)
     shutil.rmtree(args.artifacts, ignore_errors=True)
     os.makedirs(args.artifacts)

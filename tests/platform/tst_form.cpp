@@ -82,6 +82,8 @@ private slots:
     void tabWalksTheTabOrder_data();
     void tabWalksTheTabOrder();
     void clickOnEditMovesFocusThroughTheForm();
+    void focusFromAnywhereMovesThroughTheForm_data();
+    void focusFromAnywhereMovesThroughTheForm();
     void enteringAnEditSelectsItsText_data();
     void enteringAnEditSelectsItsText();
     void pictureClickLeavesTheFocus();
@@ -136,7 +138,8 @@ void TestForm::boxInsideExitDoesNotStopTheMove_data()
 {
     QTest::addColumn<Window>("window");
     QTest::addColumn<bool>("raise");  // an error, or a question box
-    QTest::addColumn<int>("route");   // 0 SetFocus from a key handler, 1 Tab, 2 click
+    QTest::addColumn<int>("route");   // 0 SetFocus from a key handler, 1 Tab, 2 click,
+                                      // 3 focus given by a screen reader
     QTest::newRow("error, active window") << Window::Active << true << 0;
     QTest::newRow("error, inactive window") << Window::Inactive << true << 0;
     QTest::newRow("question, active window") << Window::Active << false << 0;
@@ -145,6 +148,10 @@ void TestForm::boxInsideExitDoesNotStopTheMove_data()
     QTest::newRow("error, by Tab") << Window::Active << true << 1;
     QTest::newRow("error, by a click") << Window::Active << true << 2;
     QTest::newRow("question, by a click") << Window::Active << false << 2;
+    // The box gives the focus back to A as it closes, inside the move: that
+    // must not turn the move back.
+    QTest::newRow("error, by a screen reader's focus") << Window::Active << true << 3;
+    QTest::newRow("question, by a screen reader's focus") << Window::Active << false << 3;
 }
 
 void TestForm::boxInsideExitDoesNotStopTheMove()
@@ -173,8 +180,10 @@ void TestForm::boxInsideExitDoesNotStopTheMove()
         PressKey(f.edit("A"), Qt::Key_Return);
     else if (route == 1)
         PressKey(f.edit("A"), Qt::Key_Tab);
-    else
+    else if (route == 2)
         ClickControl(f.edit("B"));
+    else
+        f.edit("B").Widget()->setFocus(Qt::OtherFocusReason);
     f.log.push_back("moved");
     const std::vector<std::string> expected = raise
         ? std::vector<std::string>{"A exit", "B enter", "moved"}
@@ -244,6 +253,39 @@ void TestForm::clickOnEditMovesFocusThroughTheForm()
     ClickControl(f.edit("D"));
     QCOMPARE(f.log, (std::vector<std::string>{"A exit", "D enter"}));
     QCOMPARE(f.active(), std::string("D"));
+}
+
+// Focus that the toolkit gives a control, whatever the reason, is a move of
+// the form's focus with its exit and enter steps, as Tab is; focus given to
+// the control that has it runs nothing.
+void TestForm::focusFromAnywhereMovesThroughTheForm_data()
+{
+    QTest::addColumn<int>("reason");
+    QTest::newRow("a screen reader (AT-SPI grabFocus)") << int(Qt::OtherFocusReason);
+    QTest::newRow("the window manager's activation") << int(Qt::ActiveWindowFocusReason);
+    QTest::newRow("a closing menu") << int(Qt::PopupFocusReason);
+    QTest::newRow("a shortcut") << int(Qt::ShortcutFocusReason);
+    QTest::newRow("the toolkit's tab") << int(Qt::TabFocusReason);
+}
+
+void TestForm::focusFromAnywhereMovesThroughTheForm()
+{
+    QFETCH(int, reason);
+    Fixture f;
+    ShowAndExpose(f.form);
+    f.edit("A").SetFocus();
+    f.edit("C").SetText("12345");
+    f.log.clear();
+    f.edit("C").Widget()->setFocus(Qt::FocusReason(reason));
+    QCOMPARE(f.log, (std::vector<std::string>{"A exit", "C enter"}));
+    QCOMPARE(f.active(), std::string("C"));
+    QCOMPARE(f.edit("C").SelLength(), 5);  // entered as by the keyboard
+    // Tab goes on from there.
+    PressKey(f.edit("C"), Qt::Key_Tab);
+    QCOMPARE(f.active(), std::string("D"));
+    f.log.clear();
+    f.edit("D").Widget()->setFocus(Qt::FocusReason(reason));
+    QVERIFY(f.log.empty());
 }
 
 void TestForm::enteringAnEditSelectsItsText_data()
