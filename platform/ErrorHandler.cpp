@@ -1,6 +1,7 @@
 #include "platform/ErrorHandler.h"
 
 #include "platform/Dialogs.h"
+#include "platform/core/Errors.h"
 
 #include <exception>
 
@@ -22,7 +23,7 @@ void ShowCurrentException()
     try {
         throw;
     } catch (const std::exception& error) {
-        ShowErrorBox(error.what());
+        ShowErrorBox(ErrorText(error));
     } catch (...) {
         ShowErrorBox("Unknown error");
     }

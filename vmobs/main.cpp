@@ -1,15 +1,17 @@
 // vmobs: exports, imports, checks, compares and shows the monster file of the
 // Varnholt door game from the command line.
 
+#include "platform/core/Errors.h"
 #include "platform/core/SafeWrite.h"
 #include "vmobs/CommandLine.h"
 #include "vmobs/Commands.h"
 #include "vmobs/Output.h"
 
 #include <cstdio>
+#include <exception>
 
 int main(int argc, char** argv)
-{
+try {
     IgnoreFileSizeSignal();
     TParsedCommandLine parsed;
     try {
@@ -27,4 +29,9 @@ int main(int argc, char** argv)
         return ExitTrouble;
     }
     return status;
+} catch (const std::exception& e) {
+    // Running out of memory among them, which would otherwise end the
+    // command with the C++ library's abort and its words.
+    std::fprintf(stderr, "vmobs: %s\n", ErrorText(e).c_str());
+    return ExitTrouble;
 }

@@ -1,6 +1,7 @@
 #include "platform/core/Errors.h"
 
 #include <cerrno>
+#include <new>
 
 EInOutError::EInOutError(int errorCode)
     : EPlatformError(MessageFor(errorCode)), errorCode_(errorCode)
@@ -34,4 +35,11 @@ std::string EInOutError::MessageFor(int errorCode)
     default:
         return "I/O error " + std::to_string(errorCode);
     }
+}
+
+std::string ErrorText(const std::exception& error)
+{
+    if (dynamic_cast<const std::bad_alloc*>(&error))
+        return "Out of memory";
+    return error.what();
 }

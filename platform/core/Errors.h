@@ -3,6 +3,7 @@
 // about widgets: the file routines and the conversions throw these, and the
 // window layer's default error handler shows what() in the standard error box.
 
+#include <exception>
 #include <stdexcept>
 #include <string>
 
@@ -39,3 +40,9 @@ class EConvertError : public EPlatformError {
 public:
     using EPlatformError::EPlatformError;
 };
+
+// The text that a person is shown for an error: the text of one of ours as
+// it was raised, and "Out of memory" when memory ran out (std::bad_alloc,
+// whose own text is the C++ library's). The window layer's error box and
+// vmobs both say it through this.
+std::string ErrorText(const std::exception& error);

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <utility>
 
@@ -14,6 +15,26 @@ namespace {
 [[noreturn]] void RaiseErrno()
 {
     throw EInOutError(errno);
+}
+
+// Fills a buffer by a call that reports how much it needs (an attribute's
+// list or value), asking again when it grew in the meantime.
+template <class Call>
+std::string Filled(Call call)
+{
+    for (;;) {
+        const ssize_t needed = call(nullptr, 0);
+        if (needed < 0)
+            RaiseErrno();
+        std::string text(std::size_t(needed), '\0');
+        const ssize_t n = needed == 0 ? 0 : call(text.data(), text.size());
+        if (n >= 0) {
+            text.resize(std::size_t(n));
+            return text;
+        }
+        if (errno != ERANGE)
+            RaiseErrno();
+    }
 }
 
 } // namespace
@@ -165,4 +186,48 @@ bool FileDescriptor::TryLock(int operation)
     if (errno != EWOULDBLOCK)
         RaiseErrno();
     return false;
+}
+
+std::vector<std::string> FileDescriptor::AttributeNames() const
+{
+    std::string list;
+    try {
+        list = Filled([this](char* buffer, std::size_t size) { return ::flistxattr(fd_, buffer, size); });
+    } catch (const EInOutError& e) {
+        if (e.ErrorCode() == ENOTSUP)
+            return {};
+        throw;
+    }
+    // Each name ends with a NUL.
+    std::vector<std::string> names;
+    for (std::size_t at = 0; at < list.size();) {
+        const std::size_t end = list.find('\0', at);
+        names.push_back(list.substr(at, end - at));
+        at = end == std::string::npos ? list.size() : end + 1;
+    }
+    return names;
+}
+
+std::optional<std::string> FileDescriptor::Attribute(const std::string& name) const
+{
+    try {
+        return Filled(
+            [&](char* buffer, std::size_t size) { return ::fgetxattr(fd_, name.c_str(), buffer, size); });
+    } catch (const EInOutError& e) {
+        if (e.ErrorCode() == ENODATA)
+            return std::nullopt;
+        throw;
+    }
+}
+
+void FileDescriptor::SetAttribute(const std::string& name, const std::string& value)
+{
+    if (::fsetxattr(fd_, name.c_str(), value.data(), value.size(), 0) != 0)
+        RaiseErrno();
+}
+
+void FileDescriptor::RemoveAttribute(const std::string& name)
+{
+    if (::fremovexattr(fd_, name.c_str()) != 0)
+        RaiseErrno();
 }

@@ -5,7 +5,9 @@
 // EInOutError with its errno.
 
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -46,6 +48,15 @@ public:
     // Only a privileged user may give a file away: the refusal is EPERM.
     void ChangeOwner(uid_t owner, gid_t group);
     void Close();
+
+    // The file's extended attributes, POSIX ACLs among them: the names that
+    // this user may see (none on a file system without them), one value
+    // (nothing when it is not there), and setting or removing one.
+    std::vector<std::string> AttributeNames() const;
+    std::optional<std::string> Attribute(const std::string& name) const;
+    void SetAttribute(const std::string& name, const std::string& value);
+    void RemoveAttribute(const std::string& name);
+
     // flock(2) without waiting (LOCK_SH or LOCK_EX): false when another open
     // file holds a lock that conflicts; any other failure raises.
     bool TryLock(int operation);

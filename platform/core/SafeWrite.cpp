@@ -4,6 +4,7 @@
 #include "platform/core/FileDescriptor.h"
 #include "platform/core/TempFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -63,6 +64,10 @@ Target Resolve(const std::string& fileName)
         if (::lstat(target.path.c_str(), &target.status) != 0) {
             if (errno != ENOENT)
                 throw EInOutError(errno);
+            // A link that leads nowhere names no file of ours: following it
+            // would create a file wherever whoever made the link chose.
+            if (links > 0)
+                throw EInOutError(EACCES);
             return target;
         }
         if (!S_ISLNK(target.status.st_mode)) {
@@ -93,6 +98,11 @@ void RequireReplaceable(const Target& target)
         throw EInOutError(errno);
 }
 
+bool IsRefusal(int errorCode)
+{
+    return errorCode == EACCES || errorCode == EPERM;
+}
+
 // Gives the new file the old one's owner and group. When they cannot be kept
 // (EPERM), the file must be saved in place instead.
 void KeepOwner(FileDescriptor& file, const struct stat& old)
@@ -101,14 +111,34 @@ void KeepOwner(FileDescriptor& file, const struct stat& old)
         file.ChangeOwner(old.st_uid, old.st_gid);
 }
 
-bool HoldsExactly(FileDescriptor& file, const std::vector<unsigned char>& contents) noexcept
+// The old file again, by the name it was found under; whatever took its
+// place since it was looked at is refused.
+FileDescriptor OpenOld(const Target& target, int flags)
+{
+    auto file = FileDescriptor::Open(target.path, flags | O_NONBLOCK | O_NOCTTY);
+    const struct stat now = file.Status();
+    if (!S_ISREG(now.st_mode) || now.st_dev != target.status.st_dev || now.st_ino != target.status.st_ino)
+        throw EInOutError(EACCES);
+    file.SetBlocking();
+    return file;
+}
+
+// What a save in place changes of the old file, and so all it must keep to
+// put it back: the bytes that the new contents overwrite, and the length.
+// The tail past them is never touched before the last step.
+struct Overwritten {
+    std::vector<unsigned char> start;
+    off_t size = 0;
+};
+
+bool HoldsExactly(FileDescriptor& file, const Overwritten& old) noexcept
 {
     try {
-        if (file.Status().st_size != off_t(contents.size()))
+        if (file.Status().st_size != old.size)
             return false;
-        std::vector<unsigned char> now(contents.size());
-        return file.ReadUpToAt(now.data(), now.size(), 0) == now.size() && now == contents;
-    } catch (const EInOutError&) {
+        std::vector<unsigned char> now(old.start.size());
+        return file.ReadUpToAt(now.data(), now.size(), 0) == now.size() && now == old.start;
+    } catch (...) {
         return false;
     }
 }
@@ -117,11 +147,14 @@ bool HoldsExactly(FileDescriptor& file, const std::vector<unsigned char>& conten
 // that failed the save may fail this too). Putting back can fail where the
 // save never wrote, under a file-size limit say, so it is the contents that
 // decide.
-bool PutBack(FileDescriptor& file, const std::vector<unsigned char>& old) noexcept
+bool PutBack(FileDescriptor& file, const Overwritten& old) noexcept
 {
     try {
-        file.WriteAllAt(old.data(), old.size(), 0);
-        file.Truncate(off_t(old.size()));
+        file.WriteAllAt(old.start.data(), old.start.size(), 0);
+        // A file no longer than the new contents may have been lengthened by
+        // them; a longer one still has its tail and its length.
+        if (old.size <= off_t(old.start.size()))
+            file.Truncate(old.size);
         file.Sync();
         return true;
     } catch (const EInOutError&) {
@@ -129,39 +162,118 @@ bool PutBack(FileDescriptor& file, const std::vector<unsigned char>& old) noexce
     }
 }
 
-// Rewrites the file where it stands, which keeps its owner, mode and hard
-// links. The disk space is reserved before the first byte changes and the
-// old contents are kept, so that a failure at any later step, the last
-// flush and close included, puts them back before the error is raised.
+// Rewrites the file where it stands, which keeps its owner, mode, attributes
+// and hard links. The disk space is reserved before the first byte changes,
+// and what will be overwritten is kept, so that a failure at any later step,
+// the flush and close included, puts it back before the error is raised. A
+// longer old file is cut to size last, once the new contents are on disk.
 void WriteInPlace(const std::string& fileName, const Target& target, std::span<const unsigned char> bytes)
 {
-    auto file = FileDescriptor::Open(target.path, O_RDWR | O_NONBLOCK);
-    const struct stat now = file.Status();
-    // Whatever took the file's place since it was looked at is not written.
-    if (!S_ISREG(now.st_mode) || now.st_dev != target.status.st_dev || now.st_ino != target.status.st_ino)
-        throw EInOutError(EACCES);
-    file.SetBlocking();
-    std::vector<unsigned char> old(std::size_t(now.st_size));
-    old.resize(file.ReadUpToAt(old.data(), old.size(), 0));
-    file.Reserve(off_t(bytes.size()));
+    auto file = OpenOld(target, O_RDWR);
+    const off_t newSize = off_t(bytes.size());
+    Overwritten old{{}, file.Status().st_size};
+    old.start.resize(std::size_t(std::min(old.size, newSize)));
+    const std::size_t read = file.ReadUpToAt(old.start.data(), old.start.size(), 0);
+    if (read < old.start.size()) {
+        // Cut short by someone else meanwhile.
+        old.start.resize(read);
+        old.size = off_t(read);
+    }
+    file.Reserve(newSize);
     // Still open should the close fail.
     FileDescriptor restore = file.Duplicate();
     try {
         file.WriteAllAt(bytes.data(), bytes.size(), 0);
-        file.Truncate(off_t(bytes.size()));
         file.Sync();
         file.Close();
+        if (old.size > newSize)
+            restore.Truncate(newSize);
     } catch (const EInOutError& e) {
         if (PutBack(restore, old))
             throw;
         // The error alone would say that the old contents are still there.
         throw EInOutError(e.ErrorCode(), "; " + fileName + " could not be put back as it was and may be damaged");
     }
+    // The new contents are on disk already; should the cut not reach it, the
+    // old tail after them is what a load ignores anyway.
+    if (old.size > newSize)
+        ::fsync(restore.Native());
 }
 
-bool IsRefusal(int errorCode)
+// Gives the new file exactly the old one's extended attributes: POSIX ACLs,
+// user.* and whatever else this user may see, less any that the new file
+// took from the directory's default ACL. After the change of owner and the
+// writes, which clear some (security.capability), and after the change of
+// mode, which sets the access ACL's mask from the group bits: so the ACL is
+// the old one, mask included, whatever the mode said. Raises when one
+// cannot be copied.
+void CopyAttributes(const Target& target, FileDescriptor& to)
 {
-    return errorCode == EACCES || errorCode == EPERM;
+    FileDescriptor from;
+    try {
+        from = OpenOld(target, O_RDONLY);
+    } catch (const EInOutError& e) {
+        // A file that may be written but not read.
+        if (e.ErrorCode() != EACCES)
+            throw;
+        from = OpenOld(target, O_WRONLY);
+    }
+    const std::vector<std::string> names = from.AttributeNames();
+    for (const std::string& name : to.AttributeNames())
+        if (std::find(names.begin(), names.end(), name) == names.end())
+            to.RemoveAttribute(name);
+    for (const std::string& name : names) {
+        const std::optional<std::string> value = from.Attribute(name);
+        if (value && to.Attribute(name) != value)
+            to.SetAttribute(name, *value);
+    }
+}
+
+// Writes the new file beside the old one and renames it over. False when the
+// file must be rewritten in place instead; the new file is gone by then.
+bool WriteByRename(const Target& target, std::span<const unsigned char> bytes)
+{
+    std::optional<TempFile> temp;
+    try {
+        // Private until it has the old file's mode: the old file may be
+        // readable by its owner only.
+        temp.emplace(target.path, target.exists ? 0600 : 0666);
+        if (target.exists)
+            KeepOwner(temp->File(), target.status);
+    } catch (const EInOutError& e) {
+        // A directory that takes no new file, or an owner that a new file
+        // could not keep.
+        if (!target.exists || !IsRefusal(e.ErrorCode()))
+            throw;
+        return false;
+    }
+    FileDescriptor& file = temp->File();
+    file.WriteAll(bytes.data(), bytes.size());
+    if (target.exists) {
+        // After the writes, which would clear set-id bits, and after the
+        // change of owner, which clears them too; before the flush, so that
+        // the mode reaches the disk with the contents.
+        file.ChangeMode(target.status.st_mode & 07777);
+        try {
+            CopyAttributes(target, file);
+        } catch (const EInOutError&) {
+            // An attribute that this user may not give a new file (a
+            // security label that only an administrator sets, say), or no
+            // room for one: in place, the old file keeps them all.
+            return false;
+        }
+    }
+    file.Sync();
+    try {
+        temp->CommitOver(target.path);
+    } catch (const EInOutError& e) {
+        // A file that is a mount point of its own (bound into a container,
+        // say) can be rewritten, but nothing can be renamed over it.
+        if (e.ErrorCode() != EBUSY)
+            throw;
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -176,41 +288,7 @@ void WriteFileSafely(const std::string& fileName, std::span<const unsigned char>
     const Target target = Resolve(fileName);
     if (target.exists)
         RequireReplaceable(target);
-
-    std::optional<TempFile> temp;
-    try {
-        // Private until it has the old file's mode: the old file may be
-        // readable by its owner only.
-        temp.emplace(target.path, target.exists ? 0600 : 0666);
-        if (target.exists)
-            KeepOwner(temp->File(), target.status);
-    } catch (const EInOutError& e) {
-        // A directory that takes no new file, or an owner that a new file
-        // could not keep.
-        if (!target.exists || !IsRefusal(e.ErrorCode()))
-            throw;
-        temp.reset();
+    if (!WriteByRename(target, bytes))
         WriteInPlace(fileName, target, bytes);
-        TempFile::RemoveStale(target.path);
-        return;
-    }
-    FileDescriptor& file = temp->File();
-    file.WriteAll(bytes.data(), bytes.size());
-    // After the writes, which would clear set-id bits, and after the change
-    // of owner, which clears them too; before the flush, so that the mode
-    // reaches the disk with the contents.
-    if (target.exists)
-        file.ChangeMode(target.status.st_mode & 07777);
-    file.Sync();
-    try {
-        temp->CommitOver(target.path);
-    } catch (const EInOutError& e) {
-        // A file that is a mount point of its own (bound into a container,
-        // say) can be rewritten, but nothing can be renamed over it.
-        if (e.ErrorCode() != EBUSY)
-            throw;
-        temp.reset();
-        WriteInPlace(fileName, target, bytes);
-    }
     TempFile::RemoveStale(target.path);
 }

@@ -7,19 +7,23 @@
 
 // Writes bytes as the new contents of fileName. The bytes go to a new file in
 // the same directory, which is flushed to disk and renamed over the old one
-// only when every byte has been written; the old file's mode, owner and group
-// carry over. A symbolic link is followed: its target is replaced and the
-// link stays; in a sticky directory that anyone may write, only a link of
-// this user or of the directory's owner is followed. Refused with "File
-// access denied": an existing file that may not be written or has no write
-// permission bit at all (for root too), and anything but a regular file.
-// When the directory takes no new file, a new file could not keep the old
-// one's owner, or the file is a mount point, the file is rewritten in place, with its space reserved
-// first and its old contents put back on failure. A successful save removes
-// the temporary files that killed saves left behind (TempFile::RemoveStale).
-// Raises EInOutError; a failure leaves the old contents and no new file. In
-// the one case where even the old contents could not be written back in
-// place, the error's text says that the file may be damaged.
+// only when every byte has been written; the old file's mode, owner, group
+// and extended attributes (POSIX ACLs included) carry over. A symbolic link
+// is followed: its target is replaced and the link stays; in a sticky
+// directory that anyone may write, only a link of this user or of the
+// directory's owner is followed. Refused with "File access denied": a link
+// that leads to no file, an existing file that may not be written or has no
+// write permission bit at all (for root too), and anything but a regular
+// file. When the directory takes no new file, a new file could not keep the
+// old one's owner or attributes, or the file is a mount point, the file is
+// rewritten in place: its space is reserved first, only what the new
+// contents overwrite is kept aside (not the whole of a long file) and put
+// back on failure, and a longer file is cut to size last. A successful save
+// removes the temporary files that killed saves of this user left behind
+// (TempFile::RemoveStale). Raises EInOutError; a failure leaves the old
+// contents and no new file. In the one case where even the old contents
+// could not be written back in place, the error's text says that the file
+// may be damaged.
 void WriteFileSafely(const std::string& fileName, std::span<const unsigned char> bytes);
 
 // A file-size limit then fails a write with its error (EFBIG) instead of

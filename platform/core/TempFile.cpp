@@ -2,11 +2,14 @@
 
 #include "platform/core/Errors.h"
 
+#include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <optional>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,32 +31,48 @@ std::string Prefix(const std::string& target)
 }
 
 // A name beside target that no other save of this or another running copy
-// uses: ".<name>.<process>-<serial>.tmp". A name left by a crashed copy is
-// skipped.
+// uses, and that says who made it: ".<name>.<user>-<process>-<serial>.tmp".
+// The user is there because the file need not stay its maker's: root's save
+// gives it the old file's owner before the rename. A name left by a crashed
+// copy is skipped.
 std::string CandidateName(const std::string& target, unsigned serial)
 {
-    static const long process = long(::getpid());
-    return DirectoryOf(target) + Prefix(target) + std::to_string(process) + "-" + std::to_string(serial) +
-           std::string(Suffix);
+    return DirectoryOf(target) + Prefix(target) + std::to_string(::geteuid()) + "-" + std::to_string(::getpid())
+           + "-" + std::to_string(serial) + std::string(Suffix);
 }
 
-bool AllDigits(std::string_view text)
+// True when text is a decimal number and nothing else, which fits number.
+template <class Number>
+bool IsNumber(std::string_view text, Number& number)
 {
-    return !text.empty() && text.size() <= 9 && text.find_first_not_of("0123456789") == std::string_view::npos;
+    const char* end = text.data() + text.size();
+    if (text.empty() || !std::isdigit(static_cast<unsigned char>(text.front())))
+        return false;
+    const auto [stop, error] = std::from_chars(text.data(), end, number);
+    return error == std::errc() && stop == end;
 }
 
-// The process that made a temporary name beside target, 0 when the name is
-// not one of them.
-pid_t MakerOf(std::string_view name, const std::string& target)
+struct Maker {
+    uid_t user;
+    pid_t process;
+};
+
+// Who made a temporary name that starts with prefix; nothing when the name
+// is not one of them.
+std::optional<Maker> MakerOf(std::string_view name, std::string_view prefix)
 {
-    const std::string prefix = Prefix(target);
     if (!name.starts_with(prefix) || !name.ends_with(Suffix))
-        return 0;
+        return std::nullopt;
     name = name.substr(prefix.size(), name.size() - prefix.size() - Suffix.size());
-    const auto dash = name.find('-');
-    if (dash == std::string_view::npos || !AllDigits(name.substr(0, dash)) || !AllDigits(name.substr(dash + 1)))
-        return 0;
-    return pid_t(std::stol(std::string(name.substr(0, dash))));
+    const auto first = name.find('-');
+    const auto second = first == std::string_view::npos ? first : name.find('-', first + 1);
+    Maker maker{};
+    unsigned serial = 0;
+    if (second == std::string_view::npos || !IsNumber(name.substr(0, first), maker.user)
+        || !IsNumber(name.substr(first + 1, second - first - 1), maker.process)
+        || !IsNumber(name.substr(second + 1), serial) || maker.process <= 0)
+        return std::nullopt;
+    return maker;
 }
 
 bool ProcessRuns(pid_t process)
@@ -120,17 +139,26 @@ void TempFile::RemoveStale(const std::string& target) noexcept
     DIR* dir = ::opendir(dirName.empty() ? "." : dirName.c_str());
     if (!dir)
         return;
-    const pid_t self = ::getpid();
-    const uid_t user = ::geteuid();
-    while (const dirent* entry = ::readdir(dir)) {
-        const pid_t maker = MakerOf(entry->d_name, target);
-        if (maker <= 0 || maker == self)
-            continue;
-        struct stat status;
-        if (::fstatat(::dirfd(dir), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode)
-            || status.st_uid != user || ProcessRuns(maker))
-            continue;
-        ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    try {
+        const std::string prefix = Prefix(target);
+        const pid_t self = ::getpid();
+        const uid_t user = ::geteuid();
+        while (const dirent* entry = ::readdir(dir)) {
+            // Only this user's own names: another user's are for that user's
+            // saves to clear.
+            const std::optional<Maker> maker = MakerOf(entry->d_name, prefix);
+            if (!maker || maker->user != user || maker->process == self)
+                continue;
+            // A file of this user or, for root, one that its save gave to the
+            // old file's owner; never a link, a folder or the like.
+            struct stat status;
+            if (::fstatat(::dirfd(dir), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode)
+                || (status.st_uid != user && user != 0) || ProcessRuns(maker->process))
+                continue;
+            ::unlinkat(::dirfd(dir), entry->d_name, 0);
+        }
+    } catch (...) {
+        // Clearing up is no part of the save, which has succeeded.
     }
     ::closedir(dir);
 }

@@ -26,9 +26,11 @@ public:
     void CommitOver(const std::string& target);
 
     // Removes what saves of copies that were killed part-way left beside
-    // target: files of this naming pattern, of this user, whose process no
-    // longer runs. Nothing else is touched, and a file that cannot be removed
-    // is left without a word.
+    // target: files of this naming pattern whose name says this user made
+    // them, in a process that no longer runs, and that are this user's (for
+    // root, any user's: its save gives the file away before the rename).
+    // Nothing else is touched, and a file that cannot be removed is left
+    // without a word.
     static void RemoveStale(const std::string& target) noexcept;
 
 private:

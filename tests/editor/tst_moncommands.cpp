@@ -542,15 +542,16 @@ void TestMonCommands::readOnlyFileKeepsEditsAndTheQuestion()
 
 void TestMonCommands::existingUnreadFileAsksBeforeSave_data()
 {
-    QTest::addColumn<bool>("fifo");
+    QTest::addColumn<QString>("kind");  // "file" (unreadable), "fifo" or "link" (dangling)
     QTest::addColumn<int>("action");
     QTest::addColumn<QString>("error");  // the box after Yes, "" for none
     QTest::addColumn<bool>("saved");
-    QTest::newRow("unreadable file, Yes replaces it") << false << int(BoxAnswerer::ClickYes) << "" << true;
-    QTest::newRow("unreadable file, No leaves it") << false << int(BoxAnswerer::ClickNo) << "" << false;
-    QTest::newRow("unreadable file, close button leaves it") << false << int(BoxAnswerer::CloseButton) << "" << false;
-    QTest::newRow("FIFO, Yes is refused") << true << int(BoxAnswerer::ClickYes) << "File access denied" << false;
-    QTest::newRow("FIFO, No leaves it") << true << int(BoxAnswerer::ClickNo) << "" << false;
+    QTest::newRow("unreadable file, Yes replaces it") << "file" << int(BoxAnswerer::ClickYes) << "" << true;
+    QTest::newRow("unreadable file, No leaves it") << "file" << int(BoxAnswerer::ClickNo) << "" << false;
+    QTest::newRow("unreadable file, close button leaves it") << "file" << int(BoxAnswerer::CloseButton) << "" << false;
+    QTest::newRow("FIFO, Yes is refused") << "fifo" << int(BoxAnswerer::ClickYes) << "File access denied" << false;
+    QTest::newRow("FIFO, No leaves it") << "fifo" << int(BoxAnswerer::ClickNo) << "" << false;
+    QTest::newRow("dangling link, Yes is refused") << "link" << int(BoxAnswerer::ClickYes) << "File access denied" << false;
 }
 
 void TestMonCommands::existingUnreadFileAsksBeforeSave()
@@ -561,14 +562,17 @@ void TestMonCommands::existingUnreadFileAsksBeforeSave()
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         return;
     }
-    QFETCH(bool, fifo);
+    QFETCH(QString, kind);
     QFETCH(int, action);
     QFETCH(QString, error);
     QFETCH(bool, saved);
     ScratchDir scratch;
     const QByteArray unread(1000, 'x');
-    if (fifo) {
+    if (kind == "fifo") {
         QCOMPARE(::mkfifo(MonsterFile, 0644), 0);
+    } else if (kind == "link") {
+        QCOMPARE(::mkdir("elsewhere", 0755), 0);
+        QCOMPARE(::symlink("elsewhere/monsters.dat", MonsterFile), 0);
     } else {
         QFile file(MonsterFile);
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write(unread) == unread.size());
@@ -601,8 +605,14 @@ void TestMonCommands::existingUnreadFileAsksBeforeSave()
     QCOMPARE(QuitSaving, saved);
     struct stat status {};
     QCOMPARE(::lstat(MonsterFile, &status), 0);
-    if (fifo) {
+    if (kind == "fifo") {
         QVERIFY(S_ISFIFO(status.st_mode));
+        return;
+    }
+    if (kind == "link") {
+        // Nothing made where the link points.
+        QVERIFY(S_ISLNK(status.st_mode));
+        QCOMPARE(::lstat("elsewhere/monsters.dat", &status), -1);
         return;
     }
     QCOMPARE(int(status.st_mode & 07777), 0200);

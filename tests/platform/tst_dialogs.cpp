@@ -13,6 +13,8 @@
 #include <QMessageBox>
 #include <QtTest>
 
+#include <new>
+
 Q_DECLARE_METATYPE(BoxAnswerer::Action)
 Q_DECLARE_METATYPE(ModalAnswer)
 
@@ -92,6 +94,8 @@ void TestDialogs::errorHandlerShowsTheText_data()
     QTest::newRow("conversion error") << 1 << QByteArray("'12a' is not a valid integer value");
     QTest::newRow("any standard error") << 2 << QByteArray("bad thing");
     QTest::newRow("high bytes") << 1 << QByteArray("'\xE9\x80' is not a valid integer value");
+    // Not the C++ library's "std::bad_alloc".
+    QTest::newRow("memory ran out") << 3 << QByteArray("Out of memory");
 }
 
 void TestDialogs::errorHandlerShowsTheText()
@@ -105,6 +109,8 @@ void TestDialogs::errorHandlerShowsTheText()
             throw EInOutError(EACCES);
         if (kind == 1)
             throw EConvertError(text.toStdString());
+        if (kind == 3)
+            throw std::bad_alloc();
         throw std::runtime_error(text.toStdString());
         after = true;
     });

@@ -8,6 +8,7 @@
 //   failfrom:n:errno  so do call n and every call after it (a disk gone bad)
 //   short:n       call n, a write, writes only half of what it was given
 //   kill:n        the process is killed (SIGKILL) just before call n
+//   failname:name:errno  every call of that name fails with that errno
 //
 // strace can inject errors too, but it skips the real write, so it cannot
 // give a short one. Plain C library code only: this library is built without
@@ -23,16 +24,18 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
 
-enum Mode { Count, Fail, FailFrom, Short, Kill };
+enum Mode { Count, Fail, FailFrom, Short, Kill, FailNamed };
 
 bool armed = false;
 Mode mode = Count;
 int target = 0;
 int failErrno = EIO;
+char failName[64];
 int calls = 0;
 char trace[8192];
 
@@ -49,6 +52,8 @@ void ReadPlan()
         mode = Short;
     else if (std::sscanf(plan, "kill:%d", &target) == 1)
         mode = Kill;
+    else if (std::sscanf(plan, "failname:%63[a-z]:%d", failName, &failErrno) == 2)
+        mode = FailNamed;
 }
 
 // What becomes of the call now being made: 0 go on, 1 fail it, 2 make it short.
@@ -61,7 +66,7 @@ int Step(const char* name)
         std::strncat(trace, name, sizeof trace - std::strlen(trace) - 2);
         std::strncat(trace, "\n", sizeof trace - std::strlen(trace) - 1);
     }
-    if (mode == FailFrom && calls >= target) {
+    if ((mode == FailFrom && calls >= target) || (mode == FailNamed && std::strcmp(name, failName) == 0)) {
         errno = failErrno;
         return 1;
     }
@@ -197,6 +202,11 @@ PASS(int, rename, (const char* from, const char* to), (from, to))
 PASS(int, unlink, (const char* path), (path))
 PASS(int, unlinkat, (int dir, const char* path, int flags), (dir, path, flags))
 PASS(int, kill, (pid_t process, int sig), (process, sig))
+PASS(ssize_t, flistxattr, (int fd, char* list, size_t size), (fd, list, size))
+PASS(ssize_t, fgetxattr, (int fd, const char* name, void* value, size_t size), (fd, name, value, size))
+PASS(int, fsetxattr, (int fd, const char* name, const void* value, size_t size, int flags),
+     (fd, name, value, size, flags))
+PASS(int, fremovexattr, (int fd, const char* name), (fd, name))
 
 DIR* opendir(const char* path)
 {

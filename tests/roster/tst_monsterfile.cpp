@@ -12,6 +12,7 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -23,6 +24,8 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <span>
+#include <string>
+#include <vector>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -72,13 +75,14 @@ void PutText(QByteArray& bytes, int at, int lengthByte, const QByteArray& chars)
     bytes.replace(at + 1, chars.size(), chars);
 }
 
+// What a person would be shown: running out of memory included.
 std::string ErrorOf(const auto& action)
 {
     try {
         action();
         return "ok";
-    } catch (const EInOutError& e) {
-        return e.what();
+    } catch (const std::exception& e) {
+        return ErrorText(e);
     }
 }
 
@@ -89,9 +93,28 @@ void FaultHook(const char* name)
         hook();
 }
 
+// Lets this process have only headroom bytes of address space beyond what it
+// holds now. Relative, because a sanitizer's run-time holds terabytes of it
+// from the start; a large allocation then fails in either build.
+bool LimitAddressSpace(rlim_t headroom)
+{
+    FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return false;
+    char line[256];
+    unsigned long long kilobytes = 0;
+    while (std::fgets(line, sizeof line, status) && std::sscanf(line, "VmSize: %llu kB", &kilobytes) != 1) {
+    }
+    std::fclose(status);
+    const rlimit limit{rlim_t(kilobytes) * 1024 + headroom, rlim_t(kilobytes) * 1024 + headroom};
+    return kilobytes > 0 && setrlimit(RLIMIT_AS, &limit) == 0;
+}
+
 // What a child copy does: one operation on "vmobs.dat" in its working
-// directory, its outcome printed on standard output.
-int RunChild(const std::string& op, const char* argument)
+// directory, its outcome printed on standard output. A save may be given
+// "fsize=N" (a file-size limit of N bytes) and "memory=N" (N MiB of address
+// space beyond what the child holds).
+int RunChild(const std::string& op, const std::vector<std::string>& arguments)
 {
     TMonsterRoster monsters;
     std::string outcome;
@@ -102,13 +125,18 @@ int RunChild(const std::string& op, const char* argument)
     } else if (op == "load") {
         outcome = ErrorOf([&] { LoadRoster(monsters); });
     } else if (op == "save") {
-        if (argument) {
-            const rlimit limit{rlim_t(std::atol(argument)), rlim_t(std::atol(argument))};
-            std::signal(SIGXFSZ, SIG_IGN);
-            if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
-                return 2;
-        }
         monsters = RosterOf(NewContents);
+        for (const std::string& argument : arguments) {
+            const rlim_t value = rlim_t(std::atoll(argument.c_str() + argument.find('=') + 1));
+            if (argument.starts_with("fsize=")) {
+                const rlimit limit{value, value};
+                std::signal(SIGXFSZ, SIG_IGN);
+                if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                    return 2;
+            } else if (!argument.starts_with("memory=") || !LimitAddressSpace(value << 20)) {
+                return 2;
+            }
+        }
         FaultHook("fault_arm");
         outcome = ErrorOf([&] { SaveRoster(monsters); });
         FaultHook("fault_disarm");
@@ -197,28 +225,20 @@ public:
             .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     }
 
-    // Runs "--child op argument" in the directory, as the unprivileged user
-    // when we are root, and returns what it printed.
-    QString Child(const QString& op, const QString& argument = {}, As user = As::Unprivileged) const
+    // Runs "--child op arguments..." in the directory, as the unprivileged
+    // user when we are root, and returns what it printed.
+    QString Child(const QString& op, const QStringList& arguments = {}, As user = As::Unprivileged) const
     {
-        const ChildEnd end = Spawn(op, argument, user);
+        const ChildEnd end = Spawn(op, arguments, user);
         return end.killed ? "child killed" : end.output;
     }
 
     // The same with more to the environment (NAME=value), telling a kill
     // from a failure.
-    ChildEnd Spawn(const QString& op, const QString& argument, As user, const QStringList& env = {}) const
+    ChildEnd Spawn(const QString& op, const QStringList& arguments, As user, const QStringList& env = {}) const
     {
-        QStringList args{"--child", op};
-        if (!argument.isEmpty())
-            args << argument;
-        QString program = ChildProgram::Path();
-        const uid_t uid = user == As::Stranger ? Stranger : user == As::Self ? geteuid() : geteuid() == 0 ? Nobody : geteuid();
-        if (uid != geteuid()) {
-            args = QStringList{QStringLiteral("--reuid=%1").arg(uid), QStringLiteral("--regid=%1").arg(uid),
-                               "--clear-groups", program} + args;
-            program = "setpriv";
-        }
+        QStringList args = ChildCommand(user) << "--child" << op << arguments;
+        const QString program = args.takeFirst();
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const QString& variable : env)
@@ -233,6 +253,16 @@ public:
         if (child.exitCode() != 0)
             return {false, "child failed: " + QString::fromLocal8Bit(child.readAllStandardError())};
         return {false, QString::fromLocal8Bit(child.readAllStandardOutput())};
+    }
+
+    // The child program, run by setpriv as that user when it is not this one.
+    static QStringList ChildCommand(As user)
+    {
+        const uid_t uid = user == As::Stranger ? Stranger : user == As::Self ? geteuid() : geteuid() == 0 ? Nobody : geteuid();
+        if (uid == geteuid())
+            return {ChildProgram::Path()};
+        return {"setpriv", QStringLiteral("--reuid=%1").arg(uid), QStringLiteral("--regid=%1").arg(uid), "--clear-groups",
+                ChildProgram::Path()};
     }
 
     static void SetMode(const QString& path, int mode) { ::chmod(QFile::encodeName(path), mode_t(mode)); }
@@ -278,6 +308,11 @@ private slots:
     void bindMountedFileInAPrivateMount();
     void faultAtEveryCall_data();
     void faultAtEveryCall();
+    void rootsLeftoverGivenAwayIsRemoved();
+    void attributesCarryOver_data();
+    void attributesCarryOver();
+    void largeSparseFileInPlaceUnderAMemoryLimit_data();
+    void largeSparseFileInPlaceUnderAMemoryLimit();
 };
 
 void TestMonsterFile::fieldsLieAtTheirOffsets_data()
@@ -510,7 +545,7 @@ void TestMonsterFile::fullDisk()
     game.Plant(old);
     if (inPlace)
         GameDir::SetMode(game.Dir(), 0555);
-    QCOMPARE(game.Child("save", sizeLimit), outcome);
+    QCOMPARE(game.Child("save", {"fsize=" + sizeLimit}), outcome);
     QCOMPARE(ReadAll(game.Path()), outcome == "ok" ? NewContents : old);
     GameDir::SetMode(game.Dir(), 0755);
     QCOMPARE(game.Entries(), QStringList({MonsterFile}));
@@ -556,7 +591,11 @@ void TestMonsterFile::symbolicLinks_data()
     QTest::newRow("relative link") << "data/real.dat" << "" << "data/real.dat" << true;
     QTest::newRow("absolute link") << "@/data/real.dat" << "" << "data/real.dat" << true;
     QTest::newRow("link to a link") << "data/hop" << "real.dat" << "data/real.dat" << true;
+    // A link that leads nowhere is refused: no file is made where it points.
     QTest::newRow("link to a missing file") << "data/real.dat" << "" << "data/real.dat" << false;
+    QTest::newRow("absolute link to a missing file") << "@/data/real.dat" << "" << "data/real.dat" << false;
+    QTest::newRow("link to a link to a missing file") << "data/hop" << "real.dat" << "data/real.dat" << false;
+    QTest::newRow("link into a missing directory") << "data/gone/real.dat" << "" << "data/gone/real.dat" << false;
 }
 
 void TestMonsterFile::symbolicLinks()
@@ -574,13 +613,17 @@ void TestMonsterFile::symbolicLinks()
     if (targetExists)
         game.Plant(OldContents, 0640, target);
 
-    SaveRoster(RosterOf(NewContents), game.StdPath());
+    QCOMPARE(ErrorOf([&] { SaveRoster(RosterOf(NewContents), game.StdPath()); }),
+             std::string(targetExists ? "ok" : "File access denied"));
     char text[4096] = {};
     QCOMPARE(::readlink(game.StdPath().c_str(), text, sizeof text - 1), qsizetype(link.toLocal8Bit().size()));
     QCOMPARE(QString::fromLocal8Bit(text), link);
-    QCOMPARE(ReadAll(game.Path(target)), NewContents);
+    QCOMPARE(ReadAll(game.Path(target)), targetExists ? NewContents : QByteArray("<unreadable>"));
     QCOMPARE(game.Entries(), QStringList({"data", MonsterFile}));
-    QCOMPARE(game.Entries("data"), hop.isEmpty() ? QStringList({"real.dat"}) : QStringList({"hop", "real.dat"}));
+    QStringList data = hop.isEmpty() ? QStringList() : QStringList({"hop"});
+    if (targetExists)
+        data << "real.dat";
+    QCOMPARE(game.Entries("data"), data);
 }
 
 namespace {
@@ -603,19 +646,27 @@ QString DeadProcess()
     return QString::number(process);
 }
 
-// Names beside the monster file that a save removes (true): its temporary
-// files from dead processes; and names it keeps (false): one of a process
-// that runs (init), others of another pattern and, as root, one of another
-// user (the last).
+// Names beside the monster file that a save by the unprivileged user removes
+// (true): its temporary files from dead processes; and names it keeps
+// (false): its own of a process that runs (init), others of another pattern,
+// and, as root, one of another user and one that names the saver but is
+// another user's file (the last two).
 QStringList StaleNames(bool removed)
 {
     static const QString dead = DeadProcess();
     const QString temp = QStringLiteral(".vmobs.dat.");
+    const QString saver = QString::number(geteuid() == 0 ? Nobody : geteuid());
     if (removed)
-        return {temp + dead + "-0.tmp", temp + dead + "-17.tmp"};
-    QStringList kept{temp + "1-0.tmp", temp + dead + "-0.tmp.keep", temp + "old", "other." + dead + "-0.tmp"};
+        return {temp + saver + "-" + dead + "-0.tmp", temp + saver + "-" + dead + "-17.tmp"};
+    QStringList kept{temp + saver + "-1-0.tmp",
+                     temp + saver + "-" + dead + "-0.tmp.keep",
+                     temp + saver + "-" + dead + ".tmp",
+                     temp + dead + "-0.tmp",
+                     temp + "-" + saver + "-" + dead + "-0.tmp",
+                     temp + "old",
+                     "other." + saver + "-" + dead + "-0.tmp"};
     if (geteuid() == 0)
-        kept << temp + dead + "-1.tmp";
+        kept << temp + QString::number(Stranger) + "-" + dead + "-0.tmp" << temp + saver + "-" + dead + "-1.tmp";
     return kept;
 }
 
@@ -691,7 +742,8 @@ const OddTarget OddTargets[] = {
          for (const QString& name : StaleNames(true) + StaleNames(false))
              game.Plant("x", 0644, name);
          if (geteuid() == 0)
-             GameDir::SetOwner(game.Path(StaleNames(false).last()), Stranger);
+             for (const QString& name : StaleNames(false).last(2))
+                 GameDir::SetOwner(game.Path(name), Stranger);
      },
      "true", "ok",
      [](const GameDir& game) {
@@ -840,14 +892,14 @@ QStringList FaultEnvironment(const QString& plan)
 }
 
 // The system calls of a clean save, in order, as the shim counted them.
-QStringList SaveCalls(bool inPlace, const QByteArray& old)
+QStringList SaveCalls(bool inPlace, const QByteArray& old, As saver = As::Unprivileged)
 {
     QTemporaryDir traceDir;
     ::chmod(QFile::encodeName(traceDir.path()), 0777);
     const QString trace = traceDir.path() + "/trace";
     GameDir game;
     PrepareFaultRun(game, inPlace, old);
-    const ChildEnd end = game.Spawn("save", {}, As::Unprivileged, FaultEnvironment("count") << "FAULT_TRACE=" + trace);
+    const ChildEnd end = game.Spawn("save", {}, saver, FaultEnvironment("count") << "FAULT_TRACE=" + trace);
     GameDir::SetMode(game.Dir(), 0755);
     if (end.killed || end.output != "ok")
         return {"clean save failed: " + end.output};
@@ -865,9 +917,10 @@ void TestMonsterFile::faultAtEveryCall_data()
     QTest::addColumn<QByteArray>("old");
     QTest::addColumn<QString>("plan");
     QTest::addColumn<int>("error");  // 0: the save may succeed
+    QTest::addColumn<bool>("tailLeft");  // a kill leaves the new records and the old tail
     const QByteArray shorter = OldContents.first(10000);
     const QByteArray longer = OldContents + RandomBytes(1000, 3);
-    const QStringList canFillUp{"write", "pwrite", "fallocate", "fsync", "close"};
+    const QStringList canFillUp{"write", "pwrite", "fallocate", "fsetxattr", "fsync", "close"};
     for (const bool inPlace : {false, true}) {
         for (const QByteArray& old : {shorter, longer}) {
             const QString start = QStringLiteral("%1, old file of %2 bytes")
@@ -875,7 +928,7 @@ void TestMonsterFile::faultAtEveryCall_data()
                                       .arg(old.size());
             const QStringList calls = SaveCalls(inPlace, old);
             if (calls.size() < 5) {
-                QTest::addRow("%s: %s", qPrintable(start), qPrintable(calls.join(' '))) << inPlace << old << "none" << -1;
+                QTest::addRow("%s: %s", qPrintable(start), qPrintable(calls.join(' '))) << inPlace << old << "none" << -1 << false;
                 continue;
             }
             for (int n = 1; n <= calls.size(); ++n) {
@@ -885,18 +938,21 @@ void TestMonsterFile::faultAtEveryCall_data()
                     errors << ENOSPC << EDQUOT;
                 for (const int error : errors)
                     QTest::addRow("%s fails with %d", qPrintable(call), error)
-                        << inPlace << old << QStringLiteral("fail:%1:%2").arg(n).arg(error) << error;
+                        << inPlace << old << QStringLiteral("fail:%1:%2").arg(n).arg(error) << error << false;
                 if (calls[n - 1].endsWith("write"))
-                    QTest::addRow("%s is short", qPrintable(call)) << inPlace << old << QStringLiteral("short:%1").arg(n) << 0;
-                // A save in place that is killed between writing a longer
-                // file and cutting it off leaves the new records with the
-                // old tail after them (which a load ignores): not tried.
-                if (!inPlace || old.size() < FileSize || calls[n - 1] != "ftruncate")
-                    QTest::addRow("%s: killed before it", qPrintable(call)) << inPlace << old << QStringLiteral("kill:%1").arg(n) << 0;
+                    QTest::addRow("%s is short", qPrintable(call)) << inPlace << old << QStringLiteral("short:%1").arg(n) << 0
+                                                    << false;
+                // A save in place that is killed after writing over a longer
+                // file and before cutting it to size leaves the new records
+                // with the old tail after them, which a load ignores.
+                const bool tailLeft = inPlace && old.size() > FileSize && n > calls.lastIndexOf("pwrite") + 1
+                                      && n <= calls.lastIndexOf("ftruncate") + 1;
+                QTest::addRow("%s: killed before it", qPrintable(call))
+                    << inPlace << old << QStringLiteral("kill:%1").arg(n) << 0 << tailLeft;
                 // A disk gone bad fails the putting back as well.
                 if (inPlace)
                     QTest::addRow("%s and every call after it fail", qPrintable(call))
-                        << inPlace << old << QStringLiteral("failfrom:%1:%2").arg(n).arg(EIO) << EIO;
+                        << inPlace << old << QStringLiteral("failfrom:%1:%2").arg(n).arg(EIO) << EIO << false;
             }
         }
     }
@@ -908,6 +964,7 @@ void TestMonsterFile::faultAtEveryCall()
     QFETCH(QByteArray, old);
     QFETCH(QString, plan);
     QFETCH(int, error);
+    QFETCH(bool, tailLeft);
     QVERIFY2(error >= 0, "the clean save could not be counted");
     GameDir game;
     PrepareFaultRun(game, inPlace, old);
@@ -916,7 +973,10 @@ void TestMonsterFile::faultAtEveryCall()
     const QString failed = QString::fromStdString(EInOutError::MessageFor(error));
     if (plan.startsWith("kill")) {
         QVERIFY(end.killed);
-        QVERIFY2(after == old || after == NewContents, qPrintable(QStringLiteral("%1 bytes").arg(after.size())));
+        if (tailLeft)
+            QCOMPARE(after, NewContents + old.sliced(FileSize));
+        else
+            QVERIFY2(after == old || after == NewContents, qPrintable(QStringLiteral("%1 bytes").arg(after.size())));
         for (const QString& left : game.Entries()) {
             struct stat status;
             QVERIFY(::stat(QFile::encodeName(game.Dir() + "/" + left), &status) == 0);
@@ -940,10 +1000,206 @@ void TestMonsterFile::faultAtEveryCall()
         QCOMPARE(ReadAll(game.Path()), NewContents);
 }
 
+// Root's save gives the temporary file to the old file's owner before the
+// rename; killed there, it leaves a file that is no longer root's. Its name
+// says root made it, so root's next save removes it.
+void TestMonsterFile::rootsLeftoverGivenAwayIsRemoved()
+{
+    if (geteuid() != 0)
+        QSKIP("root saves another user's file: runs as root (as in CI)");
+    const QStringList calls = SaveCalls(false, OldContents, As::Self);
+    QVERIFY2(calls.contains("fchown") && calls.contains("rename"), qPrintable(calls.join(' ')));
+    GameDir game;
+    PrepareFaultRun(game, false, OldContents);
+    const QString kill = QStringLiteral("kill:%1").arg(calls.indexOf("rename") + 1);
+    QVERIFY(game.Spawn("save", {}, As::Self, FaultEnvironment(kill)).killed);
+    const QStringList left = game.Entries();
+    QCOMPARE(left.size(), 2);
+    QVERIFY2(left.first().startsWith(".vmobs.dat.0-"), qPrintable(left.first()));
+    QCOMPARE(StatusOf(game.Path(left.first())).st_uid, Nobody);
+    QCOMPARE(ReadAll(game.Path()), OldContents);
+
+    QCOMPARE(game.Child("save", {}, As::Self), QString("ok"));
+    QCOMPARE(game.Entries(), QStringList({MonsterFile}));
+    QCOMPARE(StatusOf(game.Path()).st_uid, Nobody);
+}
+
+namespace {
+
+// One case of the extended attributes: shell commands that give vmobs.dat
+// (or its directory) attributes, who saves, a fault plan for the save ("" for
+// none), whether the file is then rewritten in place rather than replaced,
+// and text that its attributes must show afterwards.
+struct AttributeCase {
+    const char* name;
+    const char* setUp;
+    As saver;
+    const char* plan;
+    bool inPlace;
+    const char* shows;
+};
+
+const AttributeCase AttributeCases[] = {
+    {"ACL entry of another user", "setfacl -m u:1000:rw- vmobs.dat", As::Unprivileged, "", false, "user:1000:rw-"},
+    {"ACL with a mask narrower than its entries", "setfacl -m u:1000:rwx,g::rw-,m::r-- vmobs.dat", As::Unprivileged, "",
+     false, "user:1000:rwx\t#effective:r--"},
+    {"user attribute", "setfattr -n user.origin -v hand-edited vmobs.dat", As::Unprivileged, "", false, "user.origin="},
+    {"ACL and user attribute of another user's file saved by root",
+     "setfacl -m u:1000:rw- vmobs.dat; setfattr -n user.origin -v hand-edited vmobs.dat", As::Self, "", false,
+     "user:1000:rw-"},
+    // The new file would take the default ACL, and with the old mode its
+    // entries would come into force.
+    {"the directory's default ACL not given to a file without an ACL", "setfacl -d -m u:1000:rwx .", As::Unprivileged,
+     "", false, "other::r--"},
+    {"an attribute that the new file cannot take: saved in place",
+     "setfacl -m u:1000:rw- vmobs.dat; setfattr -n user.origin -v hand-edited vmobs.dat", As::Unprivileged,
+     "failname:fsetxattr:28", true, "user.origin="},
+};
+
+// Sets up and saves vmobs.dat in the working directory, printing its
+// attributes, inode and contents' hash before, the save's outcome, and the
+// same after, each part closed by "---". Arguments: "tmpfs" to work on a
+// tmpfs mounted over the directory (in a private mount namespace), the
+// set-up commands, the owner of the directory and file there, and the
+// command of the child. Exit status 77: the file system keeps no ACLs or
+// user attributes.
+const char* const AttributeScript = R"(set -e
+if [ "$1" = tmpfs ]; then
+    cp vmobs.dat ../old.dat
+    mount -t tmpfs -o mode=0755 scratch-game "$PWD"
+    cd "$PWD"
+    mv ../old.dat vmobs.dat
+    chown "$3" . vmobs.dat
+fi
+touch .probe
+if ! setfacl -m u:1000:r-- .probe 2>/dev/null || ! setfattr -n user.probe -v 1 .probe 2>/dev/null; then
+    rm .probe
+    exit 77
+fi
+rm .probe
+eval "$2"
+dump() {
+    getfacl -cpn vmobs.dat
+    getfattr -d -m - -e hex vmobs.dat | grep -v '^#' || true
+    stat -c %i vmobs.dat
+    md5sum <vmobs.dat
+    echo ---
+}
+dump
+shift 3
+"$@" --child save
+echo
+echo ---
+dump
+)";
+
+QString Md5Line(const QByteArray& bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex()) + "  -";
+}
+
+} // namespace
+
+void TestMonsterFile::attributesCarryOver_data()
+{
+    QTest::addColumn<int>("index");
+    for (const AttributeCase& c : AttributeCases)
+        QTest::newRow(c.name) << int(&c - AttributeCases);
+}
+
+void TestMonsterFile::attributesCarryOver()
+{
+    QFETCH(int, index);
+    const AttributeCase& c = AttributeCases[index];
+    if (c.saver == As::Self && geteuid() != 0)
+        QSKIP("root saves another user's file: runs as root (as in CI)");
+    QStringList child = GameDir::ChildCommand(c.saver);
+    if (*c.plan)
+        child = QStringList("env") + FaultEnvironment(c.plan) + child;
+    // On the scratch file system; where that keeps no ACLs or user
+    // attributes, on a tmpfs in a private mount namespace.
+    QStringList parts;
+    for (const bool tmpfs : {false, true}) {
+        if (tmpfs && geteuid() != 0)
+            break;
+        GameDir game;
+        game.Plant(OldContents);
+        QStringList args = QStringList{"sh", "-c", AttributeScript, "sh", tmpfs ? "tmpfs" : "here", c.setUp,
+                                       QStringLiteral("%1:%1").arg(Nobody)}
+                           + child;
+        if (tmpfs)
+            args = QStringList{"unshare", "--mount", "--propagation", "private"} + args;
+        QProcess script;
+        script.setWorkingDirectory(game.Dir());
+        script.start(args.takeFirst(), args);
+        QVERIFY(script.waitForFinished(60000));
+        if (script.exitCode() == 77)
+            continue;
+        QVERIFY2(script.exitCode() == 0, script.readAllStandardError().constData());
+        parts = QString::fromLocal8Bit(script.readAllStandardOutput()).split("---\n");
+        break;
+    }
+    if (parts.isEmpty())
+        QSKIP("neither the scratch file system nor a tmpfs here keeps ACLs and user attributes");
+    QCOMPARE(parts.size(), 4);
+    QCOMPARE(parts[1], QString("ok\n"));
+    QStringList before = parts[0].split('\n', Qt::SkipEmptyParts);
+    QStringList after = parts[2].split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(before.takeLast(), Md5Line(OldContents));
+    QCOMPARE(after.takeLast(), Md5Line(NewContents));
+    QCOMPARE(after.takeLast() == before.takeLast(), c.inPlace);  // the inode
+    QCOMPARE(after, before);
+    QVERIFY2(after.join('\n').contains(c.shows), qPrintable(after.join('\n')));
+}
+
+void TestMonsterFile::largeSparseFileInPlaceUnderAMemoryLimit_data()
+{
+    QTest::addColumn<QString>("fileSizeLimit");
+    QTest::addColumn<QString>("outcome");
+    QTest::newRow("saved") << "" << "ok";
+    QTest::newRow("a write fails part-way: put back, the tail untouched") << "16384" << "I/O error 27";
+}
+
+// A 2 GiB vmobs.dat, mostly a hole, in a directory that takes no new file,
+// saved with 64 MiB of address space to spare: only what the new contents
+// overwrite is kept aside.
+void TestMonsterFile::largeSparseFileInPlaceUnderAMemoryLimit()
+{
+    QFETCH(QString, fileSizeLimit);
+    QFETCH(QString, outcome);
+    constexpr qint64 Large = qint64(2) << 30;
+    GameDir game;
+    game.Plant(OldContents);
+    {
+        QFile file(game.Path());
+        QVERIFY(file.open(QIODevice::ReadWrite) && file.seek(Large - 4) && file.write("tail") == 4);
+    }
+    GameDir::SetMode(game.Dir(), 0555);
+    QStringList arguments{"memory=64"};
+    if (!fileSizeLimit.isEmpty())
+        arguments << "fsize=" + fileSizeLimit;
+    QCOMPARE(game.Child("save", arguments), outcome);
+    GameDir::SetMode(game.Dir(), 0755);
+
+    QFile file(game.Path());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    if (outcome == "ok") {
+        QCOMPARE(file.readAll(), NewContents);
+        return;
+    }
+    QCOMPARE(file.size(), Large);
+    QCOMPARE(file.read(FileSize), OldContents);
+    QVERIFY(file.seek(Large - 4));
+    QCOMPARE(file.read(4), QByteArray("tail"));
+    // Nothing was written into the hole.
+    QVERIFY2(StatusOf(game.Path()).st_blocks * 512 < 1024 * 1024,
+             qPrintable(QString::number(StatusOf(game.Path()).st_blocks)));
+}
+
 int main(int argc, char** argv)
 {
     if (argc >= 3 && std::strcmp(argv[1], "--child") == 0)
-        return RunChild(argv[2], argc >= 4 ? argv[3] : nullptr);
+        return RunChild(argv[2], std::vector<std::string>(argv + 3, argv + argc));
     QCoreApplication app(argc, argv);
     TestMonsterFile test;
     return QTest::qExec(&test, argc, argv);
