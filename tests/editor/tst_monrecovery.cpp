@@ -36,14 +36,6 @@ bool CopyExists()
     return QFile::exists(QString::fromStdString(CopyPath()));
 }
 
-TMonsterRoster StockRoster()
-{
-    TMonsterRoster roster;
-    for (int n = 1; n <= MonsterCount; ++n)
-        LoadDefaultMonster(n, roster);
-    return roster;
-}
-
 // The sample roster with one monster changed, as an earlier session left it.
 TMonsterRoster EditedRoster()
 {
