@@ -9,6 +9,7 @@
 #include "about/AboutMON.h"
 #include "editor/Monedit.h"
 #include "platform/Dialogs.h"
+#include "platform/core/WriterLock.h"
 #include "roster/MonsterFile.h"
 #include "roster/StockMonsters.h"
 
@@ -22,6 +23,9 @@ const char* const IncompleteLoadQuestion =
     "Save anyway?";
 const char* const UnreadFileQuestion =
     "Vmobs.dat exists but could not be read. Saving will replace it with the monsters shown here. Save anyway?";
+const char* const ChangedFileQuestion =
+    "Vmobs.dat has been changed by another program since it was read. Saving will replace those changes with the "
+    "monsters shown here. Save anyway?";
 
 void ProxyEnter(LineShape& line, Edit& proxy)
 {
@@ -75,8 +79,12 @@ void TMonedit::TabAllmonEnter() { ProxyEnter(alldef, TabAllmon); }
 void TMonedit::TabAllmonExit() { ProxyExit(alldef); }
 void TMonedit::TabAllmonKeyPress(char& Key) { ProxyKeyPress(*this, &TMonedit::AllDefaultClick, Key); }
 
-bool TMonedit::ConfirmSaveOverIncompleteLoad()
+// One question at most. A file changed since start-up holds another
+// program's work, which matters more than how it was read at start-up.
+bool TMonedit::ConfirmSaveOverFile()
 {
+    if (!TFileSnapshot::Take(MonsterFile).Matches(FileAtStart))
+        return UserConfirms(ChangedFileQuestion);
     if (LoadIncomplete)
         return UserConfirms(IncompleteLoadQuestion);
     return !UnreadFileExists || UserConfirms(UnreadFileQuestion);
@@ -85,15 +93,20 @@ bool TMonedit::ConfirmSaveOverIncompleteLoad()
 void TMonedit::QuitandSaveClick()
 {
     TabSave.SetFocus();
-    if (!ConfirmSaveOverIncompleteLoad())
-        return;
-    QuitSaving = true;
-    try {
-        SaveRoster(Monsters);
-    } catch (...) {
-        // The edits are not on disk: a later quit must ask before it drops them.
-        QuitSaving = false;
-        throw;
+    {
+        // From the look at the file to the end of the write, so that no
+        // vmobs import lands in between and is overwritten unasked.
+        const WriterLock lock(MonsterFile);
+        if (!ConfirmSaveOverFile())
+            return;
+        QuitSaving = true;
+        try {
+            SaveRoster(Monsters);
+        } catch (...) {
+            // The edits are not on disk: a later quit must ask before it drops them.
+            QuitSaving = false;
+            throw;
+        }
     }
     DropRecoveryCopy();
     Close();

@@ -104,14 +104,16 @@ void TMonedit::FormCreate()
     UnreadFileExists = false;
     if (MonFileExists(MonsterFile)) {
         try {
-            LoadRoster(Monsters);
+            FileAtStart = LoadRoster(Monsters);
         } catch (...) {
             // The roster now holds part of the file; the window still opens,
             // and saving asks first.
             LoadIncomplete = true;
+            FileAtStart = TFileSnapshot::Take(MonsterFile);
             ShowCurrentException();
         }
     } else {
+        FileAtStart = TFileSnapshot::Take(MonsterFile);
         UnreadFileExists = MonFilePresent(MonsterFile);
         for (int n = 1; n <= MonsterCount; ++n)
             LoadDefaultMonster(n, Monsters);

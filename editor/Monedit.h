@@ -16,6 +16,7 @@
 #include "platform/Picture.h"
 #include "platform/RichEdit.h"
 #include "platform/Timer.h"
+#include "roster/FileSnapshot.h"
 #include "roster/Monster.h"
 #include "roster/MonsterLayout.h"
 
@@ -39,14 +40,18 @@ public:
 
     // True when loading vmobs.dat at start-up failed part-way: the roster then
     // holds only part of the file, and Quit & Save asks before it replaces the
-    // file (ConfirmSaveOverIncompleteLoad, MonCommands.cpp: true at once after
-    // a complete load, else the beep and the question, true only on Yes).
+    // file (ConfirmSaveOverFile, MonCommands.cpp: true at once when nothing
+    // calls for a question, else the beep and the question, true only on Yes).
     bool LoadIncomplete = false;
     // True when vmobs.dat exists but could not be opened at start-up (no read
     // permission, a FIFO, a device): the stock set is shown, and Quit & Save
     // asks in the same way before it replaces the file.
     bool UnreadFileExists = false;
-    bool ConfirmSaveOverIncompleteLoad();
+    // What stood under vmobs.dat at start-up. When the file is no longer that
+    // one at Quit & Save (another program changed, replaced, created or
+    // removed it), Quit & Save asks in the same way, under the writer lock.
+    TFileSnapshot FileAtStart;
+    bool ConfirmSaveOverFile();
 
     // The controls, bottom of the stacking order first (the order they are
     // made in).

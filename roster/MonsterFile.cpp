@@ -36,7 +36,7 @@ bool MonFilePresent(const std::string& fileName) noexcept
     return ::stat(fileName.c_str(), &status) != 0 || !S_ISDIR(status.st_mode);
 }
 
-void LoadRoster(TMonsterRoster& monsters, const std::string& fileName)
+TFileSnapshot LoadRoster(TMonsterRoster& monsters, const std::string& fileName)
 {
     // Without blocking: what was a file a moment ago may be a FIFO now.
     auto file = FileDescriptor::Open(fileName, O_RDONLY | O_NONBLOCK);
@@ -44,10 +44,10 @@ void LoadRoster(TMonsterRoster& monsters, const std::string& fileName)
     if (!S_ISREG(mode) && !S_ISDIR(mode))
         throw EInOutError(EACCES);
     file.SetBlocking();
-    TMonsterImage image;
-    const auto count = file.ReadUpTo(image.data(), image.size());
-    DecodeRoster(monsters, std::span(image).first(count));
+    TFileSnapshot read = TFileSnapshot::OfOpenFile(file);
+    DecodeRoster(monsters, read.Contents);
     file.Close();
+    return read;
 }
 
 void SaveRoster(const TMonsterRoster& monsters, const std::string& fileName)

@@ -1,6 +1,7 @@
 #pragma once
 // The game's monster file: 131 records of 239 bytes in the current directory.
 
+#include "roster/FileSnapshot.h"
 #include "roster/Monster.h"
 
 #include <string>
@@ -20,8 +21,9 @@ bool MonFilePresent(const std::string& fileName) noexcept;
 // short file fills the fields it covers, as far as it goes, and leaves the
 // rest as the roster held it; bytes past the 131 records are ignored.
 // Anything but a regular file (a directory: EISDIR on the read) is refused.
+// Returns what it read, to tell later whether the file is still that one.
 // Raises EInOutError.
-void LoadRoster(TMonsterRoster& monsters, const std::string& fileName = MonsterFile);
+TFileSnapshot LoadRoster(TMonsterRoster& monsters, const std::string& fileName = MonsterFile);
 
 // Writes all 131 records, slack bytes included, replacing the file only once
 // every byte is on disk (see WriteFileSafely). Raises EInOutError.

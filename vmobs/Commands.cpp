@@ -1,7 +1,6 @@
 #include "vmobs/Commands.h"
 
 #include "platform/core/Errors.h"
-#include "platform/core/OneCopyLock.h"
 #include "platform/core/SafeWrite.h"
 #include "vmobs/Check.h"
 #include "vmobs/Diff.h"
@@ -179,9 +178,6 @@ int RunImport(const TInvocation& invocation)
                 report.Stock ? "written from the stock monster set, " : "",
                 Counted(report.ChangedFields, "field", "fields").c_str(),
                 Counted(report.ChangedRecords, "monster", "monsters").c_str());
-    if (OneCopyRuns(EditorName))
-        SayError("warning: the editor (" + std::string(EditorName)
-                 + ") runs for this user; its Quit & Save would overwrite this import with the monsters it holds");
     return ExitSuccess;
 }
 

@@ -9,6 +9,3 @@ int RunImport(const TInvocation& invocation);
 int RunCheck(const TInvocation& invocation);
 int RunDiff(const TInvocation& invocation);
 int RunShow(const TInvocation& invocation);
-
-// The name the editor runs under, whose one-copy lock import looks at.
-inline constexpr char EditorName[] = "monedit";

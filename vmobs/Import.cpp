@@ -1,5 +1,6 @@
 #include "vmobs/Import.h"
 
+#include "platform/core/WriterLock.h"
 #include "platform/text/Charset.h"
 #include "roster/MonsterFile.h"
 #include "vmobs/CsvRows.h"
@@ -173,6 +174,9 @@ TImportOutcome ApplyRows(TMonsterRoster& monsters, const std::vector<TImportRow>
 
 TFileImport ImportIntoFile(const std::string& monsterFile, const QByteArray& input, TableFormat format)
 {
+    // From the read to the end of the write: another import or the editor's
+    // save that came in between would be undone by this one's write.
+    const WriterLock lock(monsterFile);
     TFileImport report;
     TMonsterSource source = ReadMonsterSource(monsterFile, Missing::MeansStock);
     report.Stock = source.Stock;

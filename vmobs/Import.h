@@ -34,8 +34,9 @@ struct TFileImport : TImportOutcome {
 
 // Reads input, applies it onto the monster file (the stock set when there is
 // none) and saves the file with the editor's safe save when something changed
-// or there was no file. Raises EInOutError when the file cannot be read or
-// written; the file is then as it was.
+// or there was no file, all under the file's writer lock, which the editor's
+// save takes too. Raises EInOutError when the file cannot be read or written
+// or another program holds the lock too long; the file is then as it was.
 TFileImport ImportIntoFile(const std::string& monsterFile, const QByteArray& input, TableFormat format);
 
 // "line 5: record 12, gold: ..." for a problem.

@@ -12,6 +12,16 @@ EInOutError::EInOutError(int errorCode, const std::string& consequence)
 {
 }
 
+EInOutError::EInOutError(int errorCode, const std::string& text, WholeText)
+    : EPlatformError(text), errorCode_(errorCode)
+{
+}
+
+EInOutError EInOutError::Worded(int errorCode, const std::string& text)
+{
+    return EInOutError(errorCode, text, WholeText{});
+}
+
 std::string EInOutError::MessageFor(int errorCode)
 {
     switch (errorCode) {

@@ -22,8 +22,14 @@ public:
 
     // The message for an errno value, without raising anything.
     static std::string MessageFor(int errorCode);
+    // An error whose system text would not tell the operator what happened:
+    // text is the whole message.
+    static EInOutError Worded(int errorCode, const std::string& text);
 
 private:
+    struct WholeText {};
+    EInOutError(int errorCode, const std::string& text, WholeText);
+
     int errorCode_;
 };
 

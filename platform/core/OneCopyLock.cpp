@@ -1,15 +1,10 @@
 #include "platform/core/OneCopyLock.h"
 
-#include "platform/core/Errors.h"
-#include "platform/core/FileDescriptor.h"
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,22 +46,4 @@ std::optional<std::string> OneCopyDirectory(const std::string& name, bool create
         return std::nullopt;
     }
     return fallback;
-}
-
-// The running copy holds the lock exclusively, so a shared lock is refused
-// exactly while it runs. A shared lock that is granted is given back at once;
-// a copy that starts in that instant takes this for a running copy, as it
-// would a copy that is just ending.
-bool OneCopyRuns(const std::string& name)
-{
-    const std::optional<std::string> directory = OneCopyDirectory(name, false);
-    if (!directory)
-        return false;
-    const std::string lockPath = *directory + "/" + name + ".lock";
-    try {
-        FileDescriptor lock = FileDescriptor::Open(lockPath, O_RDONLY | O_NOFOLLOW);
-        return !lock.TryLock(LOCK_SH);
-    } catch (const EInOutError&) {
-        return false;
-    }
 }

@@ -1,9 +1,8 @@
 #pragma once
-// Where the one-copy lock of a program lives, and whether a running copy
-// holds it. The lock is the file "<name>.lock" in a directory that only this
-// user may enter: $XDG_RUNTIME_DIR when it is such a directory, otherwise
-// /tmp/monedit-<uid>. No widgets and no toolkit: the command-line tools ask
-// it too.
+// Where the one-copy lock of a program lives. The lock is the file
+// "<name>.lock" in a directory that only this user may enter:
+// $XDG_RUNTIME_DIR when it is such a directory, otherwise /tmp/monedit-<uid>.
+// No widgets and no toolkit.
 
 #include <optional>
 #include <string>
@@ -12,7 +11,3 @@
 // when it is missing, and standard error says why there is none when there is
 // none; without it, nothing is made and nothing is said.
 std::optional<std::string> OneCopyDirectory(const std::string& name, bool create);
-
-// True when a running copy of program name holds its one-copy lock for this
-// user.
-bool OneCopyRuns(const std::string& name);

@@ -9,10 +9,11 @@ here from the file format. Every session leaves screenshots in the artifact
 directory.
 
     monedit_e2e.py CASE --monedit PATH --stockdump PATH --artifacts DIR
-                        [--listener PATH] [--package-from BUILD_DIR]
+                        [--listener PATH] [--vmobs PATH] [--package-from BUILD_DIR]
 
-The stacking case needs --listener (e2e_startup_listener); the accessibility
-case runs on a session bus of its own (dbus-run-session) with python3-pyatspi.
+The stacking case needs --listener (e2e_startup_listener), the import case
+--vmobs (the vmobs command); the accessibility case runs on a session bus of
+its own (dbus-run-session) with python3-pyatspi.
 
 With --package-from the Debian package is made from that build tree and
 installed (as root directly, otherwise through sudo when it asks for no
@@ -405,6 +406,40 @@ def size_limit_session(ctx):
     expect_file(ctx.game_file, expected, "after Quit & Save with the limit raised")
 
 
+def import_while_open_session(ctx):
+    """vmobs import while the editor is open on the same directory, then Quit
+    & Save: it asks first (the file changed since it was read); No keeps the
+    window and leaves the import in the file, Enter on the proxy asks again,
+    and Yes saves the monsters of the window."""
+    sample = sample_image(seed=19)
+    ctx.write_game_file(sample)
+    editor = ctx.start("import")
+    editor.dismiss_about()
+    editor.replace("Name", "Kept `@Editor")
+    ctx.display.key("Return")
+
+    result = subprocess.run([ctx.args.vmobs, "import", "-"], input=b"number,gold\n2,4242\n", cwd=ctx.game_dir,
+                            capture_output=True)
+    if result.returncode != 0 or result.stderr:
+        raise AssertionError(f"vmobs import: status {result.returncode}, {result.stderr!r}")
+    imported = sample.copy()
+    imported.set_number(2, "Gold", 4242)
+    expect_file(ctx.game_file, imported, "after the import")
+
+    editor.click("QuitandSave")
+    editor.answer("Confirm", "Escape")
+    time.sleep(0.5)
+    if editor.process.poll() is not None or not editor.editor_visible():
+        raise AssertionError("No did not keep the window open")
+    expect_file(ctx.game_file, imported, "after No")
+    ctx.display.key("Return")                     # the focus rests on the Quit & Save proxy
+    editor.answer("Confirm", "Return")
+    expect_exit(editor)
+    expected = sample.copy()
+    expected.set_text(1, "Name", "Kept `@Editor")
+    expect_file(ctx.game_file, expected, "after Yes")
+
+
 def centred(outer, size):
     """Where a window of this size sits in the middle of outer (x, y, w, h),
     rounded to the nearest pixel."""
@@ -731,6 +766,7 @@ CASES = {
     "recovery": recovery_session,
     "secondcopy": second_copy_session,
     "sizelimit": size_limit_session,
+    "import": import_while_open_session,
     "stacking": stacking_session,
     "accessibility": accessibility_session,
 }
@@ -826,6 +862,7 @@ def main():
     parser.add_argument("--stockdump", required=True)
     parser.add_argument("--artifacts", required=True)
     parser.add_argument("--listener")
+    parser.add_argument("--vmobs")
     parser.add_argument("--package-from")
     args = parser.parse_args()
     # Ended from outside (a timeout, a closed terminal): still clean up, above
@@ -833,6 +870,8 @@ def main():
     for ending in (signal.SIGTERM, signal.SIGHUP):
         signal.signal(ending, lambda number, _frame: sys.exit(128 + number))
     args.monedit, args.stockdump = os.path.abspath(args.monedit), os.path.abspath(args.stockdump)
+    if args.vmobs:
+        args.vmobs = os.path.abspath(args.vmobs)
     args.artifacts = os.path.join(os.path.abspath(args.artifacts), args.case)
     shutil.rmtree(args.artifacts, ignore_errors=True)
     os.makedirs(args.artifacts)

@@ -3,12 +3,15 @@
 // their highlight lines, Enter on each proxy, saving, quitting with and
 // without the question, restoring one or all monsters, the About box, a
 // save that the file refuses, and the question before replacing a file that
-// exists but could not be opened at start-up (no read permission, a FIFO).
+// exists but could not be opened at start-up (no read permission, a FIFO) or
+// that another program changed since, and a save that waits for the writer
+// lock that another program holds.
 // The permission cases run in a child copy of this test as an unprivileged
 // user when the suite runs as root.
 
 #include "about/AboutMON.h"
 #include "platform/ErrorHandler.h"
+#include "platform/core/WriterLock.h"
 #include "roster/MonsterFile.h"
 #include "roster/StockMonsters.h"
 #include "tests/editor/SampleRoster.h"
@@ -40,6 +43,11 @@ const char* const RestoreAllQuestion = "Are you sure you want to restore ALL mon
 const char* const MissingFileWarning = "Could not find Vmobs.dat !!!  Initializing default Monsters.";
 const char* const UnreadFileQuestion =
     "Vmobs.dat exists but could not be read. Saving will replace it with the monsters shown here. Save anyway?";
+const char* const ChangedFileQuestion =
+    "Vmobs.dat has been changed by another program since it was read. Saving will replace those changes with the "
+    "monsters shown here. Save anyway?";
+const char* const BusyFileError =
+    "Another program is writing vmobs.dat; nothing was saved. Try again when it has finished.";
 
 struct ProxyStop {
     const char* proxy;
@@ -123,6 +131,9 @@ private slots:
     void readOnlyFileKeepsEditsAndTheQuestion();
     void existingUnreadFileAsksBeforeSave_data();
     void existingUnreadFileAsksBeforeSave();
+    void fileChangedSinceStartAsksBeforeSave_data();
+    void fileChangedSinceStartAsksBeforeSave();
+    void saveWaitsForTheWriterLock();
 };
 
 void TestMonCommands::tabVisitsTheProxiesShowingOneLineAtATime()
@@ -605,6 +616,82 @@ void TestMonCommands::existingUnreadFileAsksBeforeSave()
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), unread);
     }
+}
+
+void TestMonCommands::fileChangedSinceStartAsksBeforeSave_data()
+{
+    QTest::addColumn<bool>("removed");  // or replaced with other monsters
+    QTest::addColumn<int>("action");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("replaced, Yes saves the window's monsters") << false << int(BoxAnswerer::ClickYes) << true;
+    QTest::newRow("replaced, No keeps the other program's file") << false << int(BoxAnswerer::ClickNo) << false;
+    QTest::newRow("removed, No leaves it removed") << true << int(BoxAnswerer::ClickNo) << false;
+}
+
+void TestMonCommands::fileChangedSinceStartAsksBeforeSave()
+{
+    QFETCH(bool, removed);
+    QFETCH(int, action);
+    QFETCH(bool, saved);
+    ScratchEditor editor;
+    editor->Gold.SetFocus();
+    editor.Press("1");  // 19, stored on the way to TabSave
+    TMonsterRoster other = EditingRoster();
+    other[2].Gold = 5555;
+    if (removed)
+        QVERIFY(QFile::remove(MonsterFile));
+    else
+        SaveRoster(other);
+
+    BeepCounter beeps;
+    {
+        BoxAnswerer answer(static_cast<BoxAnswerer::Action>(action));
+        ClickControl(editor->QuitandSave);
+        QCOMPARE(answer.Count(), 1);
+        QCOMPARE(Q(answer.Seen().caption), "Confirm");
+        QCOMPARE(Q(answer.Seen().text), ChangedFileQuestion);
+        QCOMPARE(Q(answer.Seen().defaultButton), "&Yes");
+    }
+    QCOMPARE(beeps.Count(), 1);
+    QCOMPARE(QuitSaving, saved);
+    QCOMPARE(editor->Visible(), !saved);
+    QCOMPARE(editor->Monsters[1].Gold, 19);
+    if (saved) {
+        QVERIFY(SameRoster(editor.FileRoster(), editor->Monsters));
+        return;
+    }
+    QCOMPARE(editor.FocusedName(), QString("TabSave"));
+    if (removed)
+        QVERIFY(!QFile::exists(MonsterFile));
+    else
+        QVERIFY(SameRoster(editor.FileRoster(), other));
+}
+
+// Another program's save or import holds the lock: the save waits its
+// time, then says so and keeps the window; once it is free, a second Quit &
+// Save writes, without a question.
+void TestMonCommands::saveWaitsForTheWriterLock()
+{
+    ScratchEditor editor;
+    editor->Gold.SetFocus();
+    editor.Press("1");
+    auto holder = std::make_unique<WriterLock>(MonsterFile);
+    {
+        BoxAnswerer answer(BoxAnswerer::PressEnter);
+        ClickControl(editor->QuitandSave);
+        QCOMPARE(answer.Count(), 1);
+        QCOMPARE(Q(answer.Seen().text), BusyFileError);
+    }
+    QVERIFY(editor->Visible());
+    QVERIFY(!QuitSaving);
+    QVERIFY(editor.FileBytes() == editor.FileBytesAtStart());
+
+    holder.reset();
+    BoxAnswerer noBoxExpected(BoxAnswerer::CloseButton);
+    editor.Press("\r");
+    QCOMPARE(noBoxExpected.Count(), 0);
+    QVERIFY(!editor->Visible());
+    QCOMPARE(editor.FileRoster()[1].Gold, 19);
 }
 
 QTEST_MAIN(TestMonCommands)

@@ -301,6 +301,8 @@ void TestMoneditStartup::saveAfterFailedLoadAsksFirst()
     QFile file(QString::fromLatin1(MonsterFile));
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write(unread) == unread.size());
     file.close();
+    // It stands for the file of start-up, which no other program changed.
+    editor->FileAtStart = TFileSnapshot::Take(MonsterFile);
 
     BeepCounter beeps;
     BoxAnswerer answer(static_cast<BoxAnswerer::Action>(action));
@@ -324,7 +326,7 @@ void TestMoneditStartup::completeLoadSavesWithoutAsking()
     TMonedit editor;
     BeepCounter beeps;
     QVERIFY(!editor.LoadIncomplete);
-    QVERIFY(editor.ConfirmSaveOverIncompleteLoad());
+    QVERIFY(editor.ConfirmSaveOverFile());
     QCOMPARE(beeps.Count(), 0);
 }
 

@@ -1,8 +1,10 @@
 // The vmobs command, run as a real process in a scratch game directory:
 // export and import back byte for byte, one edited row, the refused inputs
 // that leave the file untouched, usage errors, check, diff, show with and
-// without a terminal, and the warning while the editor runs.
+// without a terminal, imports racing each other and one that waits for the
+// writer lock.
 
+#include "platform/core/WriterLock.h"
 #include "roster/MonsterLayout.h"
 #include "tests/support/RandomBytes.h"
 #include "vmobs/CsvReader.h"
@@ -10,18 +12,19 @@
 #include "vmobs/MonsterSource.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
 #include <span>
 #include <sys/resource.h>
 
 namespace {
 
 const QString Vmobs = QStringLiteral(VMOBS_PATH);
-const QString Monedit = QStringLiteral(MONEDIT_PATH);
 constexpr int FileSize = int(MonsterFileSize);
 constexpr int Record = int(RecordSize);
 
@@ -591,42 +594,75 @@ private slots:
         }
     }
 
-    void editorRunning_data()
+    // Each import changes a field of its own; without one writer at a time,
+    // the later write brings back the field that the earlier one changed.
+    void twoImportsAtOnceBothLand()
     {
-        QTest::addColumn<bool>("editor");
-        QTest::newRow("editor runs") << true;
-        QTest::newRow("no editor") << false;
-    }
-    // The warning comes from the editor's own one-copy lock: the real editor
-    // runs in a private runtime directory while the import runs.
-    void editorRunning()
-    {
-        QFETCH(bool, editor);
         Game game;
-        QTemporaryDir runtime;
-        QVERIFY(QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("XDG_RUNTIME_DIR", runtime.path());
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        constexpr int Rounds = 40;
+        int lost = 0;
+        for (int round = 1; round <= Rounds; ++round) {
+            game.Write(StockFile());
+            game.Write(QByteArray("number,gold\r\n1,") + QByteArray::number(1000 + round) + "\r\n", "gold.csv");
+            game.Write(QByteArray("number,hit_points\r\n2,") + QByteArray::number(2000 + round) + "\r\n", "hit.csv");
+            QProcess imports[2];
+            const char* tables[2] = {"gold.csv", "hit.csv"};
+            for (int i = 0; i < 2; ++i) {
+                imports[i].setWorkingDirectory(game.Dir());
+                imports[i].start(Vmobs, {"import", tables[i]});
+            }
+            for (QProcess& import : imports) {
+                QVERIFY(import.waitForFinished(60000));
+                QVERIFY2(import.exitStatus() == QProcess::NormalExit && import.exitCode() == 0,
+                         import.readAllStandardError().constData());
+            }
+            QByteArray expected = StockFile();
+            PutInt(expected, At(1, GoldAt), 1000 + round);
+            PutInt(expected, At(2, HitAt), 2000 + round);
+            lost += game.Read() == expected ? 0 : 1;
+        }
+        QCOMPARE(lost, 0);
+    }
 
-        QTemporaryDir editorDir;
-        QProcess monedit;
-        if (editor) {
-            monedit.setWorkingDirectory(editorDir.path());
-            monedit.setProcessEnvironment(environment);
-            monedit.start(Monedit, {});
-            QVERIFY(monedit.waitForStarted());
-            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(runtime.filePath("monedit.socket")), 30000);
+    void importWaitsForTheWriterLock_data()
+    {
+        QTest::addColumn<bool>("released");
+        QTest::newRow("released after a second: the import lands") << true;
+        QTest::newRow("held on: the import gives up, the file as it was") << false;
+    }
+    // The lock is held here as the editor's save holds it.
+    void importWaitsForTheWriterLock()
+    {
+        QFETCH(bool, released);
+        Game game;
+        game.Write(StockFile());
+        game.Write("number,gold\r\n1,77\r\n", "rows.csv");
+        auto lock = std::make_unique<WriterLock>(game.Path().toStdString());
+        QProcess import;
+        import.setWorkingDirectory(game.Dir());
+        QElapsedTimer clock;
+        clock.start();
+        import.start(Vmobs, {"import", "rows.csv"});
+        QVERIFY(import.waitForStarted());
+        if (released) {
+            QTest::qWait(1000);
+            QCOMPARE(import.state(), QProcess::Running);
+            lock.reset();
         }
-        game.Write("number,gold\r\n1,5\r\n", "rows.csv");
-        const Outcome result = game.Run({"import", "rows.csv"}, {}, environment);
-        if (editor) {
-            monedit.kill();
-            monedit.waitForFinished();
+        QVERIFY(import.waitForFinished(60000));
+        QByteArray expected = StockFile();
+        if (released) {
+            QVERIFY2(import.exitCode() == 0, import.readAllStandardError().constData());
+            PutInt(expected, At(1, GoldAt), 77);
+        } else {
+            QCOMPARE(import.exitCode(), 2);
+            QCOMPARE(import.readAllStandardError(),
+                     QByteArray("vmobs: vmobs.dat: Another program is writing vmobs.dat; nothing was saved. "
+                                "Try again when it has finished.\n"));
+            QVERIFY(clock.elapsed() >= 4500);
         }
-        QVERIFY2(result.exitCode == 0, result.err);
-        QCOMPARE(result.err.contains("warning: the editor (monedit) runs for this user; its Quit & Save would overwrite this import"), editor);
-        QVERIFY(QDir(editorDir.path()).isEmpty());
+        QVERIFY(game.Read() == expected);
+        QCOMPARE(game.Entries(), QStringList({"rows.csv", "vmobs.dat"}));
     }
 };
 

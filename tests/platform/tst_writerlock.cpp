@@ -1,0 +1,180 @@
+// The writer lock of a file: a second taker waits its time and then fails
+// with the operator's message, two names of one file share one lock, a lock
+// given back in the meantime is taken, and the lock works in a directory
+// that takes no new file, taken by another process of an unprivileged user
+// ("--child", run through setpriv when the suite runs as root).
+
+#include "platform/core/Errors.h"
+#include "platform/core/WriterLock.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <thread>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr uid_t Nobody = 65534;
+const QString Busy = "Another program is writing vmobs.dat; nothing was saved. Try again when it has finished.";
+
+// "ok" when the lock was taken within wait, else the error's text.
+QString Take(const QString& fileName, std::chrono::milliseconds wait, std::optional<WriterLock>& lock)
+{
+    try {
+        lock.emplace(fileName.toStdString(), wait);
+        return "ok";
+    } catch (const EInOutError& e) {
+        return QString::fromStdString(e.what());
+    }
+}
+
+// What a child does: takes the lock of its argument with a wait of 300 ms
+// and prints the outcome.
+int RunChild(const char* fileName)
+{
+    std::optional<WriterLock> lock;
+    std::fputs(Take(fileName, 300ms, lock).toLocal8Bit().constData(), stdout);
+    return 0;
+}
+
+void Plant(const QString& path)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write("monsters"), qint64(8));
+}
+
+} // namespace
+
+class TestWriterLock : public QObject {
+    Q_OBJECT
+
+private slots:
+    void secondTakerWaitsThenFails_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<bool>("shared");  // both names take one lock
+        QTest::newRow("one name") << "game/vmobs.dat" << "game/vmobs.dat" << true;
+        QTest::newRow("a link from another directory") << "game/vmobs.dat" << "other/vmobs.dat" << true;
+        QTest::newRow("no file yet: its directory") << "game/new/vmobs.dat" << "game/new/vmobs.dat" << true;
+        QTest::newRow("files of two directories") << "game/vmobs.dat" << "game/new/vmobs.dat" << false;
+        // As a save does it, between the two takers.
+        QTest::newRow("the file renamed over meanwhile") << "game/vmobs.dat" << "game/vmobs.dat" << true;
+    }
+    void secondTakerWaitsThenFails()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(bool, shared);
+        QTemporaryDir tmp;
+        const QDir root(tmp.path());
+        QVERIFY(root.mkpath("game/new") && root.mkpath("other"));
+        Plant(root.filePath("game/vmobs.dat"));
+        QVERIFY(QFile::link("../game/vmobs.dat", root.filePath("other/vmobs.dat")));
+
+        std::optional<WriterLock> holder, taker;
+        QCOMPARE(Take(root.filePath(first), 0ms, holder), QString("ok"));
+        if (QByteArray(QTest::currentDataTag()).contains("renamed")) {
+            Plant(root.filePath("game/new.tmp"));
+            QVERIFY(std::rename(QFile::encodeName(root.filePath("game/new.tmp")),
+                                QFile::encodeName(root.filePath("game/vmobs.dat"))) == 0);
+        }
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(Take(root.filePath(second), 300ms, taker), shared ? Busy : QString("ok"));
+        QVERIFY(shared ? clock.elapsed() >= 300 : clock.elapsed() < 300);
+        if (!shared)
+            return;
+        holder.reset();
+        clock.restart();
+        QCOMPARE(Take(root.filePath(second), 300ms, taker), QString("ok"));
+        QVERIFY(clock.elapsed() < 300);
+        QCOMPARE(QDir(root.filePath("game")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList({"new", "vmobs.dat"}));
+    }
+
+    void lockGivenBackWhileWaitingIsTaken()
+    {
+        QTemporaryDir tmp;
+        const QString file = tmp.filePath("vmobs.dat");
+        auto holder = std::make_unique<WriterLock>(file.toStdString());
+        std::thread giveBack([&holder] {
+            std::this_thread::sleep_for(200ms);
+            holder.reset();
+        });
+        QElapsedTimer clock;
+        clock.start();
+        std::optional<WriterLock> taker;
+        const QString outcome = Take(file, 5000ms, taker);
+        giveBack.join();
+        QCOMPARE(outcome, QString("ok"));
+        QVERIFY(clock.elapsed() >= 200 && clock.elapsed() < 5000);
+    }
+
+    // The directory is read-only to the taker, an unprivileged user in a
+    // process of its own; the lock held here keeps it out until given back.
+    void directoryThatTakesNoNewFile()
+    {
+        QTemporaryDir tmp, programDir;
+        const uid_t taker = ::geteuid() == 0 ? Nobody : ::geteuid();
+        const QString game = tmp.filePath("game");
+        QVERIFY(QDir().mkdir(game));
+        const QString file = game + "/vmobs.dat";
+        Plant(file);
+        QVERIFY(::chown(QFile::encodeName(file), taker, taker) == 0);
+        QVERIFY(::chmod(QFile::encodeName(tmp.path()), 0755) == 0 && ::chmod(QFile::encodeName(game), 0555) == 0);
+        QVERIFY(::access(QFile::encodeName(game), W_OK) != 0 || ::geteuid() == 0);
+
+        // A copy of this program that the taker can reach.
+        QVERIFY(::chmod(QFile::encodeName(programDir.path()), 0755) == 0);
+        const QString program = programDir.filePath(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+        QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), program));
+        const auto child = [&] {
+            QProcess process;
+            QStringList arguments{program, "--child", file};
+            if (taker != ::geteuid())
+                arguments = QStringList{QStringLiteral("--reuid=%1").arg(taker), QStringLiteral("--regid=%1").arg(taker),
+                                        "--clear-groups"} + arguments;
+            process.start(taker != ::geteuid() ? "setpriv" : arguments.takeFirst(), arguments);
+            if (!process.waitForFinished(60000) || process.exitCode() != 0)
+                return "child failed: " + QString::fromLocal8Bit(process.readAllStandardError());
+            return QString::fromLocal8Bit(process.readAllStandardOutput());
+        };
+
+        auto holder = std::make_unique<WriterLock>(file.toStdString());
+        QCOMPARE(child(), Busy);
+        holder.reset();
+        QCOMPARE(child(), QString("ok"));
+        QCOMPARE(QDir(game).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"vmobs.dat"});
+        ::chmod(QFile::encodeName(game), 0755);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "--child") == 0)
+        return RunChild(argv[2]);
+    QCoreApplication app(argc, argv);
+    TestWriterLock test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_writerlock.moc"
