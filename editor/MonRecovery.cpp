@@ -8,11 +8,15 @@
 #include "platform/core/Errors.h"
 #include "roster/RecoveryCopy.h"
 
-#include <cstdio>
-
 namespace {
 
 const char* const RecoveryQuestion = "Monsters changed in an earlier session were never saved. Restore them?";
+
+std::string RecoveryFailedWarning(const std::string& path, const std::string& error)
+{
+    return "Your changes cannot be kept in a recovery copy (" + path + ": " + error
+           + "). Until you choose Quit & Save, they would be lost if the editor ended unexpectedly.";
+}
 
 }  // namespace
 
@@ -54,28 +58,30 @@ void TMonedit::RosterStored()
 
 void TMonedit::RecoveryWriterTimer()
 {
-    WriteRecoveryCopyNow();
+    const std::string error = WriteRecoveryCopyNow();
+    // Said once: Quit & Save does not depend on the copy, and a box after
+    // every field left would stand in the way of the edits it cannot keep.
+    if (error.empty() || recoveryFailureShown_)
+        return;
+    recoveryFailureShown_ = true;
+    MessageBeep();
+    ShowWarning(RecoveryFailedWarning(recoveryPath_, error));
 }
 
-void TMonedit::WriteRecoveryCopyNow()
+std::string TMonedit::WriteRecoveryCopyNow()
 {
     RecoveryWriter.SetEnabled(false);
     if (recoveryPath_.empty())
-        return;
+        return {};
     const TMonsterImage image = RosterImage(Monsters);
     if (image == recoveryImage_)
-        return;
+        return {};
     try {
         WriteRecoveryCopy(recoveryPath_, image);
         recoveryImage_ = image;
-        recoveryFailed_ = false;
+        return {};
     } catch (const EInOutError& error) {
-        // Quit & Save does not depend on the copy; a box after every field
-        // left would stand in the way of the edits it cannot protect.
-        if (!recoveryFailed_)
-            std::fprintf(stderr, "monedit: cannot keep the recovery copy %s: %s\n", recoveryPath_.c_str(),
-                         error.what());
-        recoveryFailed_ = true;
+        return error.what();
     }
 }
 

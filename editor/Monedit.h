@@ -178,8 +178,11 @@ public:
     // A change was stored into the roster.
     void RosterStored();
     void RecoveryWriterTimer();
-    // Writes a change that is still waiting for RecoveryWriter, now.
-    void WriteRecoveryCopyNow();
+    // Writes a change that is still waiting for RecoveryWriter, now, without
+    // a word (the program may be ending); returns the error, empty when the
+    // copy is current. RecoveryWriterTimer shows the first error in a
+    // warning box.
+    std::string WriteRecoveryCopyNow();
     // The edits are saved, or the user dropped them.
     void DropRecoveryCopy();
     const std::string& RecoveryCopyFile() const { return recoveryPath_; }
@@ -191,5 +194,5 @@ private:
     std::string recoveryPath_;  // empty: this session keeps no copy
     // What the copy holds; while there is none, the roster as loaded.
     TMonsterImage recoveryImage_{};
-    bool recoveryFailed_ = false;  // said once until a write succeeds again
+    bool recoveryFailureShown_ = false;
 };

@@ -381,6 +381,9 @@ def size_limit_session(ctx):
     editor.replace("Name", "Kept `@Despite")
     ctx.display.key("Return")
     expected.set_text(1, "Name", "Kept `@Despite")
+    # The recovery copy is a file of the same size: it cannot be written
+    # either, which the editor says once.
+    editor.answer("Warning", "Return")
 
     editor.click("QuitandSave")
     box = ctx.display.wait_window(editor.pid, lambda n, _w, _h: n == "monedit", 30, "error box")

@@ -14,6 +14,7 @@
 #include "tests/support/BoxAnswerer.h"
 #include "tests/support/UserInput.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QtTest>
@@ -64,6 +65,7 @@ private slots:
     void startOffersACopyThatDiffers_data();
     void startOffersACopyThatDiffers();
     void closedQuestionKeepsTheCopyForLater();
+    void copyThatCannotBeWrittenIsSaidOnce();
 };
 
 void TestMonRecovery::storedChangeReachesTheCopyInTime_data()
@@ -250,6 +252,46 @@ void TestMonRecovery::closedQuestionKeepsTheCopyForLater()
     TMonedit next;
     QCOMPARE(yes.Count(), 1);
     QVERIFY(SameRoster(next.Monsters, EditedRoster()));
+}
+
+void TestMonRecovery::copyThatCannotBeWrittenIsSaidOnce()
+{
+    ScratchDir scratch;
+    SaveRoster(EditingRoster());
+    // The state directory is a file: the directory of the copies cannot be made.
+    const QString stateFile = scratch.StatePath() + "/state-is-a-file";
+    QFile(stateFile).open(QIODevice::WriteOnly);
+    const QByteArray stateBefore = qgetenv("XDG_STATE_HOME");
+    qputenv("XDG_STATE_HOME", stateFile.toLocal8Bit());
+    std::unique_ptr<TMonedit> window;
+    {
+        BoxAnswerer noBox(BoxAnswerer::CloseButton);
+        window = std::make_unique<TMonedit>();
+        QCOMPARE(noBox.Count(), 0);
+    }
+    qputenv("XDG_STATE_HOME", stateBefore);
+    ShowAndExpose(*window);
+    BeepCounter beeps;
+    BoxAnswerer answers{BoxAnswerer::ClickOk, BoxAnswerer::ClickOk};
+    window->Gold.SetFocus();
+    TypeText(window->Gold, "1\t");
+    QTRY_COMPARE_WITH_TIMEOUT(answers.Count(), 1, 1000);
+    QCOMPARE(answers.Seen().caption, std::string("Warning"));
+    QVERIFY(QString::fromStdString(answers.Seen().text)
+                .startsWith("Your changes cannot be kept in a recovery copy (" + stateFile + "/monedit/"));
+    QCOMPARE(beeps.Count(), 1);
+    window->Strength.SetFocus();
+    TypeText(window->Strength, "2\t");
+    QTest::qWait(2 * TMonedit::RecoveryDelay);
+    QCOMPARE(answers.Count(), 1);
+    ClickControl(window->QuitandSave);
+    QVERIFY(!window->Visible());
+    TMonsterRoster expected = EditingRoster();
+    expected[1].Gold = 19;
+    expected[1].Strength = 27;
+    TMonsterRoster saved;
+    LoadRoster(saved);
+    QVERIFY(SameRoster(saved, expected));
 }
 
 QTEST_MAIN(TestMonRecovery)
