@@ -185,7 +185,6 @@ public:
     std::string WriteRecoveryCopyNow();
     // The edits are saved, or the user dropped them.
     void DropRecoveryCopy();
-    const std::string& RecoveryCopyFile() const { return recoveryPath_; }
 
 private:
     void bindEvents();

@@ -687,9 +687,9 @@ ENDINGS = [
 def recovery_session(ctx):
     """Edits stored into the roster, then the session ends without Quit &
     Save in each of the ways of ENDINGS; the next start in the directory
-    beeps and asks before the window shows: Yes shows the edits and Quit &
-    Save writes them byte for byte, No discards the copy and the file stays
-    as it was. A start after that asks nothing."""
+    asks before the window shows (its beep: tst_monrecovery): Yes shows the
+    edits and Quit & Save writes them byte for byte, No discards the copy and
+    the file stays as it was. A start after that asks nothing."""
     sample = sample_image(seed=23)
     # SIGQUIT's default action dumps core: not into the game directory.
     resource.setrlimit(resource.RLIMIT_CORE, (0, resource.getrlimit(resource.RLIMIT_CORE)[1]))

@@ -7,7 +7,6 @@
 
 #include "roster/MonsterFile.h"
 #include "roster/RecoveryCopy.h"
-#include "roster/StockMonsters.h"
 #include "tests/editor/SampleRoster.h"
 #include "tests/editor/ScratchEditor.h"
 #include "tests/support/BeepCounter.h"
