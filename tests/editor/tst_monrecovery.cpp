@@ -205,9 +205,10 @@ void TestMonRecovery::startOffersACopyThatDiffers()
     BeepCounter beeps;
     const auto question = static_cast<BoxAnswerer::Action>(answer);
     std::unique_ptr<BoxAnswerer> answers;
-    if (!fileThere)
-        answers = answer >= 0 ? std::make_unique<BoxAnswerer>(std::initializer_list{BoxAnswerer::ClickOk, question})
-                              : std::make_unique<BoxAnswerer>(BoxAnswerer::ClickOk);
+    if (!fileThere && answer >= 0)
+        answers = std::make_unique<BoxAnswerer>(std::initializer_list<BoxAnswerer::Action>{BoxAnswerer::ClickOk, question});
+    else if (!fileThere)
+        answers = std::make_unique<BoxAnswerer>(BoxAnswerer::ClickOk);
     else
         answers = std::make_unique<BoxAnswerer>(answer >= 0 ? question : BoxAnswerer::CloseButton);
     const int boxes = (fileThere ? 0 : 1) + (answer >= 0 ? 1 : 0);
