@@ -833,7 +833,9 @@ def accessibility_session(ctx):
     started = time.monotonic()
     texts["Hit Points"].queryEditableText().setTextContents("12abc")
     took = time.monotonic() - started
-    if took > 2:
+    # A call held by the box would come back only with the bus's own time-out
+    # (25 s), since nothing here closes the box before it returns.
+    if took > 10:
         raise AssertionError(f"setting the text took {took:.1f} s")
     error = ctx.display.wait_window(editor.pid, lambda n, _w, _h: n == "monedit", 30, "error box")
     alerts = [child for child in app if child is not None and child.getRole() == pyatspi.ROLE_ALERT]

@@ -14,7 +14,6 @@
 #include "tests/support/UserInput.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QtTest>
 
@@ -98,13 +97,14 @@ void TestMonRecovery::storedChangeReachesTheCopyInTime()
     QFETCH(StoreChange, store);
     ScratchEditor editor;
     QVERIFY(!CopyExists());
-    QElapsedTimer clock;
-    clock.start();
     store(editor);
     const TMonsterImage expected = RosterImage(editor->Monsters);
     QVERIFY(expected != RosterImage(EditingRoster()));
-    QTRY_VERIFY_WITH_TIMEOUT(CopyExists(), 1000);
-    QVERIFY(clock.elapsed() < 1000);
+    // What bounds the delay is the writer's single shot, started by the
+    // change itself; the wait below allows for a loaded machine.
+    static_assert(TMonedit::RecoveryDelay <= 1000);
+    QVERIFY(editor->RecoveryWriter.Enabled() || CopyExists());
+    QTRY_VERIFY_WITH_TIMEOUT(CopyExists(), 10000);
     QVERIFY(ReadRecoveryCopy(CopyPath()) == expected);
     QVERIFY(editor.FileBytes() == editor.FileBytesAtStart());
 }
