@@ -3,6 +3,7 @@
 
 #include "platform/Form.h"
 #include "platform/Picture.h"
+#include "platform/qt/TestAccess.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -41,7 +42,7 @@ void TestPicture::takesTheVariantForTheScreen()
     Form form("F");
     Picture picture(form, "P");
     picture.SetImage(dir.filePath("button.png").toStdString());
-    const QPixmap shown = qobject_cast<QLabel*>(picture.Widget())->pixmap();
+    const QPixmap shown = qobject_cast<QLabel*>(WidgetOf(picture))->pixmap();
     if (qgetenv("QT_SCALE_FACTOR") == "2")
         QCOMPARE(qApp->devicePixelRatio(), 2.0);
     const bool dense = withVariant && qApp->devicePixelRatio() > 1.0;

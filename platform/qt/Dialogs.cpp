@@ -2,7 +2,7 @@
 
 #include "platform/ProgramTitle.h"
 #include "platform/qt/WindowOrder.h"
-#include "platform/text/Charset.h"
+#include "platform/qt/Charset.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -3,6 +3,7 @@
 #include "platform/Accessibility.h"
 #include "platform/ErrorHandler.h"
 #include "platform/Form.h"
+#include "platform/qt/ControlPeer.h"
 #include "platform/qt/Click.h"
 #include "platform/qt/PictureFile.h"
 
@@ -41,7 +42,7 @@ private:
 
 PictureWidget* pictureOf(const Control& control)
 {
-    return static_cast<PictureWidget*>(control.Widget());
+    return WidgetOf<PictureWidget>(control);
 }
 
 // On a high-density screen the @2x variant beside the picture, a PNG; it is
@@ -63,7 +64,7 @@ QPixmap loadPixmap(const QString& path, qreal deviceRatio)
 } // namespace
 
 Picture::Picture(Form& owner, std::string name, Control* parent)
-    : Control(owner, std::move(name), new PictureWidget, false, parent)
+    : Control(owner, std::move(name), std::make_unique<ControlPeer>(new PictureWidget), false, parent)
 {
     PictureWidget* picture = pictureOf(*this);
     picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -3,9 +3,10 @@
 #include "platform/Accessibility.h"
 #include "platform/ErrorHandler.h"
 #include "platform/Form.h"
+#include "platform/qt/ControlPeer.h"
 #include "platform/qt/Click.h"
 #include "platform/qt/Fonts.h"
-#include "platform/text/Charset.h"
+#include "platform/qt/Charset.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -74,13 +75,13 @@ private:
 
 LabelWidget* labelOf(const Control& control)
 {
-    return static_cast<LabelWidget*>(control.Widget());
+    return WidgetOf<LabelWidget>(control);
 }
 
 } // namespace
 
 Label::Label(Form& owner, std::string name, Control* parent)
-    : Control(owner, std::move(name), new LabelWidget, false, parent)
+    : Control(owner, std::move(name), std::make_unique<ControlPeer>(new LabelWidget), false, parent)
 {
     LabelWidget* label = labelOf(*this);
     label->setTextFormat(Qt::PlainText);
