@@ -1,3 +1,4 @@
+// The toolkit-free half of a control; the toolkit's is platform/qt/Control.cpp.
 #include "platform/Control.h"
 
 bool Control::Focused() const

@@ -6,7 +6,7 @@
 //
 // Teardown, for every kind of control: as a control begins to go, it runs
 // no notification any more and its peer calls nothing into it (see
-// FromWidget), before the peer goes; and the window it sat on runs no
+// FromPeer), before the peer goes; and the window it sat on runs no
 // notification of its own nor any focus move from then on (the first control
 // to go means that the window is being taken apart). So no window clears its
 // handlers by hand.
@@ -95,7 +95,7 @@ protected:
     // value-initialised result: no character for a key) once it has begun
     // to go.
     template <class Call>
-    auto FromWidget(Call call)
+    auto FromPeer(Call call)
     {
         return [this, call](auto... args) {
             if (goingAway_)

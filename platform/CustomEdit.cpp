@@ -22,6 +22,6 @@ unsigned char CustomEdit::KeyPressed(unsigned char typed)
 
 void CustomEdit::BindTyping(std::function<unsigned char(unsigned char)>& keyPress, std::function<void()>& changed)
 {
-    keyPress = FromWidget([this](unsigned char byte) { return KeyPressed(byte); });
-    changed = FromWidget([this] { Guarded(OnChange); });
+    keyPress = FromPeer([this](unsigned char byte) { return KeyPressed(byte); });
+    changed = FromPeer([this] { Guarded(OnChange); });
 }

@@ -1,3 +1,5 @@
+// The toolkit-free half of a form: its focus moves and tab walk, the first
+// frame's actions, and closing. The toolkit's half is platform/qt/Form.cpp.
 #include "platform/Form.h"
 
 #include "platform/ErrorHandler.h"

@@ -1,4 +1,4 @@
-// The Qt side of every control.
+// The Qt side of every control: its widget, place, look and focus.
 #include "platform/Control.h"
 
 #include "platform/qt/Colours.h"

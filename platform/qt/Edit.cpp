@@ -1,9 +1,9 @@
 #include "platform/Edit.h"
 
 #include "platform/Form.h"
+#include "platform/qt/Charset.h"
 #include "platform/qt/ControlPeer.h"
 #include "platform/qt/EditWidget.h"
-#include "platform/qt/Charset.h"
 
 namespace {
 

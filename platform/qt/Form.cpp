@@ -2,13 +2,13 @@
 #include "platform/Form.h"
 
 #include "platform/ErrorHandler.h"
-#include "platform/qt/Fonts.h"
+#include "platform/qt/Charset.h"
 #include "platform/qt/Colours.h"
 #include "platform/qt/ControlPeer.h"
+#include "platform/qt/Fonts.h"
 #include "platform/qt/FormPeer.h"
 #include "platform/qt/StartupNotification.h"
 #include "platform/qt/WindowOrder.h"
-#include "platform/qt/Charset.h"
 
 #include <QApplication>
 #include <QEventLoop>

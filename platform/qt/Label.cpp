@@ -3,10 +3,10 @@
 #include "platform/Accessibility.h"
 #include "platform/ErrorHandler.h"
 #include "platform/Form.h"
-#include "platform/qt/ControlPeer.h"
-#include "platform/qt/Click.h"
-#include "platform/qt/Fonts.h"
 #include "platform/qt/Charset.h"
+#include "platform/qt/Click.h"
+#include "platform/qt/ControlPeer.h"
+#include "platform/qt/Fonts.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -87,8 +87,8 @@ Label::Label(Form& owner, std::string name, Control* parent)
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setAutoFillBackground(true);
-    label->Clicked = FromWidget([this] { Guarded(OnClick); });
-    label->FontChanged = FromWidget([this] { FontChanged(); });
+    label->Clicked = FromPeer([this] { Guarded(OnClick); });
+    label->FontChanged = FromPeer([this] { FontChanged(); });
 }
 
 Label::~Label() = default;

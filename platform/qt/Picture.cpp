@@ -3,8 +3,8 @@
 #include "platform/Accessibility.h"
 #include "platform/ErrorHandler.h"
 #include "platform/Form.h"
-#include "platform/qt/ControlPeer.h"
 #include "platform/qt/Click.h"
+#include "platform/qt/ControlPeer.h"
 #include "platform/qt/PictureFile.h"
 
 #include <QLabel>
@@ -50,7 +50,7 @@ Picture::Picture(Form& owner, std::string name, Control* parent)
 {
     PictureWidget* picture = pictureOf(*this);
     picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    picture->Clicked = FromWidget([this] { Guarded(OnClick); });
+    picture->Clicked = FromPeer([this] { Guarded(OnClick); });
     ReportAsPushButton(*this, picture->Clicked);
 }
 

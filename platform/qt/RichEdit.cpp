@@ -1,10 +1,10 @@
 #include "platform/RichEdit.h"
 
 #include "platform/Form.h"
+#include "platform/qt/Charset.h"
 #include "platform/qt/Colours.h"
 #include "platform/qt/ControlPeer.h"
 #include "platform/qt/RichEditWidget.h"
-#include "platform/qt/Charset.h"
 
 #include <QTextCursor>
 
