@@ -6,7 +6,6 @@
 #include "platform/Edit.h"
 #include "platform/Form.h"
 #include "platform/Label.h"
-#include "platform/Layout.h"
 #include "platform/Panel.h"
 #include "platform/Picture.h"
 #include "platform/Timer.h"
@@ -54,8 +53,6 @@ public:
     void OKtabKeyPress(char& Key);
 
 private:
-    // Where each control sits and how it looks.
-    std::vector<LayoutRow> layout();
     void startCredits();
     // The six credit labels in the order they move.
     std::array<Label*, 6> credits();

@@ -12,6 +12,7 @@
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/Form.h"
+#include "platform/qt/TestAccess.h"
 #include "roster/MonsterFile.h"
 
 #include <benchmark/benchmark.h>
@@ -128,7 +129,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Paint && watched->isWidgetType()
-            && static_cast<QWidget*>(watched)->window() == window->Widget())
+            && static_cast<QWidget*>(watched)->window() == WidgetOf(*window))
             ++paints;
         return false;
     }
@@ -140,8 +141,8 @@ protected:
 void RealNextClickOn(benchmark::State& state, const TMonsterRoster& roster)
 {
     StartAtRecord1(roster);
-    QWindow* handle = window->Widget()->windowHandle();
-    const QPoint at = window->Next.Widget()->geometry().center();
+    QWindow* handle = WidgetOf(*window)->windowHandle();
+    const QPoint at = WidgetOf(window->Next)->geometry().center();
     PaintCounter counter;
     QCoreApplication::instance()->installEventFilter(&counter);
     QCoreApplication::processEvents();
@@ -203,7 +204,7 @@ int main(int argc, char** argv)
     SaveRoster(TMonsterRoster{});
     TMonedit editor;
     editor.Show();
-    (void)QTest::qWaitForWindowExposed(editor.Widget());
+    (void)QTest::qWaitForWindowExposed(WidgetOf(editor));
     (void)QTest::qWaitFor([&] { return editor.FirstFrameOnScreen(); });  // it takes input from then on
     window = &editor;
 

@@ -10,18 +10,20 @@ const FontSpec SansSerif11{"MS Sans Serif", 11};
 const FontSpec Times19{"Times New Roman", 19};
 const FontSpec System11{"System", 11, false, false, false, true};
 
-constexpr unsigned Caption = Transparent;
-constexpr unsigned Field = Flat;
-constexpr unsigned NumberField = Flat | Number;
-constexpr unsigned Proxy = Flat | ReadOnly | ButtonProxy;
-constexpr unsigned HighlightLine = Hidden;
-constexpr unsigned AboutArea = Transparent | FixedSize | HelpCursor | HotArea;
+constexpr Look Caption = Look::Transparent;
+constexpr Look Field = Look::Flat;
+constexpr Look NumberField = Look::Flat | Look::Number;
+constexpr Look Proxy = Look::Flat | Look::ReadOnly | Look::ButtonProxy;
+constexpr Look HighlightLine = Look::Hidden;
+constexpr Look AboutArea = Look::Transparent | Look::FixedSize | Look::HelpCursor | Look::HotArea;
 
 }  // namespace
 
-const char* const MonCaption = "Varnholt Monster Editor 1.02 for Windows '95";
-const char* const MonAccessibleName = "Varnholt Monster Editor";
-const FontSpec MonDefaultFont{"MS Sans Serif", 11, false, false, false, true};
+// Screen readers call the window by its title without the marquee's blanks
+// and version, which change on every tick.
+const FormSpec MonWindow{"Varnholt Monster Editor 1.02 for Windows '95", "Varnholt Monster Editor",
+                         MonClientWidth, MonClientHeight, FormBorder::Single, clBlack,
+                         FontSpec{"MS Sans Serif", 11, false, false, false, true}};
 
 std::vector<LayoutRow> MonLayout(TMonedit& w)
 {
@@ -29,7 +31,7 @@ std::vector<LayoutRow> MonLayout(TMonedit& w)
     // clang-format off
     return {
 //       control             left top width height  font          colour      font colour  text / picture               max  look                                 tab  accessible name
-        {w.Background,      {{  0,   0, 620, 428}, nullptr,     NoColour,   NoColour,    ":/art/background.pixels",     0, Plain,                             -1, nullptr}},
+        {w.Background,      {{  0,   0, 620, 428}, nullptr,     NoColour,   NoColour,    ArtPicture::Background,        0, Look::Plain,                       -1, nullptr}},
         {w.MonsterName,     {{ 96, 198,   0,   0}, &Times19,    NoColour,   DarkRed157,  "Name",                        0, Caption,                           -1, nullptr}},
         {w.MonsterStrength, {{ 96, 294,   0,   0}, &Times19,    NoColour,   DarkRed157,  "Strength",                    0, Caption,                           -1, nullptr}},
         {w.MonsterGold,     {{ 96, 318,   0,   0}, &Times19,    NoColour,   DarkRed157,  "Gold",                        0, Caption,                           -1, nullptr}},
@@ -38,14 +40,14 @@ std::vector<LayoutRow> MonLayout(TMonedit& w)
         {w.MonsterHP,       {{ 96, 222,   0,   0}, &Times19,    NoColour,   DarkRed157,  "Hit Points",                  0, Caption,                           -1, nullptr}},
         {w.MonsterDeath,    {{ 96, 342,   0,   0}, &Times19,    NoColour,   DarkRed157,  "Death String",                0, Caption,                           -1, nullptr}},
         {w.LevelNO,         {{ 56,  24,   0,   0}, &SansSerif11, NoColour,  DarkRed157,  "Level :",                     0, Caption,                           -1, nullptr}},
-        {w.Level,           {{ 89,  24,   6,  13}, &SansSerif11, clBlack,   clRed,       "1",                           0, Plain,                             -1, nullptr}},
+        {w.Level,           {{ 89,  24,   6,  13}, &SansSerif11, clBlack,   clRed,       "1",                           0, Look::Plain,                       -1, nullptr}},
         {w.RecordNumber,    {{  4,   8,   0,   0}, &SansSerif11, NoColour,  DarkRed157,  "Monster Number :",            0, Caption,                           -1, nullptr}},
-        {w.Quit,            {{198, 126, 201,  29}, nullptr,     NoColour,   NoColour,    ":/art/quit.pixels",           0, Plain,                             -1, "Quit without saving"}},
-        {w.QuitandSave,     {{198,  94, 201,  29}, nullptr,     NoColour,   NoColour,    ":/art/quitandsave.pixels",    0, Plain,                             -1, "Quit & Save"}},
-        {w.Next,            {{302, 158,  97,  29}, nullptr,     NoColour,   NoColour,    ":/art/next.pixels",           0, Plain,                             -1, "Next"}},
-        {w.Previous,        {{198, 158,  97,  29}, nullptr,     NoColour,   NoColour,    ":/art/previous.pixels",       0, Plain,                             -1, "Previous"}},
-        {w.DefaultMonster,  {{416, 126, 187,  29}, nullptr,     NoColour,   NoColour,    ":/art/defaultmonster.pixels", 0, Plain,                             -1, "Restore Default (this monster)"}},
-        {w.AllDefault,      {{416, 158, 187,  29}, nullptr,     NoColour,   NoColour,    ":/art/alldefault.pixels",     0, Plain,                             -1, "Restore Default (all monsters)"}},
+        {w.Quit,            {{198, 126, 201,  29}, nullptr,     NoColour,   NoColour,    ArtPicture::Quit,              0, Look::Plain,                       -1, "Quit without saving"}},
+        {w.QuitandSave,     {{198,  94, 201,  29}, nullptr,     NoColour,   NoColour,    ArtPicture::QuitandSave,       0, Look::Plain,                       -1, "Quit & Save"}},
+        {w.Next,            {{302, 158,  97,  29}, nullptr,     NoColour,   NoColour,    ArtPicture::Next,              0, Look::Plain,                       -1, "Next"}},
+        {w.Previous,        {{198, 158,  97,  29}, nullptr,     NoColour,   NoColour,    ArtPicture::Previous,          0, Look::Plain,                       -1, "Previous"}},
+        {w.DefaultMonster,  {{416, 126, 187,  29}, nullptr,     NoColour,   NoColour,    ArtPicture::DefaultMonster,    0, Look::Plain,                       -1, "Restore Default (this monster)"}},
+        {w.AllDefault,      {{416, 158, 187,  29}, nullptr,     NoColour,   NoColour,    ArtPicture::AllDefault,        0, Look::Plain,                       -1, "Restore Default (all monsters)"}},
         {w.SaveLine,        {{198, 122, 201,   1}, nullptr,     clNavy,     NoColour,    nullptr,                       0, HighlightLine,                     -1, nullptr}},
         {w.QuitLine,        {{198, 154, 201,   1}, nullptr,     clNavy,     NoColour,    nullptr,                       0, HighlightLine,                     -1, nullptr}},
         {w.PreviousLine,    {{198, 187,  97,   1}, nullptr,     clNavy,     NoColour,    nullptr,                       0, HighlightLine,                     -1, nullptr}},

@@ -1,5 +1,5 @@
 #pragma once
-// The layout of the editor window.
+// The layout of the editor window: the window itself, and its controls.
 
 #include "platform/Layout.h"
 
@@ -11,11 +11,6 @@ class TMonedit;
 // the order in which TMonedit declares them.
 std::vector<LayoutRow> MonLayout(TMonedit& window);
 
-// The window itself.
 constexpr int MonClientWidth = 620;
 constexpr int MonClientHeight = 428;
-extern const char* const MonCaption;
-// What screen readers call the window: the title without the marquee's
-// blanks and version, which change on every tick.
-extern const char* const MonAccessibleName;
-extern const FontSpec MonDefaultFont;
+extern const FormSpec MonWindow;

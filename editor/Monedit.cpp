@@ -23,15 +23,7 @@ constexpr int ScrollerInterval = 100;
 
 TMonedit::TMonedit() : Form("Monedit")
 {
-    const LaidOut laidOut = LayOut(MonLayout(*this));
-    controls_ = laidOut.controls;
-    SetCaption(MonCaption);
-    SetAccessibleName(MonAccessibleName);
-    SetClientSize(MonClientWidth, MonClientHeight);
-    SetBorder(FormBorder::Single);
-    SetColour(clBlack);
-    SetDefaultFont(MonDefaultFont);
-    SetTabOrder(laidOut.tabOrder);
+    controls_ = LayOutForm(*this, MonWindow, MonLayout(*this)).controls;
     Scroller.SetInterval(ScrollerInterval);
     RecoveryWriter.SetEnabled(false);
     RecoveryWriter.SetInterval(RecoveryDelay);

@@ -2,12 +2,12 @@
 // The editor window: the roster of 131 monsters, the record being edited, the
 // controls of the window and every event handler behind them.
 //
-// Who writes what: MonLayout.cpp (where each control sits and how it looks),
-// Monedit.cpp (construction, the binding of the handlers, start-up, marquee),
-// MonDisplay.cpp (showing a record, Previous, Next and the monster number),
-// MonFields.cpp (the seven fields), MonCommands.cpp (the picture commands,
-// their focus proxies, the close check and the About hot area) and
-// MonRecovery.cpp (the recovery copy of the roster).
+// Who writes what: MonLayout.cpp (the window itself, where each control sits
+// and how it looks), Monedit.cpp (construction, the binding of the handlers,
+// start-up, marquee), MonDisplay.cpp (showing a record, Previous, Next and
+// the monster number), MonFields.cpp (the seven fields), MonCommands.cpp (the
+// picture commands, their focus proxies, the close check and the About hot
+// area) and MonRecovery.cpp (the recovery copy of the roster).
 
 #include "platform/Edit.h"
 #include "platform/Form.h"

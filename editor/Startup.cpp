@@ -24,8 +24,7 @@ int RunMonsterEditor(int argc, char** argv)
         ReportHandedOver(guard.Outcome());
         return 0;
     }
-    Application::SetIcon({":/art/icon-16.pixels", ":/art/icon-24.pixels", ":/art/icon-32.pixels",
-                          ":/art/icon-48.pixels", ":/art/icon-64.pixels", ":/art/icon-128.pixels"});
+    Application::SetIcon();
     Application::SetDesktopEntry("net.varnholt.MonsterEditor");
 
     TMonedit window;

@@ -7,7 +7,6 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
 class Form;
 
@@ -32,8 +31,8 @@ public:
     static std::string PrepareDisplay(int argc, const char* const* argv);
     // The application title: the executable's base name.
     static std::string Title() { return ProgramTitle(); }
-    // The window icon of every form: one picture for each size offered.
-    static void SetIcon(const std::vector<std::string>& pictures);
+    // The window icon of every form: the art's icon, at each of its sizes.
+    static void SetIcon();
     // Ties every window to the desktop entry id.desktop (the launcher and
     // the dock find the program's entry through it).
     static void SetDesktopEntry(const std::string& id);

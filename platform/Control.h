@@ -1,22 +1,25 @@
 #pragma once
 // The base of every control of a form: place, look, visibility and the
 // focus notifications. Controls are owned by their window and live as long
-// as it does; each control owns its widget.
+// as it does; each control owns its peer, the toolkit's side of it (its
+// widget), which the layer's implementation makes and alone can see into.
 //
 // Teardown, for every kind of control: as a control begins to go, it runs
-// no notification any more and its widget calls nothing into it (see
-// FromWidget), before the widget goes; and the window it sat on runs no
+// no notification any more and its peer calls nothing into it (see
+// FromPeer), before the peer goes; and the window it sat on runs no
 // notification of its own nor any focus move from then on (the first control
 // to go means that the window is being taken apart). So no window clears its
 // handlers by hand.
 
 #include "platform/core/Types.h"
 
+#include <memory>
 #include <string>
 
-class QWidget;
 class Control;
+class ControlPeer;
 class Form;
+class FormPeer;
 
 // What a control needs of the window it sits on. Form is that window; the
 // control knows it only through this, so that forms build on controls and
@@ -27,7 +30,7 @@ protected:
 
 private:
     friend class Control;
-    virtual QWidget* HostWidget() const = 0;
+    virtual FormPeer& HostPeer() const = 0;
     virtual void Attach(Control* control) = 0;
     virtual void Detach(Control* control) = 0;
     virtual void FocusOn(Control* control) = 0;
@@ -70,12 +73,14 @@ public:
     NotifyEvent OnEnter;
     NotifyEvent OnExit;
 
-    // The toolkit's widget, for the layer itself and for tests.
-    QWidget* Widget() const { return widget_; }
+    // The toolkit's side of the control; only the layer's implementation
+    // knows what it holds.
+    ControlPeer& Peer() const { return *peer_; }
 
 protected:
     // parent: the control this one sits in (a panel), or null for the form.
-    Control(ControlHost& owner, std::string name, QWidget* widget, bool takesFocus, Control* parent);
+    Control(ControlHost& owner, std::string name, std::unique_ptr<ControlPeer>&& peer, bool takesFocus,
+            Control* parent);
     // Whether SetColour paints the control's background (a transparent label
     // does not).
     virtual bool FillsBackground() const { return true; }
@@ -85,12 +90,12 @@ protected:
     // it (an edit selects its whole text unless a click placed the caret).
     virtual void Entering(bool byMouse) { (void)byMouse; }
 
-    // Every callback that a control kind gives its widget is made by this:
+    // Every callback that a control kind gives its peer is made by this:
     // it calls call while the control is whole, and nothing (giving a
     // value-initialised result: no character for a key) once it has begun
     // to go.
     template <class Call>
-    auto FromWidget(Call call)
+    auto FromPeer(Call call)
     {
         return [this, call](auto... args) {
             if (goingAway_)
@@ -101,9 +106,14 @@ protected:
 
 private:
     friend class Form;
+    // Whether the control is shown on its form and enabled, so that the
+    // focus can go there; and the toolkit's focus put on it.
+    bool canTakeFocus() const;
+    void takeToolkitFocus();
+
     ControlHost& owner_;
     std::string name_;
-    QWidget* widget_;
+    std::unique_ptr<ControlPeer> peer_;
     bool takesFocus_;
     bool attached_ = true;  // false once the form has gone
     bool goingAway_ = false;

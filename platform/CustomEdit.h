@@ -31,10 +31,14 @@ public:
     virtual int SelLength() const = 0;
     virtual void SetSelLength(int length) = 0;
 
+    // Runs OnKeyPress on a typed byte under the default error handler and
+    // returns the byte to type instead (0: none). A key whose handler failed
+    // is not typed.
+    unsigned char KeyPressed(unsigned char typed);
+
 protected:
-    CustomEdit(Form& owner, std::string name, QWidget* widget, Control* parent);
-    // Ties the widget's typing and change callbacks to OnKeyPress and
-    // OnChange, each under the default error handler (a key whose handler
-    // failed is not typed).
+    CustomEdit(Form& owner, std::string name, std::unique_ptr<ControlPeer>&& peer, Control* parent);
+    // Ties the peer's typing and change callbacks to OnKeyPress and
+    // OnChange, each under the default error handler.
     void BindTyping(std::function<unsigned char(unsigned char)>& keyPress, std::function<void()>& changed);
 };

@@ -1,17 +1,8 @@
+// The toolkit-free half of a form: its focus moves and tab walk, the first
+// frame's actions, and closing. The toolkit's half is platform/qt/Form.cpp.
 #include "platform/Form.h"
 
 #include "platform/ErrorHandler.h"
-#include "platform/qt/Fonts.h"
-#include "platform/qt/FormWidget.h"
-#include "platform/qt/StartupNotification.h"
-#include "platform/qt/WindowOrder.h"
-#include "platform/text/Charset.h"
-
-#include <QApplication>
-#include <QEventLoop>
-#include <QScreen>
-#include <QTimer>
-#include <QWindow>
 
 #include <algorithm>
 
@@ -22,105 +13,6 @@ namespace {
 constexpr int CancelResult = 2;
 
 } // namespace
-
-// What the form's window reports, passed on to the form.
-class FormWindowEvents final : public FormEvents {
-public:
-    explicit FormWindowEvents(Form& form) : form_(form) {}
-    bool HoldsInput() const override { return form_.holdsInput(); }
-    void FocusNext(bool backwards) override { form_.focusNext(backwards); }
-    void FocusOn(const QObject* widget, bool byMouse) override
-    {
-        // Focus that arrives while a move runs its steps is that move's doing
-        // or a box's (a box that closes gives the focus back to the control
-        // being left); the move puts it on its target when it ends.
-        if (form_.moving_)
-            return;
-        if (Control* control = form_.controlOf(widget); control && control->TakesFocus())
-            form_.moveFocus(control, byMouse);
-    }
-    void FollowFocus() override { form_.followFocus(); }
-    void CloseRequested() override
-    {
-        if (!form_.takenApart_)
-            form_.Close();
-    }
-    void Hidden() override { form_.notify(form_.OnHide); }
-    void FramePainted() override { form_.framePainted(); }
-
-private:
-    Form& form_;
-};
-
-Form::Form(std::string name)
-    : name_(std::move(name)), widget_(std::make_unique<FormWidget>(std::make_unique<FormWindowEvents>(*this)))
-{
-    widget_->setObjectName(QString::fromStdString(name_));
-    SetBorder(FormBorder::Single);
-}
-
-Form::~Form()
-{
-    takenApart_ = true;
-    for (Control* control : controls_)
-        control->attached_ = false;
-    controls_.clear();
-    tabOrder_.clear();
-    active_ = pending_ = nullptr;
-    if (mainForm_ == this)
-        mainForm_ = nullptr;
-    if (modalLoop_)
-        modalLoop_->quit();
-    // The window goes while the form can still answer its events.
-    widget_.reset();
-}
-
-void Form::SetCaption(const std::string& caption)
-{
-    widget_->setWindowTitle(TextOfBytes(caption));
-}
-
-std::string Form::Caption() const
-{
-    return BytesOfText(widget_->windowTitle());
-}
-
-void Form::SetClientSize(int width, int height)
-{
-    widget_->setFixedSize(width, height);
-}
-
-void Form::SetBorder(FormBorder border)
-{
-    Qt::WindowFlags flags = Qt::Window;
-    if (border == FormBorder::None)
-        flags |= Qt::FramelessWindowHint;
-    else
-        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-            | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
-    const bool visible = widget_->isVisible();
-    widget_->setWindowFlags(flags);
-    if (visible)
-        widget_->show();
-}
-
-void Form::SetColour(TColour background)
-{
-    QPalette palette = widget_->palette();
-    palette.setColor(QPalette::Window, QColor(RedOf(background), GreenOf(background), BlueOf(background)));
-    widget_->setPalette(palette);
-    widget_->setAutoFillBackground(true);
-}
-
-void Form::SetDefaultFont(const FontSpec& font)
-{
-    widget_->setFont(ToQFont(font));
-}
-
-void Form::SetAccessibleName(const std::string& name)
-{
-    widget_->setAccessibleName(QString::fromStdString(name));
-}
 
 void Form::SetTabOrder(std::vector<Control*> order)
 {
@@ -189,8 +81,7 @@ const std::vector<Control*>& Form::walkOrder() const
 
 bool Form::canFocus(const Control* control) const
 {
-    const QWidget* w = control->Widget();
-    return control->TakesFocus() && w && w->isEnabled() && w->isVisibleTo(widget_.get());
+    return control->TakesFocus() && control->canTakeFocus();
 }
 
 void Form::followFocus()
@@ -206,8 +97,7 @@ void Form::followFocus()
         }
         return;
     }
-    if (QWidget* w = active_->Widget())
-        w->setFocus(Qt::OtherFocusReason);
+    active_->takeToolkitFocus();
 }
 
 void Form::Attach(Control* control)
@@ -226,37 +116,6 @@ void Form::Detach(Control* control)
         pending_ = nullptr;
 }
 
-Control* Form::controlOf(const QObject* object) const
-{
-    for (auto* w = qobject_cast<const QWidget*>(object); w && w != widget_.get(); w = w->parentWidget()) {
-        for (Control* control : controls_) {
-            if (control->Widget() == w)
-                return control;
-        }
-    }
-    return nullptr;
-}
-
-void Form::Show()
-{
-    if (!shownOnce_) {
-        shownOnce_ = true;
-        // The whole window is centred, with the frame that the window
-        // manager puts around it.
-        widget_->winId();
-        if (const QScreen* screen = QGuiApplication::primaryScreen())
-            widget_->move(CentredIn(screen->geometry(), FramedSize(*widget_)));
-    }
-    const bool wasVisible = widget_->isVisible();
-    widget_->show();
-    if (wasVisible)
-        widget_->raise();
-    widget_->activateWindow();
-    if (!wasVisible)
-        notify(OnShow);
-    followFocus();
-}
-
 void Form::AfterFirstFrame(NotifyEvent action)
 {
     if (frameOnScreen_) {
@@ -264,21 +123,6 @@ void Form::AfterFirstFrame(NotifyEvent action)
         return;
     }
     afterFirstFrame_.push_back(std::move(action));
-}
-
-void Form::framePainted()
-{
-    if (frameOnScreen_ || frameQueued_)
-        return;
-    frameQueued_ = true;
-    // The paint has been flushed to the window system by the time the event
-    // loop comes back; the round trip then makes sure that the display
-    // server has the frame, before anything the actions show. (The widget
-    // as the context: a form gone by then runs nothing.)
-    QTimer::singleShot(0, widget_.get(), [this] {
-        QGuiApplication::sync();
-        firstFrameOnScreen();
-    });
 }
 
 void Form::firstFrameOnScreen()
@@ -290,49 +134,17 @@ void Form::firstFrameOnScreen()
         notify(action);
 }
 
-bool Form::Visible() const
+void Form::notify(const NotifyEvent& event)
 {
-    return widget_->isVisible();
-}
-
-int Form::ShowModal()
-{
-    modalResult_ = 0;
-    QWidget* before = LastShownVisible();
-    if (before && before != widget_.get()) {
-        // Window managers keep a dialog above the window it is transient for
-        // (the toolkit writes WM_TRANSIENT_FOR for dialogs only).
-        if (widget_->windowType() != Qt::Dialog)
-            widget_->setWindowFlags((widget_->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
-        widget_->winId();
-        widget_->windowHandle()->setTransientParent(before->windowHandle());
-    }
-    widget_->setWindowModality(Qt::ApplicationModal);
-    Show();
-    if (modalResult_ == 0 && widget_->isVisible()) {
-        QEventLoop loop;
-        modalLoop_ = &loop;
-        loop.exec(QEventLoop::DialogExec);
-        modalLoop_ = nullptr;
-    }
-    widget_->hide();
-    widget_->setWindowModality(Qt::NonModal);
-    if (before && before != widget_.get() && before->isVisible())
-        before->activateWindow();
-    return modalResult_;
+    if (!takenApart_)
+        Guarded(event);
 }
 
 void Form::SetModalResult(int result)
 {
     modalResult_ = result;
-    if (result != 0 && modalLoop_)
-        modalLoop_->quit();
-}
-
-void Form::notify(const NotifyEvent& event)
-{
-    if (!takenApart_)
-        Guarded(event);
+    if (result != 0)
+        endModalLoop();
 }
 
 void Form::Close()
@@ -353,56 +165,9 @@ void Form::Close()
     }
     if (!canClose)
         return;
-    if (modalLoop_) {
+    if (inModalLoop()) {
         SetModalResult(modalResult_ != 0 ? modalResult_ : CancelResult);
         return;
     }
-    widget_->hide();
-    if (mainForm_ == this)
-        QCoreApplication::exit(0);
-}
-
-namespace {
-
-// Activates a window for the desktop's activation with this token (Wayland
-// reads it from the environment, X11 gets it as the start-up id).
-void activate(QWidget& window, const std::string& activationToken)
-{
-    if (!activationToken.empty())
-        qputenv("XDG_ACTIVATION_TOKEN", QByteArray::fromStdString(activationToken));
-    window.activateWindow();
-    ActivateForStartup(window, activationToken);
-}
-
-} // namespace
-
-bool Form::BringToFront(const std::string& activationToken)
-{
-    // Before its first show the window stays hidden: it must not show early.
-    if (shownOnce_) {
-        if (widget_->isMinimized())
-            widget_->setWindowState((widget_->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-        widget_->show();
-        widget_->raise();
-    }
-    if (BringModalBoxToFront(activationToken))
-        return true;
-    if (shownOnce_)
-        activate(*widget_, activationToken);
-    return shownOnce_;
-}
-
-bool Form::BringModalBoxToFront(const std::string& activationToken)
-{
-    QWidget* box = QApplication::activeModalWidget();
-    if (!box || !box->isVisible())
-        return false;
-    box->raise();
-    activate(*box, activationToken);
-    return true;
-}
-
-QWidget* Form::Widget() const
-{
-    return widget_.get();
+    hideOnClose();
 }

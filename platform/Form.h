@@ -14,10 +14,7 @@
 #include <string>
 #include <vector>
 
-class QEventLoop;
-class QObject;
-class QWidget;
-class FormWidget;
+class FormPeer;
 
 enum class FormBorder {
     Single,  // fixed size, system menu and minimize button only
@@ -96,34 +93,39 @@ public:
     NotifyEvent OnHide;
     CloseQueryEvent OnCloseQuery;
 
-    QWidget* Widget() const;
+    // The toolkit's side of the form (its window); only the layer's
+    // implementation knows what it holds.
+    FormPeer& Peer() const { return *peer_; }
 
 private:
     friend class Application;
     friend class FormWindowEvents;
-    QWidget* HostWidget() const override { return Widget(); }
+    FormPeer& HostPeer() const override { return Peer(); }
     void Attach(Control* control) override;
     void Detach(Control* control) override;
     void FocusOn(Control* control) override { FocusControl(control); }
     const Control* FocusedControl() const override { return active_; }
     void focusNext(bool backwards);
     void moveFocus(Control* control, bool byMouse);
-    // The control whose widget is, or holds, the given toolkit object.
-    Control* controlOf(const QObject* object) const;
     bool canFocus(const Control* control) const;
     const std::vector<Control*>& walkOrder() const;
-    // Qt's focus follows the form's; with no active control yet, the first
-    // control of the tab order becomes active.
+    // The toolkit's focus follows the form's; with no active control yet,
+    // the first control of the tab order becomes active.
     void followFocus();
-    // The form's widget has painted a frame.
+    // The form's window has painted a frame.
     void framePainted();
     void firstFrameOnScreen();
     bool holdsInput() const { return !afterFirstFrame_.empty(); }
     // A notification of the form itself, unless it is being taken apart.
     void notify(const NotifyEvent& event);
+    // The toolkit's side of closing: whether a modal loop runs, ending it,
+    // and hiding the window (which ends the event loop of a main form).
+    bool inModalLoop() const;
+    void endModalLoop();
+    void hideOnClose();
 
     std::string name_;
-    std::unique_ptr<FormWidget> widget_;
+    std::unique_ptr<FormPeer> peer_;
     std::vector<Control*> controls_;  // creation order
     std::vector<Control*> tabOrder_;
     mutable std::vector<Control*> walk_;
@@ -131,7 +133,6 @@ private:
     Control* pending_ = nullptr;      // target of the move in progress
     bool moving_ = false;
     int modalResult_ = 0;
-    QEventLoop* modalLoop_ = nullptr;
     bool shownOnce_ = false;
     bool frameOnScreen_ = false;
     bool frameQueued_ = false;

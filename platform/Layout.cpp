@@ -14,66 +14,73 @@
 
 namespace {
 
-bool Has(const ControlSpec& spec, Look look) { return (spec.look & look) != 0; }
+bool Has(const ControlSpec& spec, Look look) { return Has(spec.look, look); }
 
-// Each kind's part, on the control of the kind its row was made for.
-template <class Kind>
-void ApplyAs(Control& control, const ControlSpec& spec);
-
-template <>
-void ApplyAs<Picture>(Control& control, const ControlSpec& spec)
+// What only the row's kind of control takes of it (text, picture, pen).
+void ApplyPicture(Picture& picture, const ControlSpec& spec)
 {
-    if (spec.text)
-        static_cast<Picture&>(control).SetImage(spec.text);
+    if (spec.content.picture)
+        picture.SetImage(*spec.content.picture);
 }
 
-template <>
-void ApplyAs<Label>(Control& control, const ControlSpec& spec)
+void ApplyLabel(Label& label, const ControlSpec& spec)
 {
-    auto& label = static_cast<Label&>(control);
-    label.SetTransparent(Has(spec, Transparent));
-    label.SetAutoSize(!Has(spec, FixedSize));
-    if (Has(spec, Centred))
-        label.SetAlignment(Alignment::Centre);
-    if (Has(spec, HotArea))
+    label.SetTransparent(Has(spec, Look::Transparent));
+    label.SetAutoSize(!Has(spec, Look::FixedSize));
+    label.SetAlignment(Has(spec, Look::Centred) ? Alignment::Centre : Alignment::Left);
+    if (Has(spec, Look::HotArea))
         label.ReportAsPushButton();
-    if (spec.text)
-        label.SetCaption(spec.text);
+    if (spec.content.text)
+        label.SetCaption(spec.content.text);
 }
 
-template <>
-void ApplyAs<LineShape>(Control& control, const ControlSpec& spec)
+void ApplyLine(LineShape& line, const ControlSpec& spec)
 {
     if (spec.colour != NoColour)
-        static_cast<LineShape&>(control).SetPenColour(spec.colour);
+        line.SetPenColour(spec.colour);
 }
 
-template <>
-void ApplyAs<Edit>(Control& control, const ControlSpec& spec)
+void ApplyEdit(Edit& edit, const ControlSpec& spec)
 {
-    auto& edit = static_cast<Edit&>(control);
-    if (Has(spec, Number))
+    if (Has(spec, Look::Number))
         ReportAsNumber(edit);
-    edit.SetBorder(!Has(spec, Flat));
-    edit.SetReadOnly(Has(spec, ReadOnly));
+    edit.SetBorder(!Has(spec, Look::Flat));
+    edit.SetReadOnly(Has(spec, Look::ReadOnly));
     edit.SetMaxLength(spec.maxLength);
-    if (spec.text)
-        edit.SetText(spec.text);
+    if (spec.content.text)
+        edit.SetText(spec.content.text);
 }
 
-template <>
-void ApplyAs<RichEdit>(Control& control, const ControlSpec& spec)
+void ApplyRichEdit(RichEdit& edit, const ControlSpec& spec)
 {
-    auto& edit = static_cast<RichEdit&>(control);
-    edit.SetBorder(!Has(spec, Flat));
+    edit.SetBorder(!Has(spec, Look::Flat));
     edit.SetMaxLength(spec.maxLength);
-    if (spec.text)
-        edit.SetLine0(spec.text);
+    if (spec.content.text)
+        edit.SetLine0(spec.content.text);
 }
 
-template <>
-void ApplyAs<Panel>(Control&, const ControlSpec&)
+void ApplyKind(const LayoutRow& row)
 {
+    using Kind = LayoutRow::Kind;
+    switch (row.kind) {
+    case Kind::Picture:
+        ApplyPicture(static_cast<Picture&>(row.control), row.spec);
+        break;
+    case Kind::Label:
+        ApplyLabel(static_cast<Label&>(row.control), row.spec);
+        break;
+    case Kind::Line:
+        ApplyLine(static_cast<LineShape&>(row.control), row.spec);
+        break;
+    case Kind::Edit:
+        ApplyEdit(static_cast<Edit&>(row.control), row.spec);
+        break;
+    case Kind::RichEdit:
+        ApplyRichEdit(static_cast<RichEdit&>(row.control), row.spec);
+        break;
+    case Kind::Panel:
+        break;
+    }
 }
 
 // Look, place and size; labels sized to their text keep the size the text
@@ -84,11 +91,11 @@ void Style(const LayoutRow& row)
     const ControlSpec& spec = row.spec;
     if (spec.font)
         control.SetFont(*spec.font);
-    if (row.applyKind != &ApplyAs<LineShape> && spec.colour != NoColour)
+    if (row.kind != LayoutRow::Kind::Line && spec.colour != NoColour)
         control.SetColour(spec.colour);
     if (spec.fontColour != NoColour)
         control.SetFontColour(spec.fontColour);
-    if (Has(spec, HelpCursor))
+    if (Has(spec, Look::HelpCursor))
         control.SetCursor(Cursor::Help);
     if (spec.accessibleName)
         control.SetAccessibleName(spec.accessibleName);
@@ -99,7 +106,7 @@ void Style(const LayoutRow& row)
     } else {
         control.SetBounds(b.left, b.top, b.width, b.height);
     }
-    control.SetVisible(!Has(spec, Hidden));
+    control.SetVisible(!Has(spec, Look::Hidden));
 }
 
 // Each focus proxy stands for the picture of its accessible name (a proxy
@@ -107,11 +114,11 @@ void Style(const LayoutRow& row)
 void ReportProxies(std::span<const LayoutRow> rows)
 {
     for (const LayoutRow& proxy : rows) {
-        if (proxy.applyKind != &ApplyAs<Edit> || !Has(proxy.spec, ButtonProxy))
+        if (proxy.kind != LayoutRow::Kind::Edit || !Has(proxy.spec, Look::ButtonProxy))
             continue;
         auto& edit = static_cast<Edit&>(proxy.control);
         const auto picture = std::ranges::find_if(rows, [&](const LayoutRow& row) {
-            return row.applyKind == &ApplyAs<Picture> && row.spec.accessibleName && proxy.spec.accessibleName
+            return row.kind == LayoutRow::Kind::Picture && row.spec.accessibleName && proxy.spec.accessibleName
                 && std::string_view(row.spec.accessibleName) == proxy.spec.accessibleName;
         });
         if (picture != rows.end())
@@ -123,19 +130,19 @@ void ReportProxies(std::span<const LayoutRow> rows)
 
 } // namespace
 
-LayoutRow::LayoutRow(Picture& picture, const ControlSpec& spec) : control(picture), spec(spec), applyKind(&ApplyAs<Picture>) {}
-LayoutRow::LayoutRow(Label& label, const ControlSpec& spec) : control(label), spec(spec), applyKind(&ApplyAs<Label>) {}
-LayoutRow::LayoutRow(LineShape& line, const ControlSpec& spec) : control(line), spec(spec), applyKind(&ApplyAs<LineShape>) {}
-LayoutRow::LayoutRow(Edit& edit, const ControlSpec& spec) : control(edit), spec(spec), applyKind(&ApplyAs<Edit>) {}
-LayoutRow::LayoutRow(RichEdit& edit, const ControlSpec& spec) : control(edit), spec(spec), applyKind(&ApplyAs<RichEdit>) {}
-LayoutRow::LayoutRow(Panel& panel, const ControlSpec& spec) : control(panel), spec(spec), applyKind(&ApplyAs<Panel>) {}
+LayoutRow::LayoutRow(Picture& picture, const ControlSpec& spec) : control(picture), spec(spec), kind(Kind::Picture) {}
+LayoutRow::LayoutRow(Label& label, const ControlSpec& spec) : control(label), spec(spec), kind(Kind::Label) {}
+LayoutRow::LayoutRow(LineShape& line, const ControlSpec& spec) : control(line), spec(spec), kind(Kind::Line) {}
+LayoutRow::LayoutRow(Edit& edit, const ControlSpec& spec) : control(edit), spec(spec), kind(Kind::Edit) {}
+LayoutRow::LayoutRow(RichEdit& edit, const ControlSpec& spec) : control(edit), spec(spec), kind(Kind::RichEdit) {}
+LayoutRow::LayoutRow(Panel& panel, const ControlSpec& spec) : control(panel), spec(spec), kind(Kind::Panel) {}
 
 LaidOut LayOut(std::span<const LayoutRow> rows)
 {
     LaidOut result;
     std::vector<std::pair<int, Control*>> ranked;
     for (const LayoutRow& row : rows) {
-        row.applyKind(row.control, row.spec);
+        ApplyKind(row);
         Style(row);
         result.controls.push_back(&row.control);
         if (row.spec.tabOrder >= 0)
@@ -146,4 +153,18 @@ LaidOut LayOut(std::span<const LayoutRow> rows)
     for (const auto& entry : ranked)
         result.tabOrder.push_back(entry.second);
     return result;
+}
+
+LaidOut LayOutForm(Form& form, const FormSpec& window, std::span<const LayoutRow> rows)
+{
+    form.SetBorder(window.border);
+    form.SetCaption(window.caption);
+    if (window.accessibleName)
+        form.SetAccessibleName(window.accessibleName);
+    form.SetClientSize(window.clientWidth, window.clientHeight);
+    form.SetColour(window.colour);
+    form.SetDefaultFont(window.defaultFont);
+    LaidOut laidOut = LayOut(rows);
+    form.SetTabOrder(laidOut.tabOrder);
+    return laidOut;
 }

@@ -1,12 +1,16 @@
 #pragma once
-// A window's controls laid out from a table. The window declares its
+// A window laid out from a table: the window itself, and its controls. The window declares its
 // controls as typed members, bottom of the stacking order first (the order
 // they are made in); its table has one row for each, in the same order:
 // where the control sits and how it looks. A row knows its control's kind
 // from the member it names, so a row for a missing control does not compile.
 
+#include "art/ArtPicture.h"
+#include "platform/Form.h"
 #include "platform/core/Types.h"
 
+#include <cstddef>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -19,7 +23,7 @@ class Picture;
 class RichEdit;
 
 // Looks that a row can switch on, or-ed together.
-enum Look : unsigned {
+enum class Look : unsigned {
     Plain = 0,
     Transparent = 1,  // labels: what lies below shows through
     Flat = 2,         // edits: no border
@@ -37,6 +41,26 @@ enum Look : unsigned {
                       // push button
 };
 
+constexpr Look operator|(Look a, Look b)
+{
+    return Look(unsigned(a) | unsigned(b));
+}
+
+// Whether looks holds look.
+constexpr bool Has(Look looks, Look look)
+{
+    return (unsigned(looks) & unsigned(look)) != 0;
+}
+
+// What a row shows: a caption or a text, or one of the art's pictures.
+struct RowContent {
+    RowContent(std::nullptr_t = nullptr) {}
+    RowContent(const char* text) : text(text) {}
+    RowContent(ArtPicture picture) : picture(picture) {}
+    const char* text = nullptr;
+    std::optional<ArtPicture> picture;
+};
+
 // A colour that the row leaves as the toolkit has it.
 constexpr TColour NoColour = 0xFFFFFFFF;
 
@@ -46,9 +70,9 @@ struct ControlSpec {
     const FontSpec* font;     // null: the window's default font
     TColour colour;           // background; the pen of a line
     TColour fontColour;
-    const char* text;         // caption, text, or a picture's resource
+    RowContent content;       // caption, text, or picture
     int maxLength;            // edits; 0 means no limit
-    unsigned look;            // Look values
+    Look look;
     int tabOrder;             // -1: not in the tab order
     const char* accessibleName;
 };
@@ -62,10 +86,12 @@ public:
     LayoutRow(RichEdit& edit, const ControlSpec& spec);
     LayoutRow(Panel& panel, const ControlSpec& spec);
 
+    // The kind of control the row was made for.
+    enum class Kind { Picture, Label, Line, Edit, RichEdit, Panel };
+
     Control& control;
     ControlSpec spec;
-    // What only this kind of control takes of the row (text, picture, pen).
-    void (*applyKind)(Control& control, const ControlSpec& spec);
+    Kind kind;
 };
 
 struct LaidOut {
@@ -75,3 +101,18 @@ struct LaidOut {
 
 // Gives every row's control its look, place and size, row by row.
 LaidOut LayOut(std::span<const LayoutRow> rows);
+
+// The window itself.
+struct FormSpec {
+    const char* caption;
+    const char* accessibleName;  // what screen readers call it; null: the caption
+    int clientWidth;
+    int clientHeight;
+    FormBorder border;
+    TColour colour;
+    FontSpec defaultFont;
+};
+
+// Gives the form its look and size, then its rows their controls' (LayOut),
+// and the form the rows' tab order.
+LaidOut LayOutForm(Form& form, const FormSpec& window, std::span<const LayoutRow> rows);

@@ -7,6 +7,7 @@
 //
 //   artgen <output directory> <icon.svg>
 
+#include "art/ArtPicture.h"
 #include "art/gen/AboutArtPainter.h"
 #include "art/gen/BackgroundPainter.h"
 #include "art/gen/ButtonPainter.h"
@@ -29,13 +30,10 @@
 
 namespace {
 
-// What window systems ask for: the title bar, the task bar and switchers.
-constexpr int IconSizes[] = {16, 24, 32, 48, 64, 128};
-
 using Paint = std::function<QImage(double scale)>;
 
 struct Sheet {
-    const char* name;
+    ArtPicture picture;
     Paint paint;
 };
 
@@ -46,19 +44,19 @@ std::vector<Sheet> sheets()
         return [=](double s) { return ButtonPainter::Paint(w, 29, caption, emblem, s); };
     };
     return {
-        {"background", BackgroundPainter::Paint},
-        {"quitandsave", button(201, "Quit & Save", E::Rivets)},
-        {"quit", button(201, "Quit without saving", E::Rivets)},
-        {"previous", button(97, "Previous", E::ArrowLeft)},
-        {"next", button(97, "Next", E::ArrowRight)},
-        {"defaultmonster", button(187, "Restore Default", E::OneMonster)},
-        {"alldefault", button(187, "Restore Default", E::ManyMonsters)},
-        {"about-top", [](double s) { return AboutArtPainter::FrameBar(340, 4, s, 101); }},
-        {"about-bottom", [](double s) { return AboutArtPainter::FrameBar(340, 4, s, 102); }},
-        {"about-left", [](double s) { return AboutArtPainter::FrameBar(4, 218, s, 103); }},
-        {"about-right", [](double s) { return AboutArtPainter::FrameBar(4, 218, s, 104); }},
-        {"angel", GuardianPainter::Paint},
-        {"ok", AboutArtPainter::OkPlaque},
+        {ArtPicture::Background, BackgroundPainter::Paint},
+        {ArtPicture::QuitandSave, button(201, "Quit & Save", E::Rivets)},
+        {ArtPicture::Quit, button(201, "Quit without saving", E::Rivets)},
+        {ArtPicture::Previous, button(97, "Previous", E::ArrowLeft)},
+        {ArtPicture::Next, button(97, "Next", E::ArrowRight)},
+        {ArtPicture::DefaultMonster, button(187, "Restore Default", E::OneMonster)},
+        {ArtPicture::AllDefault, button(187, "Restore Default", E::ManyMonsters)},
+        {ArtPicture::AboutTop, [](double s) { return AboutArtPainter::FrameBar(340, 4, s, 101); }},
+        {ArtPicture::AboutBottom, [](double s) { return AboutArtPainter::FrameBar(340, 4, s, 102); }},
+        {ArtPicture::AboutLeft, [](double s) { return AboutArtPainter::FrameBar(4, 218, s, 103); }},
+        {ArtPicture::AboutRight, [](double s) { return AboutArtPainter::FrameBar(4, 218, s, 104); }},
+        {ArtPicture::Angel, GuardianPainter::Paint},
+        {ArtPicture::OK, AboutArtPainter::OkPlaque},
     };
 }
 
@@ -115,8 +113,10 @@ int main(int argc, char** argv)
 
     bool ok = true;
     for (const Sheet& sheet : sheets()) {
-        ok = saveRaw(sheet.paint(1.0), out.filePath(QString(sheet.name) + ".pixels")) && ok;
-        ok = save(sheet.paint(2.0), out.filePath(QString(sheet.name) + "@2x.png")) && ok;
+        const std::string_view name = ArtPictureName(sheet.picture);
+        const QString base = QString::fromUtf8(name.data(), qsizetype(name.size()));
+        ok = saveRaw(sheet.paint(1.0), out.filePath(base + ".pixels")) && ok;
+        ok = save(sheet.paint(2.0), out.filePath(base + "@2x.png")) && ok;
     }
 
     QSvgRenderer svg(QString::fromLocal8Bit(argv[2]));

@@ -1,7 +1,7 @@
 #include "platform/qt/EditWidget.h"
 
+#include "platform/qt/Charset.h"
 #include "platform/qt/TypedKey.h"
-#include "platform/text/Charset.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>

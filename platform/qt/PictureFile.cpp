@@ -2,7 +2,9 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QPixmap>
 #include <QResource>
 #include <QString>
 
@@ -68,4 +70,30 @@ QImage ReadPicture(const QString& path)
     if (isRaw(path))
         return rawPixels(contentsOf(path));
     return QImage(path);
+}
+
+QString ResourceOf(ArtPicture picture)
+{
+    const std::string_view name = ArtPictureName(picture);
+    return QStringLiteral(":/art/") + QString::fromUtf8(name.data(), qsizetype(name.size())) + u'.'
+        + QLatin1String(RawPixelsSuffix);
+}
+
+QString IconResourceOf(int size)
+{
+    return QStringLiteral(":/art/icon-%1.").arg(size) + QLatin1String(RawPixelsSuffix);
+}
+
+QPixmap LoadPicture(const QString& path, double deviceRatio)
+{
+    if (deviceRatio > 1.0) {
+        const QFileInfo info(path);
+        const QString dense = info.path() + u'/' + info.completeBaseName() + QStringLiteral("@2x.png");
+        QPixmap pixmap;
+        if (pixmap.load(dense)) {
+            pixmap.setDevicePixelRatio(2.0);
+            return pixmap;
+        }
+    }
+    return QPixmap::fromImage(ReadPicture(path));
 }

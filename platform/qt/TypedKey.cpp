@@ -1,7 +1,6 @@
 #include "platform/qt/TypedKey.h"
 
-#include "platform/ErrorHandler.h"
-#include "platform/text/Charset.h"
+#include "platform/qt/Charset.h"
 
 #include <QKeyEvent>
 
@@ -73,16 +72,4 @@ bool IsFocusKey(const QKeyEvent& event, bool* backwards)
     if (backwards)
         *backwards = back;
     return true;
-}
-
-unsigned char AskKeyHandler(const KeyPressEvent& handler, unsigned char typed)
-{
-    char key = static_cast<char>(typed);
-    bool failed = true;
-    Guarded([&] {
-        if (handler)
-            handler(key);
-        failed = false;
-    });
-    return failed ? 0 : static_cast<unsigned char>(key);
 }

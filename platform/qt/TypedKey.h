@@ -1,8 +1,6 @@
 #pragma once
 // How a key press becomes the one byte that a field's key notification sees.
 
-#include "platform/core/Types.h"
-
 #include <QString>
 
 #include <functional>
@@ -49,8 +47,3 @@ struct KeyRoute {
 // (the widget's key callback: the byte to type instead, 0 for none) about
 // the key's character.
 KeyRoute RouteKeyPress(QKeyEvent& event, const std::function<unsigned char(unsigned char)>& keyPress);
-
-// Runs a field's key notification on a typed byte under the default error
-// handler and returns the byte to type instead (0: none). A key whose handler
-// failed is not typed.
-unsigned char AskKeyHandler(const KeyPressEvent& handler, unsigned char typed);

@@ -2,6 +2,7 @@
 // clicks close it.
 
 #include "about/AboutMON.h"
+#include "platform/qt/TestAccess.h"
 #include "tests/support/UserInput.h"
 
 #include <QTimer>
@@ -120,11 +121,11 @@ void AboutBoxTest::layout()
     QFETCH(QString, name);
     QFETCH(QRect, place);
     QFETCH(bool, inCredits);
-    QWidget* widget = box_->Widget()->findChild<QWidget*>(name);
+    QWidget* widget = WidgetOf(*box_)->findChild<QWidget*>(name);
     QVERIFY(widget);
     QCOMPARE(widget->geometry(), place);
-    QCOMPARE(widget->parentWidget(), inCredits ? box_->Credits.Widget() : box_->Widget());
-    QCOMPARE(box_->Widget()->size(), QSize(334, 197));
+    QCOMPARE(widget->parentWidget(), inCredits ? WidgetOf(box_->Credits) : WidgetOf(*box_));
+    QCOMPARE(WidgetOf(*box_)->size(), QSize(334, 197));
 }
 
 void AboutBoxTest::creditsRise_data()

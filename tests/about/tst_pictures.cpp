@@ -2,6 +2,7 @@
 // colour legend and the field strips of the window background, and the dark
 // ground under the window's captions.
 
+#include "art/ArtPicture.h"
 #include "art/BackgroundLayout.h"
 #include "colourtext/ColourCodes.h"
 #include "platform/qt/PictureFile.h"
@@ -178,14 +179,14 @@ void PicturesTest::captionGroundIsDark()
 void PicturesTest::iconSizes_data()
 {
     QTest::addColumn<int>("size");
-    for (int size : {16, 24, 32, 48, 64, 128})
+    for (int size : IconSizes)
         QTest::addRow("%d", size) << size;
 }
 
 void PicturesTest::iconSizes()
 {
     QFETCH(int, size);
-    const QImage icon = ReadPicture(QString(":/art/icon-%1.pixels").arg(size));
+    const QImage icon = ReadPicture(IconResourceOf(size));
     QCOMPARE(icon.size(), QSize(size, size));
     QVERIFY(icon.hasAlphaChannel());
     QVERIFY(qAlpha(icon.pixel(0, 0)) < 32);                 // the corner is clear

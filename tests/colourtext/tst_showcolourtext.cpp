@@ -2,6 +2,7 @@
 // rich-text field, read back character by character, and what a call leaves
 // behind in the field.
 
+#include "platform/qt/TestAccess.h"
 #include "tests/colourtext/CodedTextCases.h"
 
 #include "colourtext/ColourCodes.h"
@@ -116,7 +117,7 @@ void TestShowColourText::plainTextAfterColouredLeavesNoTrace()
     // What is typed at the caret is BaseColour as well.
     form_->Show();
     field_->SetFocus();
-    QTest::keyClick(field_->Widget(), Qt::Key_X);
+    QTest::keyClick(WidgetOf(*field_), Qt::Key_X);
     QCOMPARE(field_->Line0(), "x" + plain);
     QCOMPARE(field_->CharColour(0), BaseColour);
 }

@@ -12,6 +12,7 @@
 #include "about/AboutMON.h"
 #include "platform/ErrorHandler.h"
 #include "platform/core/WriterLock.h"
+#include "platform/qt/TestAccess.h"
 #include "roster/MonsterFile.h"
 #include "roster/StockMonsters.h"
 #include "tests/editor/SampleRoster.h"
@@ -282,7 +283,7 @@ void TestMonCommands::holdingEnterOnNextStepsAndWraps()
     QCOMPARE(editor->Current, 130);
     editor->TabNext.SetFocus();
 
-    QWidget* proxy = editor->TabNext.Widget();
+    QWidget* proxy = WidgetOf(editor->TabNext);
     struct Step {
         int current;
         const char* level;
@@ -328,7 +329,7 @@ void TestMonCommands::quitAndSaveGoesOnPastAFieldThatDoesNotConvert()
     editor->Gold.SetFocus();
     BoxAnswerer answers{BoxAnswerer::PressEnter, BoxAnswerer::PressEnter};
     SetClipboardText("abc");
-    auto* line = qobject_cast<QLineEdit*>(editor->Gold.Widget());
+    auto* line = qobject_cast<QLineEdit*>(WidgetOf(editor->Gold));
     line->selectAll();
     line->paste();
     QCOMPARE(answers.Count(), 1);
@@ -370,7 +371,7 @@ void TestMonCommands::quitQuestion()
     BoxAnswerer answers(static_cast<BoxAnswerer::Action>(answer));
 
     if (titleBar)
-        editor->Widget()->close();
+        WidgetOf(editor.Window())->close();
     else
         ClickControl(editor->Quit);
     QCOMPARE(answers.Count(), 1);
@@ -487,7 +488,7 @@ void TestMonCommands::aboutBoxLeavesEditingWhereItWas()
     editor->Gold.SetFocus();
     editor.Press("1");
     bool shown = false;
-    QTimer::singleShot(50, about.Widget(), [&] {
+    QTimer::singleShot(50, WidgetOf(about), [&] {
         shown = about.Visible();
         PressKey(about.OKtab, Qt::Key_Return);
     });
@@ -529,7 +530,7 @@ void TestMonCommands::readOnlyFileKeepsEditsAndTheQuestion()
     for (const bool titleBar : {false, true}) {
         BoxAnswerer answer(BoxAnswerer::ClickNo);
         if (titleBar)
-            editor->Widget()->close();
+            WidgetOf(editor.Window())->close();
         else
             ClickControl(editor->Quit);
         QCOMPARE(answer.Count(), 1);

@@ -4,6 +4,7 @@
 
 #include "editor/Monedit.h"
 #include "platform/qt/Fonts.h"
+#include "platform/qt/TestAccess.h"
 #include "roster/MonsterFile.h"
 
 #include <QTemporaryDir>
@@ -166,7 +167,7 @@ void TestMoneditLayout::control()
         QVERIFY(b.width > 0 && b.height > 0);
     }
 
-    const QWidget* w = found->Widget();
+    const QWidget* w = WidgetOf(*found);
     if (expected.font) {
         const QFont want = ToQFont(*expected.font);
         QCOMPARE(w->font().family(), want.family());
@@ -189,12 +190,12 @@ void TestMoneditLayout::stackingOrder()
     // Controls() lists them bottom first, and so do their widgets.
     const auto& controls = editor_->Controls();
     QCOMPARE(controls.size(), std::size(Expected));
-    QWidget* form = editor_->Widget();
+    QWidget* form = WidgetOf(*editor_);
     int lastIndex = -1;
     for (std::size_t i = 0; i < controls.size(); ++i) {
         QCOMPARE(controls[i]->Name(), std::string(Expected[i].name));
-        QCOMPARE(controls[i]->Widget()->parentWidget(), form);
-        const int index = int(form->children().indexOf(controls[i]->Widget()));
+        QCOMPARE(WidgetOf(*controls[i])->parentWidget(), form);
+        const int index = int(form->children().indexOf(WidgetOf(*controls[i])));
         QVERIFY2(index > lastIndex, Expected[i].name);
         lastIndex = index;
     }
@@ -282,7 +283,7 @@ void TestMoneditLayout::texts()
 
 void TestMoneditLayout::window()
 {
-    QWidget* w = editor_->Widget();
+    QWidget* w = WidgetOf(*editor_);
     QCOMPARE(QString::fromStdString(editor_->Caption()), QStringLiteral("Varnholt Monster Editor 1.02 for Windows '95"));
     QCOMPARE(w->size(), QSize(620, 428));
     QCOMPARE(w->minimumSize(), QSize(620, 428));
@@ -291,7 +292,7 @@ void TestMoneditLayout::window()
     QVERIFY(w->windowFlags() & Qt::WindowMinimizeButtonHint);
     QVERIFY(w->windowFlags() & Qt::WindowCloseButtonHint);
     QCOMPARE(ColourOf(w->palette().color(QPalette::Window)), clBlack);
-    QCOMPARE(editor_->About.Widget()->cursor().shape(), Qt::WhatsThisCursor);
+    QCOMPARE(WidgetOf(editor_->About)->cursor().shape(), Qt::WhatsThisCursor);
 }
 
 QTEST_MAIN(TestMoneditLayout)

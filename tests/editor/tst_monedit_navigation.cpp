@@ -1,6 +1,7 @@
 // Showing records and choosing them: Previous and Next with their wrap, the
 // level shown, and the monster number typed or pasted into RecNo.
 
+#include "platform/qt/TestAccess.h"
 #include "tests/editor/SampleRoster.h"
 #include "tests/editor/ScratchDir.h"
 #include "tests/support/BoxAnswerer.h"
@@ -128,7 +129,7 @@ void TestMoneditNavigation::previousAndNext()
     verifyShown(shown);
     QCOMPARE(editor_->RecNo.Text(), std::to_string(shown));
     QCOMPARE(QString::fromStdString(editor_->Level.Caption()), level);
-    const QWidget* levelLabel = editor_->Level.Widget();
+    const QWidget* levelLabel = WidgetOf(editor_->Level);
     QVERIFY(levelLabel->width() >= levelLabel->fontMetrics().horizontalAdvance(level));  // no digit cut off
     QCOMPARE(editor_->ActiveControl(), next ? &editor_->TabNext : &editor_->TabPrevious);
 }
@@ -226,7 +227,7 @@ void TestMoneditNavigation::pastingIntoRecNo()
     SetClipboardText(pasted);
     const bool fails = !error.isEmpty();
     BoxAnswerer answer{BoxAnswerer::ClickOk, BoxAnswerer::ClickOk};
-    qobject_cast<QLineEdit*>(editor_->RecNo.Widget())->paste();
+    qobject_cast<QLineEdit*>(WidgetOf(editor_->RecNo))->paste();
 
     QCOMPARE(QString::fromStdString(editor_->RecNo.Text()), text);
     verifyShown(shown);

@@ -2,6 +2,7 @@
 // with its warning, the first record shown, the title marquee, the About box
 // on first show, and a load that fails part-way.
 
+#include "platform/qt/TestAccess.h"
 #include "tests/editor/SampleRoster.h"
 #include "tests/editor/ScratchDir.h"
 #include "tests/support/BeepCounter.h"
@@ -228,7 +229,7 @@ void TestMoneditStartup::firstShowOpensTheAboutBoxThenFocusesRecNo()
             return false;
         }
     } counter(paints);
-    editor.Widget()->installEventFilter(&counter);
+    WidgetOf(editor)->installEventFilter(&counter);
     QTimer watcher;
     QObject::connect(&watcher, &QTimer::timeout, [&] {
         if (!aboutBox.Visible() || answered)

@@ -4,6 +4,7 @@
 // Current when a field is left, and the Enter key's walk through the fields.
 
 #include "colourtext/ColourCodes.h"
+#include "platform/qt/TestAccess.h"
 #include "tests/editor/ScratchEditor.h"
 #include "tests/support/BoxAnswerer.h"
 #include "tests/support/UserInput.h"
@@ -189,7 +190,7 @@ void TestMonFields::pastedNumber()
     editor->Gold.SetFocus();
 
     SetClipboardText(pasted);
-    auto* line = qobject_cast<QLineEdit*>(editor->Gold.Widget());
+    auto* line = qobject_cast<QLineEdit*>(WidgetOf(editor->Gold));
     QVERIFY(line);
     line->selectAll();
     line->paste();  // as the field's context menu would

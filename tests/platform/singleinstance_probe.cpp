@@ -11,6 +11,7 @@
 #include "platform/Application.h"
 #include "platform/Form.h"
 #include "platform/SingleInstance.h"
+#include "platform/qt/TestAccess.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -49,7 +50,7 @@ int main(int argc, char** argv)
     bool minimised = false;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        QWidget* window = form.Widget();
+        QWidget* window = WidgetOf(form);
         if (!window->isVisible())
             return;
         if (!minimised) {

@@ -17,6 +17,7 @@
 #include "platform/LineShape.h"
 #include "platform/Picture.h"
 #include "platform/RichEdit.h"
+#include "platform/qt/TestAccess.h"
 #include "tests/support/BoxAnswerer.h"
 #include "tests/support/UserInput.h"
 
@@ -105,7 +106,7 @@ void TestAccessibility::controlsAreReported()
     QFETCH(bool, press);
 
     Fixture f;
-    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(f.control(control).Widget());
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(WidgetOf(f.control(control)));
     QVERIFY(iface);
     QCOMPARE(int(iface->role()), role);
     QCOMPARE(iface->text(QAccessible::Name), name);
@@ -120,7 +121,7 @@ void TestAccessibility::pressRunsTheCommandFromTheEventLoop()
 {
     Fixture f;
     for (Control* control : std::initializer_list<Control*>{&f.command, &f.proxy})
-        QAccessible::queryAccessibleInterface(control->Widget())
+        QAccessible::queryAccessibleInterface(WidgetOf(*control))
             ->actionInterface()
             ->doAction(QAccessibleActionInterface::pressAction());
     // The reader's call returns first; the commands run next.
@@ -146,7 +147,7 @@ void TestAccessibility::pressDoesNotReachUnderAModalBox()
         box.SetModalResult(1);
     };
     const auto press = [](Control& control) {
-        QAccessible::queryAccessibleInterface(control.Widget())
+        QAccessible::queryAccessibleInterface(WidgetOf(control))
             ->actionInterface()
             ->doAction(QAccessibleActionInterface::pressAction());
     };
@@ -157,7 +158,7 @@ void TestAccessibility::pressDoesNotReachUnderAModalBox()
     QTimer::singleShot(50, [&] {
         press(f.command);
         press(f.proxy);
-        QAccessibleInterface* text = QAccessible::queryAccessibleInterface(field.Widget());
+        QAccessibleInterface* text = QAccessible::queryAccessibleInterface(WidgetOf(field));
         text->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
         text->editableTextInterface()->replaceText(0, 1, "2");
         QTimer::singleShot(50, [&] { press(ok); });
@@ -180,7 +181,7 @@ void TestAccessibility::formIsAFrameOrAModalDialog()
     Form box("Box");
     box.SetCaption("About");
 
-    QAccessibleInterface* frame = QAccessible::queryAccessibleInterface(window.Widget());
+    QAccessibleInterface* frame = QAccessible::queryAccessibleInterface(WidgetOf(window));
     QCOMPARE(frame->role(), QAccessible::Window);  // AT-SPI's "frame"
     QCOMPARE(frame->text(QAccessible::Name), QString("Varnholt Monster Editor"));
     QVERIFY(!frame->state().modal);
@@ -189,7 +190,7 @@ void TestAccessibility::formIsAFrameOrAModalDialog()
     bool modalWhileShown = false;
     QString nameWhileShown;
     QTimer::singleShot(50, [&] {
-        QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(box.Widget());
+        QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(WidgetOf(box));
         roleWhileShown = dialog->role();
         modalWhileShown = dialog->state().modal;
         nameWhileShown = dialog->text(QAccessible::Name);
@@ -235,14 +236,14 @@ void TestAccessibility::proxyStandsInItsPicturesPlace()
     ReportAsPushButton(proxy, picture);
     form.Show();
 
-    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form.Widget());
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(WidgetOf(form));
     const QList<QObject*> children = childObjects(window);
-    QVERIFY(children.contains(proxy.Widget()));
-    QVERIFY(!children.contains(picture.Widget()));
-    QVERIFY(!children.contains(line.Widget()));
-    QAccessibleInterface* button = QAccessible::queryAccessibleInterface(proxy.Widget());
+    QVERIFY(children.contains(WidgetOf(proxy)));
+    QVERIFY(!children.contains(WidgetOf(picture)));
+    QVERIFY(!children.contains(WidgetOf(line)));
+    QAccessibleInterface* button = QAccessible::queryAccessibleInterface(WidgetOf(proxy));
     QCOMPARE(button->role(), QAccessible::Button);
-    QCOMPARE(button->rect(), onScreen(picture.Widget()));
+    QCOMPARE(button->rect(), onScreen(WidgetOf(picture)));
     QVERIFY(!button->state().invisible && !button->state().offscreen);
     QVERIFY(button->state().focusable);
     QCOMPARE(window->childAt(button->rect().center().x(), button->rect().center().y()), button);
@@ -260,7 +261,7 @@ void TestAccessibility::fieldsAreOneLineTextsAndNumbersValues()
     rich.SetLine0("Old Troll");
 
     for (Control* control : std::initializer_list<Control*>{&number, &text, &rich}) {
-        QAccessibleInterface* field = QAccessible::queryAccessibleInterface(control->Widget());
+        QAccessibleInterface* field = QAccessible::queryAccessibleInterface(WidgetOf(*control));
         QCOMPARE(field->role(), QAccessible::EditableText);
         QVERIFY(!field->state().multiLine);
         QVERIFY(field->state().editable);
@@ -268,7 +269,7 @@ void TestAccessibility::fieldsAreOneLineTextsAndNumbersValues()
         QVERIFY(field->editableTextInterface());
         QCOMPARE(bool(field->valueInterface()), control == &number);
     }
-    QAccessibleInterface* field = QAccessible::queryAccessibleInterface(number.Widget());
+    QAccessibleInterface* field = QAccessible::queryAccessibleInterface(WidgetOf(number));
     QCOMPARE(field->textInterface()->text(0, 10), QString("2147483646"));
     QCOMPARE(field->text(QAccessible::Value), QString("2147483646"));
     QCOMPARE(field->valueInterface()->currentValue().toLongLong(), 2147483646LL);
@@ -278,7 +279,7 @@ void TestAccessibility::fieldsAreOneLineTextsAndNumbersValues()
     // run gets every digit.
     field->textInterface()->attributes(3, &start, &end);
     QCOMPARE(std::pair(start, end), std::pair(0, 10));
-    QCOMPARE(QAccessible::queryAccessibleInterface(rich.Widget())->textInterface()->text(0, 9), QString("Old Troll"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(WidgetOf(rich))->textInterface()->text(0, 9), QString("Old Troll"));
 }
 
 void TestAccessibility::editIsInputFromTheEventLoop_data()
@@ -350,7 +351,7 @@ void TestAccessibility::editIsInputFromTheEventLoop()
     log.clear();
 
     BoxAnswerer answer(BoxAnswerer::PressEnter);
-    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(field->Widget());
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(WidgetOf(*field));
     iface->editableTextInterface()->replaceText(0, iface->textInterface()->characterCount(), set);
     // The call has returned with nothing done yet, and no box open.
     QCOMPARE(textOf(), before);
@@ -389,7 +390,7 @@ void TestAccessibility::focusIsInputFromTheEventLoop()
     a.SetFocus();
 
     BoxAnswerer answer(BoxAnswerer::PressEnter);
-    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(b.Widget());
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(WidgetOf(b));
     QVERIFY(iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::setFocusAction()));
     iface->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
     QVERIFY(log.empty());

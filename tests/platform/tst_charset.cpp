@@ -2,7 +2,7 @@
 // core's table and its Qt side alike; UTF-8 is read strictly.
 
 #include "platform/core/Charset.h"
-#include "platform/text/Charset.h"
+#include "platform/qt/Charset.h"
 
 #include <QtTest>
 

@@ -7,6 +7,7 @@
 #include "platform/LineShape.h"
 #include "platform/Panel.h"
 #include "platform/Picture.h"
+#include "platform/qt/TestAccess.h"
 #include "tests/support/UserInput.h"
 
 #include <QImage>
@@ -25,8 +26,8 @@ QColor qcolour(TColour c)
 
 QImage render(Form& form)
 {
-    QImage image(form.Widget()->size(), QImage::Format_RGB32);
-    form.Widget()->render(&image);
+    QImage image(WidgetOf(form)->size(), QImage::Format_RGB32);
+    WidgetOf(form)->render(&image);
     return image;
 }
 
@@ -65,7 +66,7 @@ void TestControls::labelShowsAmpersands()
     Form form("F");
     Label label(form, "L");
     label.SetCaption(caption.toStdString());
-    QCOMPARE(qobject_cast<QLabel*>(label.Widget())->text(), shown);
+    QCOMPARE(qobject_cast<QLabel*>(WidgetOf(label))->text(), shown);
     QCOMPARE(label.Caption(), caption.toStdString());
 }
 
@@ -85,7 +86,7 @@ void TestControls::labelSizes()
     label.SetBounds(8, 8, 238, 40);
     label.SetFont({"MS Sans Serif", 11});
     label.SetCaption("Varnholt Monster Editor");
-    const QFontMetrics metrics(label.Widget()->font());
+    const QFontMetrics metrics(WidgetOf(label)->font());
     const Bounds b = label.GetBounds();
     QCOMPARE(b.left, 8);
     QCOMPARE(b.top, 8);
@@ -127,7 +128,7 @@ void TestControls::clicks()
     pic.OnClick = [&] { ++count; };
     label.OnClick = [&] { ++count; };
     ShowAndExpose(form);
-    QWidget* w = (picture ? static_cast<Control&>(pic) : label).Widget();
+    QWidget* w = WidgetOf(picture ? static_cast<Control&>(pic) : label);
     QTest::mousePress(w, Qt::LeftButton, {}, QPoint(5, 5));
     QTest::mouseRelease(w, Qt::LeftButton, {}, releaseInside ? QPoint(40, 20) : QPoint(70, 20));
     QCOMPARE(count, clicks);

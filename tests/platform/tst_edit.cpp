@@ -3,7 +3,8 @@
 
 #include "platform/Edit.h"
 #include "platform/Form.h"
-#include "platform/text/Charset.h"
+#include "platform/qt/Charset.h"
+#include "platform/qt/TestAccess.h"
 #include "tests/support/BoxAnswerer.h"
 #include "tests/support/UserInput.h"
 
@@ -144,7 +145,7 @@ void TestEdit::keyBytes()
     QFETCH(int, byte);
     std::vector<int> seen;
     edit_->OnKeyPress = [&](char& k) { seen.push_back(static_cast<unsigned char>(k)); };
-    QTest::sendKeyEvent(QTest::Click, edit_->Widget(), Qt::Key(key), text, Qt::KeyboardModifiers(modifiers));
+    QTest::sendKeyEvent(QTest::Click, WidgetOf(*edit_), Qt::Key(key), text, Qt::KeyboardModifiers(modifiers));
     QCOMPARE(seen, byte < 0 ? std::vector<int>{} : std::vector<int>{byte});
     if (byte < 0 && key == Qt::Key_unknown)
         QCOMPARE(edit_->Text(), std::string());  // dropped before the field
@@ -218,7 +219,7 @@ void TestEdit::composedCharactersPassTheKeyStep()
     };
     QInputMethodEvent event;
     event.setCommitString(QStringLiteral("a") + QChar(0xE9) + QChar(0x3A9));
-    QCoreApplication::sendEvent(edit_->Widget(), &event);
+    QCoreApplication::sendEvent(WidgetOf(*edit_), &event);
     QCOMPARE(seen, (std::vector<int>{'a', 0xE9}));
     QCOMPARE(edit_->Text(), std::string("\xE9"));
 }
@@ -260,7 +261,7 @@ void TestEdit::maxLengthHoldsForTypingAndPasting()
     if (!pasted.isEmpty()) {
         edit_->SetText(start.toStdString());
         edit_->SetSelStart(caret);
-        qobject_cast<QLineEdit*>(edit_->Widget())->paste();
+        qobject_cast<QLineEdit*>(WidgetOf(*edit_))->paste();
         QCOMPARE(edit_->Text(), text.toStdString());
     }
 }
@@ -284,7 +285,7 @@ void TestEdit::everyByteSurvivesTheField()
     all.insert(all.begin() + 100, '\0');
     edit_->SetText(all);
     QCOMPARE(edit_->Text(), all);
-    QCOMPARE(int(qobject_cast<QLineEdit*>(edit_->Widget())->text().size()), 256);
+    QCOMPARE(int(qobject_cast<QLineEdit*>(WidgetOf(*edit_))->text().size()), 256);
 }
 
 void TestEdit::selection_data()
@@ -306,7 +307,7 @@ void TestEdit::selection()
     QFETCH(int, selStart);
     QFETCH(int, selLength);
     edit_->SetText("abcdef");
-    qobject_cast<QLineEdit*>(edit_->Widget())->selectAll();
+    qobject_cast<QLineEdit*>(WidgetOf(*edit_))->selectAll();
     edit_->SetSelStart(start);
     QCOMPARE(edit_->SelLength(), 0);
     if (length >= 0)

@@ -7,6 +7,7 @@
 #include "platform/Form.h"
 #include "platform/Label.h"
 #include "platform/Picture.h"
+#include "platform/qt/TestAccess.h"
 #include "tests/support/BoxAnswerer.h"
 #include "tests/support/UserInput.h"
 
@@ -58,7 +59,7 @@ void prepare(Fixture& f, Window window, std::unique_ptr<QWidget>& other)
     if (window == Window::NeverShown)
         return;
     ShowAndExpose(f.form);
-    QTRY_COMPARE(QApplication::activeWindow(), f.form.Widget());
+    QTRY_COMPARE(QApplication::activeWindow(), WidgetOf(f.form));
     if (window == Window::Inactive) {
         other = std::make_unique<QWidget>();
         other->show();
@@ -128,7 +129,7 @@ void TestForm::moveFromHandlerRunsExitThenEnter()
     QVERIFY(f.edit("C").Focused());
     QVERIFY(!f.edit("A").Focused());
     if (window != Window::NeverShown)
-        QCOMPARE(f.form.Widget()->focusWidget(), f.edit("C").Widget());
+        QCOMPARE(WidgetOf(f.form)->focusWidget(), WidgetOf(f.edit("C")));
 
     // A move to the control that has the focus runs nothing.
     f.log.clear();
@@ -185,7 +186,7 @@ void TestForm::boxInsideExitDoesNotStopTheMove()
     else if (route == 2)
         ClickControl(f.edit("B"));
     else
-        f.edit("B").Widget()->setFocus(Qt::OtherFocusReason);
+        WidgetOf(f.edit("B"))->setFocus(Qt::OtherFocusReason);
     f.log.push_back("moved");
     const std::vector<std::string> expected = raise
         ? std::vector<std::string>{"A exit", "B enter", "moved"}
@@ -195,11 +196,11 @@ void TestForm::boxInsideExitDoesNotStopTheMove()
     QCOMPARE(answer.Count(), 1);
     QCOMPARE(answer.Seen().text, std::string(raise ? "'x' is not a valid integer value" : "Sure?"));
     if (window != Window::NeverShown)
-        QCOMPARE(f.form.Widget()->focusWidget(), f.edit("B").Widget());
+        QCOMPARE(WidgetOf(f.form)->focusWidget(), WidgetOf(f.edit("B")));
     // Keys typed now reach the field that the focus went to.
     if (window == Window::Active) {
-        QTRY_COMPARE(QApplication::activeWindow(), f.form.Widget());
-        QCOMPARE(QApplication::focusWidget(), f.edit("B").Widget());
+        QTRY_COMPARE(QApplication::activeWindow(), WidgetOf(f.form));
+        QCOMPARE(QApplication::focusWidget(), WidgetOf(f.edit("B")));
     }
 }
 
@@ -278,7 +279,7 @@ void TestForm::focusFromAnywhereMovesThroughTheForm()
     f.edit("A").SetFocus();
     f.edit("C").SetText("12345");
     f.log.clear();
-    f.edit("C").Widget()->setFocus(Qt::FocusReason(reason));
+    WidgetOf(f.edit("C"))->setFocus(Qt::FocusReason(reason));
     QCOMPARE(f.log, (std::vector<std::string>{"A exit", "C enter"}));
     QCOMPARE(f.active(), std::string("C"));
     QCOMPARE(f.edit("C").SelLength(), 5);  // entered as by the keyboard
@@ -286,7 +287,7 @@ void TestForm::focusFromAnywhereMovesThroughTheForm()
     PressKey(f.edit("C"), Qt::Key_Tab);
     QCOMPARE(f.active(), std::string("D"));
     f.log.clear();
-    f.edit("D").Widget()->setFocus(Qt::FocusReason(reason));
+    WidgetOf(f.edit("D"))->setFocus(Qt::FocusReason(reason));
     QVERIFY(f.log.empty());
 }
 
@@ -369,7 +370,7 @@ void TestForm::closeAsksOnCloseQuery()
         canClose = allow;
     };
     if (titleBar)
-        f.form.Widget()->close();
+        WidgetOf(f.form)->close();
     else
         f.form.Close();
     QCOMPARE(asked, 1);
@@ -389,7 +390,7 @@ void TestForm::formWhoseControlsGoNeverClosesUnasked()
     };
     f.owned.pop_back();
     f.form.Close();
-    f.form.Widget()->close();
+    WidgetOf(f.form)->close();
     QCOMPARE(asked, 0);
     QVERIFY(f.form.Visible());
 }
@@ -413,7 +414,7 @@ void TestForm::centredAtFirstShowAndBroughtBack()
 {
     Fixture f;
     ShowAndExpose(f.form);
-    QWidget* w = f.form.Widget();
+    QWidget* w = WidgetOf(f.form);
     // Exactly: the window's frame (800 x 800 screen, 304 x 204 with the
     // offscreen platform's frame) at the screen's middle, not a pixel up
     // and left of it.
@@ -445,7 +446,7 @@ void TestForm::keepsItsSizeWhenAskedToFillTheScreen()
     QFETCH(int, state);
     Fixture f;
     ShowAndExpose(f.form);
-    QWidget* w = f.form.Widget();
+    QWidget* w = WidgetOf(f.form);
     const QRect before = w->geometry();
     w->setWindowState(Qt::WindowStates(state));
     QCOMPARE(w->windowState(), Qt::WindowNoState);

@@ -3,6 +3,8 @@
 
 #include "platform/Form.h"
 #include "platform/Picture.h"
+#include "platform/qt/PictureFile.h"
+#include "platform/qt/TestAccess.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -16,6 +18,7 @@ class TestPicture : public QObject {
 private slots:
     void takesTheVariantForTheScreen_data();
     void takesTheVariantForTheScreen();
+    void showsTheArtsPicture();
 };
 
 void TestPicture::takesTheVariantForTheScreen_data()
@@ -38,15 +41,22 @@ void TestPicture::takesTheVariantForTheScreen()
         dense.fill(Qt::blue);
         QVERIFY(dense.save(dir.filePath("button@2x.png")));
     }
-    Form form("F");
-    Picture picture(form, "P");
-    picture.SetImage(dir.filePath("button.png").toStdString());
-    const QPixmap shown = qobject_cast<QLabel*>(picture.Widget())->pixmap();
+    const QPixmap shown = LoadPicture(dir.filePath("button.png"), qApp->devicePixelRatio());
     if (qgetenv("QT_SCALE_FACTOR") == "2")
         QCOMPARE(qApp->devicePixelRatio(), 2.0);
     const bool dense = withVariant && qApp->devicePixelRatio() > 1.0;
     QCOMPARE(shown.toImage().pixelColor(0, 0), dense ? QColor(Qt::blue) : QColor(Qt::red));
     QCOMPARE(shown.deviceIndependentSize().toSize(), QSize(4, 3));
+}
+
+void TestPicture::showsTheArtsPicture()
+{
+    Form form("F");
+    Picture picture(form, "P");
+    picture.SetImage(ArtPicture::OK);
+    const QPixmap shown = qobject_cast<QLabel*>(WidgetOf(picture))->pixmap();
+    QCOMPARE(shown.deviceIndependentSize().toSize(), QSize(66, 22));
+    QCOMPARE(shown.devicePixelRatio(), qApp->devicePixelRatio() > 1.0 ? 2.0 : 1.0);
 }
 
 QTEST_MAIN(TestPicture)

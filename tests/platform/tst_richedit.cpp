@@ -2,6 +2,7 @@
 // typing and every paste route, Enter that never breaks the line, the key
 // handler, the change notification and undo.
 
+#include "platform/qt/TestAccess.h"
 #include "tests/support/BoxAnswerer.h"
 
 #include "platform/core/Errors.h"
@@ -70,7 +71,7 @@ private slots:
 
 private:
     RichEdit& field() { return *field_; }
-    QTextEdit* widget() { return static_cast<QTextEdit*>(field_->Widget()); }
+    QTextEdit* widget() { return static_cast<QTextEdit*>(WidgetOf(*field_)); }
     void type(const QString& text) { QTest::keyClicks(widget(), text); }
     // Puts text on line 0 in one colour and the caret at position caret.
     void showText(const std::string& text, TColour colour = Green, int caret = 0);

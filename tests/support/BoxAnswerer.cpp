@@ -1,6 +1,6 @@
 #include "tests/support/BoxAnswerer.h"
 
-#include "platform/text/Charset.h"
+#include "platform/qt/Charset.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,8 +1,9 @@
+#include "platform/qt/TestAccess.h"
 #include "tests/support/UserInput.h"
 
 #include "platform/Control.h"
 #include "platform/Form.h"
-#include "platform/text/Charset.h"
+#include "platform/qt/Charset.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -35,15 +36,15 @@ Qt::Key keyOfChar(QChar ch)
 
 void PressKey(Control& control, Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
-    QTest::keyClick(control.Widget(), key, modifiers);
+    QTest::keyClick(WidgetOf(control), key, modifiers);
 }
 
 void TypeText(Control& control, const QString& text)
 {
     for (QChar ch : text) {
         const Qt::KeyboardModifiers mods = ch.isUpper() ? Qt::ShiftModifier : Qt::NoModifier;
-        QTest::sendKeyEvent(QTest::Press, control.Widget(), keyOfChar(ch), QString(ch), mods);
-        QTest::sendKeyEvent(QTest::Release, control.Widget(), keyOfChar(ch), QString(ch), mods);
+        QTest::sendKeyEvent(QTest::Press, WidgetOf(control), keyOfChar(ch), QString(ch), mods);
+        QTest::sendKeyEvent(QTest::Release, WidgetOf(control), keyOfChar(ch), QString(ch), mods);
     }
 }
 
@@ -54,7 +55,7 @@ void TypeByte(Control& control, unsigned char byte)
 
 void ClickControl(Control& control)
 {
-    QTest::mouseClick(control.Widget(), Qt::LeftButton, Qt::NoModifier, control.Widget()->rect().center());
+    QTest::mouseClick(WidgetOf(control), Qt::LeftButton, Qt::NoModifier, WidgetOf(control)->rect().center());
 }
 
 void SetClipboardText(const QString& text)
@@ -65,7 +66,7 @@ void SetClipboardText(const QString& text)
 void ShowAndExpose(Form& form)
 {
     form.Show();
-    (void)QTest::qWaitForWindowExposed(form.Widget());
+    (void)QTest::qWaitForWindowExposed(WidgetOf(form));
     // A window takes input once its first frame is on the screen.
     (void)QTest::qWaitFor([&] { return form.FirstFrameOnScreen(); });
 }

@@ -1,11 +1,13 @@
 #pragma once
-// The top-level window behind a Form. It hands every focus move, the Tab
+// The top-level window behind a Form (the form's peer). It hands every focus move, the Tab
 // keys, clicks on controls and the title bar's close button to its form,
 // through FormEvents, so that it knows nothing of forms and controls.
 
 #include <QWidget>
 
 #include <memory>
+
+class QEventLoop;
 
 // What the window tells the form behind it.
 class FormEvents {
@@ -29,10 +31,10 @@ public:
     virtual void FramePainted() = 0;
 };
 
-class FormWidget : public QWidget {
+class FormPeer : public QWidget {
 public:
-    explicit FormWidget(std::unique_ptr<FormEvents> events);
-    ~FormWidget() override;
+    explicit FormPeer(std::unique_ptr<FormEvents> events);
+    ~FormPeer() override;
 
     // Watches a control's widget (and the widgets inside it) for the Tab
     // keys, mouse presses and focus gained from the toolkit.
@@ -40,6 +42,9 @@ public:
     // Moves the form's focus to the control of this widget, as a click on
     // it would, without placing the caret.
     void FocusOn(const QObject* controlWidget);
+
+    // The nested event loop of the form shown modally, while it runs.
+    QEventLoop* ModalLoop = nullptr;
 
 protected:
     bool event(QEvent* event) override;

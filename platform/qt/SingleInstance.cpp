@@ -9,10 +9,10 @@
 
 #include "platform/SingleInstance.h"
 
+#include "platform/Form.h"
 #include "platform/core/Errors.h"
 #include "platform/core/FileDescriptor.h"
 #include "platform/core/OneCopyLock.h"
-#include "platform/Form.h"
 #include "platform/qt/StartupNotification.h"
 
 #include <QByteArray>

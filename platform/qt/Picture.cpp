@@ -4,10 +4,9 @@
 #include "platform/ErrorHandler.h"
 #include "platform/Form.h"
 #include "platform/qt/Click.h"
+#include "platform/qt/ControlPeer.h"
 #include "platform/qt/PictureFile.h"
 
-#include <QFileInfo>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPixmap>
 
@@ -41,44 +40,28 @@ private:
 
 PictureWidget* pictureOf(const Control& control)
 {
-    return static_cast<PictureWidget*>(control.Widget());
-}
-
-// On a high-density screen the @2x variant beside the picture, a PNG; it is
-// looked for only there, so that a 1x screen decodes nothing.
-QPixmap loadPixmap(const QString& path, qreal deviceRatio)
-{
-    if (deviceRatio > 1.0) {
-        const QFileInfo info(path);
-        const QString dense = info.path() + u'/' + info.completeBaseName() + QStringLiteral("@2x.png");
-        QPixmap pixmap;
-        if (pixmap.load(dense)) {
-            pixmap.setDevicePixelRatio(2.0);
-            return pixmap;
-        }
-    }
-    return QPixmap::fromImage(ReadPicture(path));
+    return WidgetOf<PictureWidget>(control);
 }
 
 } // namespace
 
 Picture::Picture(Form& owner, std::string name, Control* parent)
-    : Control(owner, std::move(name), new PictureWidget, false, parent)
+    : Control(owner, std::move(name), std::make_unique<ControlPeer>(new PictureWidget), false, parent)
 {
     PictureWidget* picture = pictureOf(*this);
     picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    picture->Clicked = FromWidget([this] { Guarded(OnClick); });
+    picture->Clicked = FromPeer([this] { Guarded(OnClick); });
     ReportAsPushButton(*this, picture->Clicked);
 }
 
 Picture::~Picture() = default;
 
-void Picture::SetImage(const std::string& resourcePath)
+void Picture::SetImage(ArtPicture art)
 {
     PictureWidget* picture = pictureOf(*this);
-    const QString path = QString::fromStdString(resourcePath);
-    const QPixmap pixmap = loadPixmap(path, picture->devicePixelRatioF());
+    const QString path = ResourceOf(art);
+    const QPixmap pixmap = LoadPicture(path, picture->devicePixelRatioF());
     if (pixmap.isNull())
-        qWarning("Picture %s: cannot load %s", Name().c_str(), resourcePath.c_str());
+        qWarning("Picture %s: cannot load %s", Name().c_str(), qPrintable(path));
     picture->setPixmap(pixmap);
 }

@@ -2,8 +2,9 @@
 
 #include "platform/Control.h"
 #include "platform/Edit.h"
+#include "platform/qt/ControlPeer.h"
 #include "platform/qt/EditWidget.h"
-#include "platform/qt/FormWidget.h"
+#include "platform/qt/FormPeer.h"
 #include "platform/qt/RichEditWidget.h"
 #include "platform/qt/TypedKey.h"
 
@@ -66,7 +67,7 @@ void runAsInput(QWidget* widget, std::function<void()> request)
 // steps of any move, and brings its window forward.
 void focusThroughForm(QWidget* widget)
 {
-    if (auto* form = dynamic_cast<FormWidget*>(widget->window())) {
+    if (auto* form = dynamic_cast<FormPeer*>(widget->window())) {
         if (!form->isActiveWindow())
             form->activateWindow();
         form->FocusOn(widget);
@@ -425,7 +426,7 @@ QAccessibleInterface* layerFactory(const QString&, QObject* object)
     if (!object || !object->isWidgetType())
         return nullptr;
     auto* widget = static_cast<QWidget*>(object);
-    if (dynamic_cast<FormWidget*>(widget) || (widget->isWindow() && qobject_cast<QDialog*>(widget)))
+    if (dynamic_cast<FormPeer*>(widget) || (widget->isWindow() && qobject_cast<QDialog*>(widget)))
         return new WindowAccessible(widget);
     if (const Report* report = reportOf(widget); report && report->kind == Report::PushButton)
         return new PushButtonAccessible(widget);
@@ -461,27 +462,27 @@ void InstallAccessibility()
 
 void ReportAsPushButton(Control& control, std::function<void()> press)
 {
-    report(control.Widget(), {Report::PushButton, std::move(press), nullptr});
+    report(control.Peer().Widget(), {Report::PushButton, std::move(press), nullptr});
 }
 
 void ReportAsPushButton(Edit& proxy)
 {
-    report(proxy.Widget(), {Report::PushButton, [&proxy] { AskKeyHandler(proxy.OnKeyPress, KeyEnter); }, nullptr});
+    report(proxy.Peer().Widget(), {Report::PushButton, [&proxy] { proxy.KeyPressed(KeyEnter); }, nullptr});
 }
 
 void ReportAsPushButton(Edit& proxy, const Control& picture)
 {
     ReportAsPushButton(proxy);
-    reports()[proxy.Widget()].place = picture.Widget();
-    report(picture.Widget(), {Report::LeftOut, {}, nullptr});
+    reports()[proxy.Peer().Widget()].place = picture.Peer().Widget();
+    report(picture.Peer().Widget(), {Report::LeftOut, {}, nullptr});
 }
 
 void ReportAsNumber(Edit& edit)
 {
-    report(edit.Widget(), {Report::Number, {}, nullptr});
+    report(edit.Peer().Widget(), {Report::Number, {}, nullptr});
 }
 
 void LeaveOutOfTree(Control& control)
 {
-    report(control.Widget(), {Report::LeftOut, {}, nullptr});
+    report(control.Peer().Widget(), {Report::LeftOut, {}, nullptr});
 }

@@ -1,4 +1,4 @@
-#include "platform/qt/FormWidget.h"
+#include "platform/qt/FormPeer.h"
 
 #include "platform/qt/TypedKey.h"
 #include "platform/qt/WindowOrder.h"
@@ -32,29 +32,29 @@ bool isInput(QEvent::Type type)
 
 } // namespace
 
-FormWidget::FormWidget(std::unique_ptr<FormEvents> events) : QWidget(nullptr, Qt::Window), form_(std::move(events))
+FormPeer::FormPeer(std::unique_ptr<FormEvents> events) : QWidget(nullptr, Qt::Window), form_(std::move(events))
 {
     setFocusPolicy(Qt::NoFocus);
 }
 
-FormWidget::~FormWidget()
+FormPeer::~FormPeer()
 {
     ForgetShown(this);
 }
 
-void FormWidget::Watch(QWidget* controlWidget)
+void FormPeer::Watch(QWidget* controlWidget)
 {
     controlWidget->installEventFilter(this);
     for (QWidget* inner : controlWidget->findChildren<QWidget*>())
         inner->installEventFilter(this);
 }
 
-void FormWidget::FocusOn(const QObject* controlWidget)
+void FormPeer::FocusOn(const QObject* controlWidget)
 {
     form_->FocusOn(controlWidget, false);
 }
 
-bool FormWidget::event(QEvent* event)
+bool FormPeer::event(QEvent* event)
 {
     if (form_->HoldsInput() && isInput(event->type()))
         return true;
@@ -66,7 +66,7 @@ bool FormWidget::event(QEvent* event)
     return QWidget::event(event);
 }
 
-bool FormWidget::eventFilter(QObject* watched, QEvent* event)
+bool FormPeer::eventFilter(QObject* watched, QEvent* event)
 {
     if (form_->HoldsInput() && isInput(event->type()))
         return true;
@@ -99,33 +99,33 @@ bool FormWidget::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void FormWidget::closeEvent(QCloseEvent* event)
+void FormPeer::closeEvent(QCloseEvent* event)
 {
     // The form decides; it hides the window itself when it may close.
     event->ignore();
     form_->CloseRequested();
 }
 
-void FormWidget::showEvent(QShowEvent* event)
+void FormPeer::showEvent(QShowEvent* event)
 {
     NoteShown(this);
     QWidget::showEvent(event);
 }
 
-void FormWidget::hideEvent(QHideEvent* event)
+void FormPeer::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     if (!event->spontaneous())
         form_->Hidden();
 }
 
-void FormWidget::paintEvent(QPaintEvent* event)
+void FormPeer::paintEvent(QPaintEvent* event)
 {
     QWidget::paintEvent(event);
     form_->FramePainted();
 }
 
-void FormWidget::changeEvent(QEvent* event)
+void FormPeer::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     // The window has one size. On X11 it offers no maximise; a Wayland
@@ -138,7 +138,7 @@ void FormWidget::changeEvent(QEvent* event)
         setWindowState(windowState() & ~resized);
 }
 
-bool FormWidget::focusNextPrevChild(bool)
+bool FormPeer::focusNextPrevChild(bool)
 {
     // Qt asks this when the window is activated without a focus child; the
     // Tab keys never get here, the filter above takes them.

@@ -3,9 +3,10 @@
 #include "platform/Accessibility.h"
 #include "platform/ErrorHandler.h"
 #include "platform/Form.h"
+#include "platform/qt/Charset.h"
 #include "platform/qt/Click.h"
+#include "platform/qt/ControlPeer.h"
 #include "platform/qt/Fonts.h"
-#include "platform/text/Charset.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -74,20 +75,20 @@ private:
 
 LabelWidget* labelOf(const Control& control)
 {
-    return static_cast<LabelWidget*>(control.Widget());
+    return WidgetOf<LabelWidget>(control);
 }
 
 } // namespace
 
 Label::Label(Form& owner, std::string name, Control* parent)
-    : Control(owner, std::move(name), new LabelWidget, false, parent)
+    : Control(owner, std::move(name), std::make_unique<ControlPeer>(new LabelWidget), false, parent)
 {
     LabelWidget* label = labelOf(*this);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setAutoFillBackground(true);
-    label->Clicked = FromWidget([this] { Guarded(OnClick); });
-    label->FontChanged = FromWidget([this] { FontChanged(); });
+    label->Clicked = FromPeer([this] { Guarded(OnClick); });
+    label->FontChanged = FromPeer([this] { FontChanged(); });
 }
 
 Label::~Label() = default;

@@ -1,6 +1,6 @@
 #pragma once
 // The Windows-1252 code page of the program's texts (platform/core/Charset.h)
-// for the window layer's QString and QChar. A character outside the code page
+// as the Qt side's QString and QChar. A character outside the code page
 // maps to no byte and is dropped.
 
 #include <QChar>

@@ -1,20 +1,21 @@
 #include "platform/Edit.h"
 
 #include "platform/Form.h"
+#include "platform/qt/Charset.h"
+#include "platform/qt/ControlPeer.h"
 #include "platform/qt/EditWidget.h"
-#include "platform/text/Charset.h"
 
 namespace {
 
 EditWidget* lineOf(const Control& control)
 {
-    return static_cast<EditWidget*>(control.Widget());
+    return WidgetOf<EditWidget>(control);
 }
 
 } // namespace
 
 Edit::Edit(Form& owner, std::string name, Control* parent)
-    : CustomEdit(owner, std::move(name), new EditWidget, parent)
+    : CustomEdit(owner, std::move(name), std::make_unique<ControlPeer>(new EditWidget), parent)
 {
     EditWidget* line = lineOf(*this);
     BindTyping(line->KeyPress, line->Changed);

@@ -1,8 +1,10 @@
 #include "platform/RichEdit.h"
 
 #include "platform/Form.h"
+#include "platform/qt/Charset.h"
+#include "platform/qt/Colours.h"
+#include "platform/qt/ControlPeer.h"
 #include "platform/qt/RichEditWidget.h"
-#include "platform/text/Charset.h"
 
 #include <QTextCursor>
 
@@ -12,7 +14,7 @@ namespace {
 
 RichEditWidget* editOf(const Control& control)
 {
-    return static_cast<RichEditWidget*>(control.Widget());
+    return WidgetOf<RichEditWidget>(control);
 }
 
 // Line breaks inside a record's text would split the field's line; the field
@@ -43,20 +45,10 @@ std::string bytesOfLine(QString text)
     return BytesOfText(text);
 }
 
-QColor toQColor(TColour colour)
-{
-    return QColor(RedOf(colour), GreenOf(colour), BlueOf(colour));
-}
-
-TColour fromQColor(const QColor& colour)
-{
-    return RGBColour(colour.red(), colour.green(), colour.blue());
-}
-
 } // namespace
 
 RichEdit::RichEdit(Form& owner, std::string name, Control* parent)
-    : CustomEdit(owner, std::move(name), new RichEditWidget, parent)
+    : CustomEdit(owner, std::move(name), std::make_unique<ControlPeer>(new RichEditWidget), parent)
 {
     BindTyping(editOf(*this)->KeyPress, editOf(*this)->Changed);
 }
@@ -127,7 +119,7 @@ void RichEdit::SetSelLength(int length)
 
 void RichEdit::SetSelColour(TColour colour)
 {
-    editOf(*this)->ColourSelection(toQColor(colour));
+    editOf(*this)->ColourSelection(ToQColor(colour));
 }
 
 std::string RichEdit::Line0() const
@@ -147,18 +139,18 @@ int RichEdit::LineCount() const
 
 TColour RichEdit::CharColour(int index) const
 {
-    return fromQColor(editOf(*this)->ColourAt(index));
+    return FromQColor(editOf(*this)->ColourAt(index));
 }
 
 std::vector<TColour> RichEdit::Line0Colours() const
 {
     std::vector<TColour> colours;
     for (const QColor& colour : editOf(*this)->ColoursOfLine0())
-        colours.push_back(fromQColor(colour));
+        colours.push_back(FromQColor(colour));
     return colours;
 }
 
 TColour RichEdit::TypingColour() const
 {
-    return fromQColor(editOf(*this)->TypingColour());
+    return FromQColor(editOf(*this)->TypingColour());
 }

@@ -1,8 +1,8 @@
 #include "platform/Dialogs.h"
 
 #include "platform/ProgramTitle.h"
+#include "platform/qt/Charset.h"
 #include "platform/qt/WindowOrder.h"
-#include "platform/text/Charset.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,4 +1,4 @@
-#include "platform/text/Charset.h"
+#include "platform/qt/Charset.h"
 
 #include "platform/core/Charset.h"
 

@@ -2,6 +2,8 @@
 
 #include "platform/Accessibility.h"
 #include "platform/Form.h"
+#include "platform/qt/Colours.h"
+#include "platform/qt/ControlPeer.h"
 
 #include <QPainter>
 #include <QWidget>
@@ -32,7 +34,7 @@ private:
 } // namespace
 
 LineShape::LineShape(Form& owner, std::string name, Control* parent)
-    : Control(owner, std::move(name), new LineWidget, false, parent)
+    : Control(owner, std::move(name), std::make_unique<ControlPeer>(new LineWidget), false, parent)
 {
     // Decoration: what it shows (the focus) a screen reader learns otherwise.
     LeaveOutOfTree(*this);
@@ -42,5 +44,5 @@ LineShape::~LineShape() = default;
 
 void LineShape::SetPenColour(TColour colour)
 {
-    static_cast<LineWidget*>(Widget())->SetPen(QColor(RedOf(colour), GreenOf(colour), BlueOf(colour)));
+    WidgetOf<LineWidget>(*this)->SetPen(ToQColor(colour));
 }

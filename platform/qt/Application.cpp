@@ -214,11 +214,11 @@ std::string Application::PrepareDisplay(int argc, const char* const* argv)
     return choice.problem;
 }
 
-void Application::SetIcon(const std::vector<std::string>& pictures)
+void Application::SetIcon()
 {
     QIcon icon;
-    for (const std::string& picture : pictures)
-        icon.addPixmap(QPixmap::fromImage(ReadPicture(QString::fromStdString(picture))));
+    for (int size : IconSizes)
+        icon.addPixmap(QPixmap::fromImage(ReadPicture(IconResourceOf(size))));
     QApplication::setWindowIcon(icon);
 }
 

@@ -1,0 +1,254 @@
+// The Qt side of a form.
+#include "platform/Form.h"
+
+#include "platform/ErrorHandler.h"
+#include "platform/qt/Charset.h"
+#include "platform/qt/Colours.h"
+#include "platform/qt/ControlPeer.h"
+#include "platform/qt/Fonts.h"
+#include "platform/qt/FormPeer.h"
+#include "platform/qt/StartupNotification.h"
+#include "platform/qt/WindowOrder.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+
+// What the form's window reports, passed on to the form.
+class FormWindowEvents final : public FormEvents {
+public:
+    explicit FormWindowEvents(Form& form) : form_(form) {}
+    bool HoldsInput() const override { return form_.holdsInput(); }
+    void FocusNext(bool backwards) override { form_.focusNext(backwards); }
+    void FocusOn(const QObject* widget, bool byMouse) override
+    {
+        // Focus that arrives while a move runs its steps is that move's doing
+        // or a box's (a box that closes gives the focus back to the control
+        // being left); the move puts it on its target when it ends.
+        if (form_.moving_)
+            return;
+        if (Control* control = controlOf(widget); control && control->TakesFocus())
+            form_.moveFocus(control, byMouse);
+    }
+    void FollowFocus() override { form_.followFocus(); }
+    void CloseRequested() override
+    {
+        if (!form_.takenApart_)
+            form_.Close();
+    }
+    void Hidden() override { form_.notify(form_.OnHide); }
+    void FramePainted() override { form_.framePainted(); }
+
+private:
+    Control* controlOf(const QObject* object) const;
+
+    Form& form_;
+};
+
+// The control whose widget is, or holds, the given toolkit object.
+Control* FormWindowEvents::controlOf(const QObject* object) const
+{
+    for (auto* w = qobject_cast<const QWidget*>(object); w && w != form_.peer_.get(); w = w->parentWidget()) {
+        for (Control* control : form_.controls_) {
+            if (control->Peer().Widget() == w)
+                return control;
+        }
+    }
+    return nullptr;
+}
+
+Form::Form(std::string name)
+    : name_(std::move(name)), peer_(std::make_unique<FormPeer>(std::make_unique<FormWindowEvents>(*this)))
+{
+    peer_->setObjectName(QString::fromStdString(name_));
+    SetBorder(FormBorder::Single);
+}
+
+Form::~Form()
+{
+    takenApart_ = true;
+    for (Control* control : controls_)
+        control->attached_ = false;
+    controls_.clear();
+    tabOrder_.clear();
+    active_ = pending_ = nullptr;
+    if (mainForm_ == this)
+        mainForm_ = nullptr;
+    endModalLoop();
+    // The window goes while the form can still answer its events.
+    peer_.reset();
+}
+
+void Form::SetCaption(const std::string& caption)
+{
+    peer_->setWindowTitle(TextOfBytes(caption));
+}
+
+std::string Form::Caption() const
+{
+    return BytesOfText(peer_->windowTitle());
+}
+
+void Form::SetClientSize(int width, int height)
+{
+    peer_->setFixedSize(width, height);
+}
+
+void Form::SetBorder(FormBorder border)
+{
+    Qt::WindowFlags flags = Qt::Window;
+    if (border == FormBorder::None)
+        flags |= Qt::FramelessWindowHint;
+    else
+        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+            | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+    const bool visible = peer_->isVisible();
+    peer_->setWindowFlags(flags);
+    if (visible)
+        peer_->show();
+}
+
+void Form::SetColour(TColour background)
+{
+    QPalette palette = peer_->palette();
+    palette.setColor(QPalette::Window, ToQColor(background));
+    peer_->setPalette(palette);
+    peer_->setAutoFillBackground(true);
+}
+
+void Form::SetDefaultFont(const FontSpec& font)
+{
+    peer_->setFont(ToQFont(font));
+}
+
+void Form::SetAccessibleName(const std::string& name)
+{
+    peer_->setAccessibleName(QString::fromStdString(name));
+}
+
+void Form::Show()
+{
+    if (!shownOnce_) {
+        shownOnce_ = true;
+        // The whole window is centred, with the frame that the window
+        // manager puts around it.
+        peer_->winId();
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            peer_->move(CentredIn(screen->geometry(), FramedSize(*peer_)));
+    }
+    const bool wasVisible = peer_->isVisible();
+    peer_->show();
+    if (wasVisible)
+        peer_->raise();
+    peer_->activateWindow();
+    if (!wasVisible)
+        notify(OnShow);
+    followFocus();
+}
+
+void Form::framePainted()
+{
+    if (frameOnScreen_ || frameQueued_)
+        return;
+    frameQueued_ = true;
+    // The paint has been flushed to the window system by the time the event
+    // loop comes back; the round trip then makes sure that the display
+    // server has the frame, before anything the actions show. (The widget
+    // as the context: a form gone by then runs nothing.)
+    QTimer::singleShot(0, peer_.get(), [this] {
+        QGuiApplication::sync();
+        firstFrameOnScreen();
+    });
+}
+
+bool Form::inModalLoop() const
+{
+    return peer_->ModalLoop != nullptr;
+}
+
+void Form::endModalLoop()
+{
+    if (peer_->ModalLoop)
+        peer_->ModalLoop->quit();
+}
+
+void Form::hideOnClose()
+{
+    peer_->hide();
+    if (mainForm_ == this)
+        QCoreApplication::exit(0);
+}
+
+namespace {
+
+// Activates a window for the desktop's activation with this token (Wayland
+// reads it from the environment, X11 gets it as the start-up id).
+void activate(QWidget& window, const std::string& activationToken)
+{
+    if (!activationToken.empty())
+        qputenv("XDG_ACTIVATION_TOKEN", QByteArray::fromStdString(activationToken));
+    window.activateWindow();
+    ActivateForStartup(window, activationToken);
+}
+
+} // namespace
+
+bool Form::Visible() const
+{
+    return peer_->isVisible();
+}
+
+int Form::ShowModal()
+{
+    modalResult_ = 0;
+    QWidget* before = LastShownVisible();
+    if (before && before != peer_.get()) {
+        // Window managers keep a dialog above the window it is transient for
+        // (the toolkit writes WM_TRANSIENT_FOR for dialogs only).
+        if (peer_->windowType() != Qt::Dialog)
+            peer_->setWindowFlags((peer_->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
+        peer_->winId();
+        peer_->windowHandle()->setTransientParent(before->windowHandle());
+    }
+    peer_->setWindowModality(Qt::ApplicationModal);
+    Show();
+    if (modalResult_ == 0 && peer_->isVisible()) {
+        QEventLoop loop;
+        peer_->ModalLoop = &loop;
+        loop.exec(QEventLoop::DialogExec);
+        peer_->ModalLoop = nullptr;
+    }
+    peer_->hide();
+    peer_->setWindowModality(Qt::NonModal);
+    if (before && before != peer_.get() && before->isVisible())
+        before->activateWindow();
+    return modalResult_;
+}
+
+bool Form::BringToFront(const std::string& activationToken)
+{
+    // Before its first show the window stays hidden: it must not show early.
+    if (shownOnce_) {
+        if (peer_->isMinimized())
+            peer_->setWindowState((peer_->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+        peer_->show();
+        peer_->raise();
+    }
+    if (BringModalBoxToFront(activationToken))
+        return true;
+    if (shownOnce_)
+        activate(*peer_, activationToken);
+    return shownOnce_;
+}
+
+bool Form::BringModalBoxToFront(const std::string& activationToken)
+{
+    QWidget* box = QApplication::activeModalWidget();
+    if (!box || !box->isVisible())
+        return false;
+    box->raise();
+    activate(*box, activationToken);
+    return true;
+}
