@@ -83,11 +83,17 @@ void TMonedit::TabAllmonKeyPress(char& Key) { ProxyKeyPress(*this, &TMonedit::Al
 // program's work, which matters more than how it was read at start-up.
 bool TMonedit::ConfirmSaveOverFile()
 {
-    if (!TFileSnapshot::Take(MonsterFile).Matches(FileAtStart))
+    switch (RiskOfSaving(AtStart)) {
+    case SaveRisk::ChangedSince:
         return UserConfirms(ChangedFileQuestion);
-    if (LoadIncomplete)
+    case SaveRisk::Incomplete:
         return UserConfirms(IncompleteLoadQuestion);
-    return !UnreadFileExists || UserConfirms(UnreadFileQuestion);
+    case SaveRisk::Unread:
+        return UserConfirms(UnreadFileQuestion);
+    case SaveRisk::None:
+        break;
+    }
+    return true;
 }
 
 void TMonedit::QuitandSaveClick()
@@ -138,8 +144,7 @@ void TMonedit::AllDefaultClick()
 {
     if (!UserConfirms(RestoreAllQuestion))
         return;
-    for (int n = 1; n <= MonsterCount; ++n)
-        LoadDefaultMonster(n, Monsters);
+    LoadAllDefaultMonsters(Monsters);
     ShowMonster(Current, Monsters);
 }
 

@@ -4,6 +4,7 @@
 #include "platform/core/FileDescriptor.h"
 #include "platform/core/SafeWrite.h"
 #include "roster/MonsterLayout.h"
+#include "roster/StockMonsters.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -55,4 +56,33 @@ void SaveRoster(const TMonsterRoster& monsters, const std::string& fileName)
     TMonsterImage image;
     EncodeRoster(monsters, image);
     WriteFileSafely(fileName, image);
+}
+
+RosterLoad LoadRosterOrStock(TMonsterRoster& monsters, const std::string& fileName)
+{
+    RosterLoad load;
+    if (MonFileExists(fileName)) {
+        try {
+            load.Seen = LoadRoster(monsters, fileName);
+            load.State = LoadState::Read;
+        } catch (...) {
+            load.State = LoadState::Incomplete;
+            load.Failure = std::current_exception();
+            load.Seen = TFileSnapshot::Take(fileName);
+        }
+        return load;
+    }
+    load.Seen = TFileSnapshot::Take(fileName);
+    load.State = MonFilePresent(fileName) ? LoadState::Unreadable : LoadState::Missing;
+    LoadAllDefaultMonsters(monsters);
+    return load;
+}
+
+SaveRisk RiskOfSaving(const RosterLoad& atStart, const std::string& fileName)
+{
+    if (!TFileSnapshot::Take(fileName).Matches(atStart.Seen))
+        return SaveRisk::ChangedSince;
+    if (atStart.State == LoadState::Incomplete)
+        return SaveRisk::Incomplete;
+    return atStart.State == LoadState::Unreadable ? SaveRisk::Unread : SaveRisk::None;
 }

@@ -4,6 +4,7 @@
 #include "roster/FileSnapshot.h"
 #include "roster/Monster.h"
 
+#include <exception>
 #include <string>
 
 inline constexpr const char MonsterFile[] = "vmobs.dat";
@@ -28,3 +29,28 @@ TFileSnapshot LoadRoster(TMonsterRoster& monsters, const std::string& fileName =
 // Writes all 131 records, slack bytes included, replacing the file only once
 // every byte is on disk (see WriteFileSafely). Raises EInOutError.
 void SaveRoster(const TMonsterRoster& monsters, const std::string& fileName = MonsterFile);
+
+// What the start-up load found under the monster file's name.
+enum class LoadState {
+    Read,        // the file, as far as it goes
+    Incomplete,  // reading failed part-way: the roster holds part of the file
+    Missing,     // no file: the roster holds the stock set
+    Unreadable,  // a file stands there but does not open: the stock set
+};
+
+struct RosterLoad {
+    LoadState State = LoadState::Missing;
+    TFileSnapshot Seen;            // what stood under the name then
+    std::exception_ptr Failure;    // Incomplete: why the read stopped
+};
+
+// Fills the roster from the file when it opens (see MonFileExists), else from
+// the stock set, and tells which. Never raises: a read that fails part-way
+// is Incomplete, with its error kept for the caller to show.
+RosterLoad LoadRosterOrStock(TMonsterRoster& monsters, const std::string& fileName = MonsterFile);
+
+// Why a save over the file should be confirmed first, the gravest reason
+// only: another program changed it since start-up (its work would be lost),
+// it was read only in part, or it was there but unread.
+enum class SaveRisk { None, ChangedSince, Incomplete, Unread };
+SaveRisk RiskOfSaving(const RosterLoad& atStart, const std::string& fileName = MonsterFile);

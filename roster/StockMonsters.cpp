@@ -300,3 +300,16 @@ void LoadDefaultMonster(int number, TMonsterRoster& monsters)
     record.HitPoints = row.HitPoints;
     record.Death.Assign(row.Death);
 }
+
+void LoadAllDefaultMonsters(TMonsterRoster& monsters)
+{
+    for (int n = 1; n <= MonsterCount; ++n)
+        LoadDefaultMonster(n, monsters);
+}
+
+TMonsterRoster StockRoster()
+{
+    TMonsterRoster monsters;
+    LoadAllDefaultMonsters(monsters);
+    return monsters;
+}

@@ -26,3 +26,9 @@ const std::array<TStockMonster, MonsterCount>& StockMonsters();
 // each text (the slack after the stock text stays as it was) and the four
 // numbers, nothing else. A number outside 1..MonsterCount does nothing.
 void LoadDefaultMonster(int number, TMonsterRoster& monsters);
+
+// Restores every record in turn, 1 to MonsterCount, as LoadDefaultMonster does.
+void LoadAllDefaultMonsters(TMonsterRoster& monsters);
+
+// The stock set in a fresh roster: every slack byte zero.
+TMonsterRoster StockRoster();

@@ -3,6 +3,7 @@
 #include "colourtext/ColourCodes.h"
 #include "platform/core/Charset.h"
 #include "roster/MonsterLayout.h"
+#include "roster/StockMonsters.h"
 #include "vmobs/Columns.h"
 #include "vmobs/Printable.h"
 
@@ -119,7 +120,7 @@ std::vector<TCheckFinding> CheckMonsters(const TMonsterSource& source)
 {
     std::vector<TCheckFinding> findings;
     int records = MonsterCount;
-    if (!source.Stock && source.FileSize != MonsterFileSize) {
+    if (source.State != LoadState::Missing && source.FileSize != MonsterFileSize) {
         findings.push_back({true, 0, "",
                             std::to_string(source.FileSize) + " bytes where a monster file has "
                                 + std::to_string(MonsterFileSize) + " (" + std::to_string(MonsterCount)

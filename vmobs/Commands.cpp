@@ -59,7 +59,7 @@ TMonsterSource ReadMonsterFile(const TInvocation& invocation, const char* doing)
 {
     const Missing missing = invocation.FileGiven ? Missing::IsError : Missing::MeansStock;
     TMonsterSource source = Blaming(invocation.File, [&] { return ReadMonsterSource(invocation.File, missing); });
-    if (source.Stock)
+    if (source.State == LoadState::Missing)
         SayError(invocation.File + " does not exist; " + doing + " the stock monster set");
     return source;
 }
@@ -82,7 +82,7 @@ bool WarnOfDamage(const TInvocation& invocation, const TMonsterSource& source)
         SayError("warning: " + invocation.File + ": " + std::to_string(overLong.size())
                  + " texts have a length byte above their capacity, the first record "
                  + std::to_string(overLong.front().Record) + ", " + overLong.front().Field);
-    return !overLong.empty() || (!source.Stock && source.FileSize != MonsterFileSize);
+    return !overLong.empty() || (source.State != LoadState::Missing && source.FileSize != MonsterFileSize);
 }
 
 std::string Counted(int count, const char* one, const char* many)

@@ -5,6 +5,7 @@
 #include "platform/core/WriterLock.h"
 #include "roster/MonsterFile.h"
 #include "roster/MonsterLayout.h"
+#include "roster/StockMonsters.h"
 #include "vmobs/CsvRows.h"
 #include "vmobs/Diff.h"
 #include "vmobs/JsonRows.h"
@@ -238,12 +239,12 @@ TFileImport ImportIntoFile(const std::string& monsterFile, std::string_view inpu
     TMonsterSource source;
     if (missing) {
         source.Monsters = StockRoster();
-        source.Stock = true;
+        source.State = LoadState::Missing;
     } else {
         LoadRoster(source.Monsters, monsterFile);
         source.FileSize = size;
     }
-    report.Stock = source.Stock;
+    report.Stock = source.State == LoadState::Missing;
     const TImportRows rows = ReadImportRows(input, options);
     if (!rows.Problems.empty()) {
         report.Problems = rows.Problems;
@@ -251,7 +252,7 @@ TFileImport ImportIntoFile(const std::string& monsterFile, std::string_view inpu
     }
     const TMonsterSource before = source;
     static_cast<TImportOutcome&>(report) = ApplyRows(source.Monsters, rows.Rows);
-    if (!report.Problems.empty() || (report.ChangedFields == 0 && !source.Stock))
+    if (!report.Problems.empty() || (report.ChangedFields == 0 && !report.Stock))
         return report;
     if (options.DryRun) {
         source.FileSize = MonsterFileSize;

@@ -6,13 +6,14 @@
 // editor.
 
 #include "roster/Monster.h"
+#include "roster/MonsterFile.h"
 
 #include <cstdint>
 #include <string>
 
 struct TMonsterSource {
     TMonsterRoster Monsters;
-    bool Stock = false;          // there was no file: Monsters is the stock set
+    LoadState State = LoadState::Read;  // Missing: there was no file, Monsters is the stock set
     std::uint64_t FileSize = 0;  // the file's size in bytes as it was read
 };
 
@@ -29,7 +30,3 @@ TMonsterSource ReadMonsterSource(const std::string& fileName, Missing missing);
 // input); anything else raises "File access denied". limit: more bytes than
 // this raise "I/O error 27" (EFBIG). identity gets the file's status.
 std::string ReadWholeFile(const std::string& fileName, std::size_t limit, struct stat* identity = nullptr);
-
-// The stock monster set, as the editor starts from it without a file: every
-// slack byte zero.
-TMonsterRoster StockRoster();

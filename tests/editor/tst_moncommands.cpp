@@ -588,7 +588,7 @@ void TestMonCommands::existingUnreadFileAsksBeforeSave()
         QCOMPARE(Q(warning.Seen().text), MissingFileWarning);
     }
     QVERIFY(IsStock(editor->Monsters[1], 1));
-    QVERIFY(editor->UnreadFileExists);
+    QCOMPARE(editor->AtStart.State, LoadState::Unreadable);
 
     BeepCounter beeps;
     {

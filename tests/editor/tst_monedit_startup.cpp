@@ -36,14 +36,6 @@ const std::string IncompleteLoadQuestion =
 
 enum class StartFile { Sample, Empty, Missing };
 
-TMonsterRoster StockRoster()
-{
-    TMonsterRoster roster;
-    for (int n = 1; n <= MonsterCount; ++n)
-        LoadDefaultMonster(n, roster);
-    return roster;
-}
-
 // Visible top-level windows other than message boxes.
 int VisibleWindows()
 {
@@ -153,8 +145,8 @@ void TestMoneditStartup::startsFromTheFileOrTheStockSet()
         QVERIFY(!QFile::exists(QString::fromLatin1(MonsterFile)));
     }
     QVERIFY(SameRoster(editor.Monsters, expected));
-    QVERIFY(!editor.LoadIncomplete);
-    QVERIFY(!editor.UnreadFileExists);  // a missing file is replaced without a question
+    // A missing file is replaced without a question.
+    QCOMPARE(editor.AtStart.State, warnings ? LoadState::Missing : LoadState::Read);
     QVERIFY(!QuitSaving);
     QCOMPARE(editor.Current, 1);
     QCOMPARE(editor.RecNo.Text(), std::string("1"));
@@ -273,7 +265,7 @@ void TestMoneditStartup::failedLoadShowsTheErrorAndStillOpens()
     QCOMPARE(answer.Seen().text, EInOutError::MessageFor(EIO));
     QCOMPARE(answer.Seen().caption, Application::Title());
     QCOMPARE(beeps.Count(), 0);
-    QVERIFY(editor.LoadIncomplete);
+    QVERIFY(editor.AtStart.State == LoadState::Incomplete);
     QCOMPARE(editor.Current, 1);
     QCOMPARE(editor.RecNo.Text(), std::string("1"));
     QCOMPARE(editor.Level.Caption(), std::string("1"));
@@ -302,7 +294,7 @@ void TestMoneditStartup::saveAfterFailedLoadAsksFirst()
         BoxAnswerer loadError(BoxAnswerer::ClickOk);
         return std::make_unique<TMonedit>();
     }();
-    QVERIFY(editor->LoadIncomplete);
+    QVERIFY(editor->AtStart.State == LoadState::Incomplete);
     // What the failed read left unread on disk.
     const QByteArray unread(1000, 'x');
     QVERIFY(QFile::remove(QString::fromLatin1(MonsterFile)));
@@ -310,7 +302,7 @@ void TestMoneditStartup::saveAfterFailedLoadAsksFirst()
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write(unread) == unread.size());
     file.close();
     // It stands for the file of start-up, which no other program changed.
-    editor->FileAtStart = TFileSnapshot::Take(MonsterFile);
+    editor->AtStart.Seen = TFileSnapshot::Take(MonsterFile);
 
     BeepCounter beeps;
     BoxAnswerer answer(static_cast<BoxAnswerer::Action>(action));
@@ -333,7 +325,7 @@ void TestMoneditStartup::completeLoadSavesWithoutAsking()
     SaveRoster(SampleRoster());
     TMonedit editor;
     BeepCounter beeps;
-    QVERIFY(!editor.LoadIncomplete);
+    QCOMPARE(editor.AtStart.State, LoadState::Read);
     QVERIFY(editor.ConfirmSaveOverFile());
     QCOMPARE(beeps.Count(), 0);
 }

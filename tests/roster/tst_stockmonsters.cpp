@@ -174,9 +174,7 @@ void TestStockMonsters::tableKeepsEveryRule()
 // slack byte of the zero-filled roster stays zero.
 void TestStockMonsters::restoreAllIntoEmptyRoster()
 {
-    TMonsterRoster roster;
-    for (int n = 1; n <= MonsterCount; ++n)
-        LoadDefaultMonster(n, roster);
+    const TMonsterRoster roster = StockRoster();
     for (int n = 1; n <= MonsterCount; ++n) {
         const TStockMonster& row = StockMonsters()[std::size_t(n - 1)];
         const TMonster empty;

@@ -6,6 +6,7 @@
 
 #include "platform/core/WriterLock.h"
 #include "roster/MonsterLayout.h"
+#include "roster/StockMonsters.h"
 #include "tests/support/RandomBytes.h"
 #include "vmobs/CsvReader.h"
 #include "vmobs/Commands.h"
