@@ -36,26 +36,28 @@ struct TDecodedText {
 struct TColourCode {
     char Code;
     TColour Colour;
+    int TerminalColour;  // the same colour on a terminal: its SGR foreground code
 };
 
 // The fifteen codes, in the order of the legend on the editor's background
-// (which the art generator paints from this table).
+// (which the art generator paints from this table). The game's colours are
+// those of the 16-colour palette, so each has its terminal colour.
 inline constexpr std::array<TColourCode, 15> ColourCodeTable{{
-    {'1', 0x00800000}, // navy
-    {'2', 0x00008000}, // green
-    {'3', 0x00808000}, // teal
-    {'4', 0x00000080}, // maroon
-    {'5', 0x00800080}, // purple
-    {'6', 0x00008080}, // olive
-    {'7', 0x00C0C0C0}, // silver
-    {'8', 0x00808080}, // grey
-    {'9', 0x00FF0000}, // blue
-    {'0', 0x0000FF00}, // lime
-    {'!', 0x00FFFF00}, // aqua
-    {'@', 0x000000FF}, // red
-    {'#', 0x00FF00FF}, // fuchsia
-    {'$', 0x0000FFFF}, // yellow
-    {'%', 0x00FFFFFF}, // white
+    {'1', 0x00800000, 34}, // navy
+    {'2', 0x00008000, 32}, // green
+    {'3', 0x00808000, 36}, // teal
+    {'4', 0x00000080, 31}, // maroon
+    {'5', 0x00800080, 35}, // purple
+    {'6', 0x00008080, 33}, // olive
+    {'7', 0x00C0C0C0, 37}, // silver
+    {'8', 0x00808080, 90}, // grey
+    {'9', 0x00FF0000, 94}, // blue
+    {'0', 0x0000FF00, 92}, // lime
+    {'!', 0x00FFFF00, 96}, // aqua
+    {'@', 0x000000FF, 91}, // red
+    {'#', 0x00FF00FF, 95}, // fuchsia
+    {'$', 0x0000FFFF, 93}, // yellow
+    {'%', 0x00FFFFFF, 97}, // white
 }};
 
 // The colour of a code character, or none for a character that is no code.

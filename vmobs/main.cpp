@@ -15,7 +15,7 @@ try {
     IgnoreFileSizeSignal();
     TParsedCommandLine parsed;
     try {
-        parsed = ParseCommandLine(argc, argv, VMOBS_VERSION);
+        parsed = ParseCommandLine(argc, argv, MONEDIT_VERSION);
     } catch (const EUsageError& e) {
         std::fprintf(stderr, "vmobs: %s\nTry 'vmobs --help' for more information.\n", e.what());
         return ExitTrouble;

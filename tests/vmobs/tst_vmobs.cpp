@@ -640,7 +640,7 @@ private slots:
             QVERIFY2(help.out.contains(part), part);
         const Outcome version = game.Run({"--version"});
         QCOMPARE(version.exitCode, 0);
-        QCOMPARE(version.out, QByteArray("vmobs " VMOBS_VERSION "\n"));
+        QCOMPARE(version.out, QByteArray("vmobs " MONEDIT_VERSION "\n"));
     }
 
     // Far more than any table (a device, a wrong file) is refused without
