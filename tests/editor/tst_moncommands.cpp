@@ -566,7 +566,7 @@ void TestMonCommands::existingUnreadFileAsksBeforeSave()
     QFETCH(int, action);
     QFETCH(QString, error);
     QFETCH(bool, saved);
-    ScratchDir scratch;
+    ScratchDir scratch(ScratchDir::Use::AsCurrent);
     const QByteArray unread(1000, 'x');
     if (kind == "fifo") {
         QCOMPARE(::mkfifo(MonsterFile, 0644), 0);

@@ -2,7 +2,7 @@
 // level shown, and the monster number typed or pasted into RecNo.
 
 #include "tests/editor/SampleRoster.h"
-#include "tests/editor/ScratchDir.h"
+#include "tests/support/ScratchDir.h"
 #include "tests/support/BoxAnswerer.h"
 #include "tests/support/UserInput.h"
 
@@ -67,7 +67,7 @@ private:
 
 void TestMoneditNavigation::init()
 {
-    scratch_ = std::make_unique<ScratchDir>();
+    scratch_ = std::make_unique<ScratchDir>(ScratchDir::Use::AsCurrent);
     QVERIFY(scratch_->IsValid());
     SaveRoster(SampleRoster());
     editor_ = std::make_unique<TMonedit>();

@@ -3,7 +3,7 @@
 // on first show, and a load that fails part-way.
 
 #include "tests/editor/SampleRoster.h"
-#include "tests/editor/ScratchDir.h"
+#include "tests/support/ScratchDir.h"
 #include "tests/support/BeepCounter.h"
 #include "tests/support/BoxAnswerer.h"
 #include "tests/support/UserInput.h"
@@ -80,7 +80,7 @@ void TestMoneditStartup::startsWithoutImagePluginsOrNetwork()
 {
     if (qApp->devicePixelRatio() > 1.0)
         QSKIP("a high-density screen reads the @2x PNGs");
-    ScratchDir scratch;
+    ScratchDir scratch(ScratchDir::Use::AsCurrent);
     SaveRoster(SampleRoster());
     {
         TMonedit editor;
@@ -107,7 +107,7 @@ void TestMoneditStartup::startsFromTheFileOrTheStockSet()
 {
     QFETCH(StartFile, file);
     QFETCH(int, warnings);
-    ScratchDir scratch;
+    ScratchDir scratch(ScratchDir::Use::AsCurrent);
     QVERIFY(scratch.IsValid());
     TMonsterRoster expected;
     if (file == StartFile::Sample)
@@ -165,7 +165,7 @@ void TestMoneditStartup::startsFromTheFileOrTheStockSet()
 
 void TestMoneditStartup::marqueeRotatesTheTitle()
 {
-    ScratchDir scratch;
+    ScratchDir scratch(ScratchDir::Use::AsCurrent);
     SaveRoster(TMonsterRoster{});
     TMonedit editor;
     const std::string start = std::string(130, ' ') + MarqueeTitle;
@@ -188,7 +188,7 @@ void TestMoneditStartup::marqueeRotatesTheTitle()
 
 void TestMoneditStartup::marqueeTicksByItselfAlsoUnderABox()
 {
-    ScratchDir scratch;
+    ScratchDir scratch(ScratchDir::Use::AsCurrent);
     SaveRoster(TMonsterRoster{});
     TMonedit editor;
     QVERIFY(editor.Scroller.Enabled());
@@ -210,7 +210,7 @@ void TestMoneditStartup::marqueeTicksByItselfAlsoUnderABox()
 // reach it.
 void TestMoneditStartup::firstShowOpensTheAboutBoxThenFocusesRecNo()
 {
-    ScratchDir scratch;
+    ScratchDir scratch(ScratchDir::Use::AsCurrent);
     SaveRoster(SampleRoster());
     TMonedit editor;
     TAboutBox aboutBox;
@@ -254,7 +254,7 @@ void TestMoneditStartup::firstShowOpensTheAboutBoxThenFocusesRecNo()
 
 void TestMoneditStartup::failedLoadShowsTheErrorAndStillOpens()
 {
-    ScratchDir scratch;
+    ScratchDir scratch(ScratchDir::Use::AsCurrent);
     QVERIFY(MakeUnreadableMonsterFile());
     QVERIFY(MonFileExists(MonsterFile));
     BeepCounter beeps;
@@ -288,7 +288,7 @@ void TestMoneditStartup::saveAfterFailedLoadAsksFirst()
 {
     QFETCH(int, action);
     QFETCH(bool, saved);
-    ScratchDir scratch;
+    ScratchDir scratch(ScratchDir::Use::AsCurrent);
     QVERIFY(MakeUnreadableMonsterFile());
     auto editor = [] {
         BoxAnswerer loadError(BoxAnswerer::ClickOk);
@@ -321,7 +321,7 @@ void TestMoneditStartup::saveAfterFailedLoadAsksFirst()
 
 void TestMoneditStartup::completeLoadSavesWithoutAsking()
 {
-    ScratchDir scratch;
+    ScratchDir scratch(ScratchDir::Use::AsCurrent);
     SaveRoster(SampleRoster());
     TMonedit editor;
     BeepCounter beeps;

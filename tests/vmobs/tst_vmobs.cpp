@@ -8,6 +8,7 @@
 #include "roster/MonsterLayout.h"
 #include "roster/StockMonsters.h"
 #include "tests/support/RandomBytes.h"
+#include "tests/support/ScratchDir.h"
 #include "vmobs/CsvReader.h"
 #include "vmobs/Commands.h"
 #include "vmobs/Export.h"
@@ -84,25 +85,17 @@ struct Outcome {
 // A scratch game directory; vmobs runs in it.
 class Game {
 public:
-    Game() : dir_(temp_.path()) {}
-
-    QString Path(const QString& name = QStringLiteral("vmobs.dat")) const { return dir_.filePath(name); }
-    QString Dir() const { return dir_.path(); }
+    QString Path(const QString& name = QStringLiteral("vmobs.dat")) const { return dir_.Path(name); }
+    QString Dir() const { return dir_.Path(); }
 
     void Write(const QByteArray& bytes, const QString& name = QStringLiteral("vmobs.dat")) const
     {
-        QFile file(Path(name));
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        QCOMPARE(file.write(bytes), bytes.size());
+        QVERIFY(dir_.Write(bytes, name));
     }
 
-    QByteArray Read(const QString& name = QStringLiteral("vmobs.dat")) const
-    {
-        QFile file(Path(name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-    }
+    QByteArray Read(const QString& name = QStringLiteral("vmobs.dat")) const { return dir_.Read(name); }
 
-    QStringList Entries() const { return dir_.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); }
+    QStringList Entries() const { return dir_.Entries(); }
 
     Outcome Run(const QStringList& arguments, const QByteArray& input = {},
                 const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) const
@@ -114,7 +107,7 @@ public:
                        const QProcessEnvironment& environment) const
     {
         QProcess process;
-        process.setWorkingDirectory(dir_.path());
+        process.setWorkingDirectory(dir_.Path());
         process.setProcessEnvironment(environment);
         process.start(program, arguments);
         if (!process.waitForStarted())
@@ -127,8 +120,7 @@ public:
     }
 
 private:
-    QTemporaryDir temp_;
-    QDir dir_;
+    ScratchDir dir_;
 };
 
 using Files = QMap<QString, QByteArray>;
