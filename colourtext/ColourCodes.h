@@ -28,12 +28,12 @@ struct TColourRun {
     bool operator==(const TColourRun&) const = default;
 };
 
-struct TDecodedText {
+struct DecodedText {
     std::string Plain;
     std::vector<TColourRun> Runs;
 };
 
-struct TColourCode {
+struct ColourCode {
     char Code;
     TColour Colour;
     int TerminalColour;  // the same colour on a terminal: its SGR foreground code
@@ -42,7 +42,7 @@ struct TColourCode {
 // The fifteen codes, in the order of the legend on the editor's background
 // (which the art generator paints from this table). The game's colours are
 // those of the 16-colour palette, so each has its terminal colour.
-inline constexpr std::array<TColourCode, 15> ColourCodeTable{{
+inline constexpr std::array<ColourCode, 15> ColourCodeTable{{
     {'1', 0x00800000, 34}, // navy
     {'2', 0x00008000, 32}, // green
     {'3', 0x00808000, 36}, // teal
@@ -66,7 +66,7 @@ std::optional<TColour> CodeColour(char ch);
 // Removes the codes from text: one run for each listed code, in order; a run
 // of backticks introduces one code; unlisted codes and a code cut off by the
 // end of the text vanish. The plain text stops at PlainCapacity characters.
-TDecodedText DecodeColourText(std::string_view text);
+DecodedText DecodeColourText(std::string_view text);
 
 // The colour of plain character index under runs.
 TColour ColourAt(const std::vector<TColourRun>& runs, std::size_t index);

@@ -3,7 +3,7 @@
 #include "platform/core/Errors.h"
 #include "platform/core/FileDescriptor.h"
 #include "platform/core/SafeWrite.h"
-#include "roster/MonsterLayout.h"
+#include "roster/FileLayout.h"
 #include "roster/StockMonsters.h"
 
 #include <cerrno>
@@ -29,7 +29,7 @@ bool MonFileExists(const std::string& fileName) noexcept
     }
 }
 
-bool MonFilePresent(const std::string& fileName) noexcept
+bool MonFileNameTaken(const std::string& fileName) noexcept
 {
     struct stat status;
     if (fileName.empty() || ::lstat(fileName.c_str(), &status) != 0)
@@ -37,7 +37,7 @@ bool MonFilePresent(const std::string& fileName) noexcept
     return ::stat(fileName.c_str(), &status) != 0 || !S_ISDIR(status.st_mode);
 }
 
-TFileSnapshot LoadRoster(TMonsterRoster& monsters, const std::string& fileName)
+FileSnapshot LoadRoster(TMonsterRoster& monsters, const std::string& fileName)
 {
     // Without blocking: what was a file a moment ago may be a FIFO now.
     auto file = FileDescriptor::Open(fileName, O_RDONLY | O_NONBLOCK);
@@ -45,7 +45,7 @@ TFileSnapshot LoadRoster(TMonsterRoster& monsters, const std::string& fileName)
     if (!S_ISREG(mode) && !S_ISDIR(mode))
         throw EInOutError(EACCES);
     file.SetBlocking();
-    TFileSnapshot read = TFileSnapshot::OfOpenFile(file);
+    FileSnapshot read = FileSnapshot::OfOpenFile(file);
     DecodeRoster(monsters, read.Contents);
     file.Close();
     return read;
@@ -53,7 +53,7 @@ TFileSnapshot LoadRoster(TMonsterRoster& monsters, const std::string& fileName)
 
 void SaveRoster(const TMonsterRoster& monsters, const std::string& fileName)
 {
-    TMonsterImage image;
+    FileImage image;
     EncodeRoster(monsters, image);
     WriteFileSafely(fileName, image);
 }
@@ -68,19 +68,19 @@ RosterLoad LoadRosterOrStock(TMonsterRoster& monsters, const std::string& fileNa
         } catch (...) {
             load.State = LoadState::Incomplete;
             load.Failure = std::current_exception();
-            load.Seen = TFileSnapshot::Take(fileName);
+            load.Seen = FileSnapshot::Take(fileName);
         }
         return load;
     }
-    load.Seen = TFileSnapshot::Take(fileName);
-    load.State = MonFilePresent(fileName) ? LoadState::Unreadable : LoadState::Missing;
+    load.Seen = FileSnapshot::Take(fileName);
+    load.State = MonFileNameTaken(fileName) ? LoadState::Unreadable : LoadState::Missing;
     LoadAllDefaultMonsters(monsters);
     return load;
 }
 
 SaveRisk RiskOfSaving(const RosterLoad& atStart, const std::string& fileName)
 {
-    if (!TFileSnapshot::Take(fileName).Matches(atStart.Seen))
+    if (!FileSnapshot::Take(fileName).Matches(atStart.Seen))
         return SaveRisk::ChangedSince;
     if (atStart.State == LoadState::Incomplete)
         return SaveRisk::Incomplete;

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
-struct TStockMonster {
+struct StockMonster {
     std::string_view Name;
     std::int32_t Strength;
     std::int32_t Gold;
@@ -20,7 +20,7 @@ struct TStockMonster {
 };
 
 // Row n - 1 is the stock row of record n.
-const std::array<TStockMonster, MonsterCount>& StockMonsters();
+const std::array<StockMonster, MonsterCount>& StockMonsters();
 
 // Overwrites record number with its stock row: the length and characters of
 // each text (the slack after the stock text stays as it was) and the four

@@ -2,7 +2,7 @@
 
 #include "platform/core/Errors.h"
 #include "platform/core/FileDescriptor.h"
-#include "roster/MonsterLayout.h"
+#include "roster/FileLayout.h"
 #include "roster/StockMonsters.h"
 
 #include <cerrno>
@@ -74,9 +74,9 @@ std::string ReadWholeFile(const std::string& fileName, std::size_t limit, struct
     return bytes;
 }
 
-TMonsterSource ReadMonsterSource(const std::string& fileName, Missing missing)
+MonsterSource ReadMonsterSource(const std::string& fileName, Missing missing)
 {
-    TMonsterSource source;
+    MonsterSource source;
     struct stat status;
     FileDescriptor file;
     try {

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-struct TMonsterSource {
+struct MonsterSource {
     TMonsterRoster Monsters;
     LoadState State = LoadState::Read;  // Missing: there was no file, Monsters is the stock set
     std::uint64_t FileSize = 0;  // the file's size in bytes as it was read
@@ -24,7 +24,7 @@ enum class Missing { IsError, MeansStock };
 // MeansStock. Any other failure to open it (no access, a directory) stays an
 // error: only an absent file is taken for the stock set. A socket or device
 // is refused as "File access denied".
-TMonsterSource ReadMonsterSource(const std::string& fileName, Missing missing);
+MonsterSource ReadMonsterSource(const std::string& fileName, Missing missing);
 
 // What a regular file, pipe or FIFO holds from start to end ("-": standard
 // input); anything else raises "File access denied". limit: more bytes than

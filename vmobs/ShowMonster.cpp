@@ -13,7 +13,7 @@ namespace {
 std::string Sgr(TColour colour)
 {
     // Every colour of a run is in the table: BaseColour is code 2's green.
-    for (const TColourCode& entry : ColourCodeTable)
+    for (const ColourCode& entry : ColourCodeTable)
         if (entry.Colour == colour)
             return "\x1b[" + std::to_string(entry.TerminalColour) + 'm';
     return "\x1b[39m";
@@ -21,7 +21,7 @@ std::string Sgr(TColour colour)
 
 std::string ColouredText(const std::string& coded, Colouring colouring)
 {
-    const TDecodedText decoded = DecodeColourText(coded);
+    const DecodedText decoded = DecodeColourText(coded);
     if (colouring == Colouring::Plain)
         return Printable(Utf8OfBytes(decoded.Plain));
     std::string out;
@@ -41,7 +41,7 @@ std::string ShowMonsterText(const TMonster& monster, int number, Colouring colou
 {
     std::string out = "Monster " + std::to_string(number) + " of " + std::to_string(MonsterCount) + ", level "
                       + std::to_string(LevelOf(number)) + "\n";
-    for (const TColumn& column : Columns()) {
+    for (const TableColumn& column : Columns()) {
         if (column.Kind != ColumnKind::Stat && column.Kind != ColumnKind::Text)
             continue;
         std::string caption = std::string(column.Caption) + ":";

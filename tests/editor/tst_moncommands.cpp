@@ -64,7 +64,7 @@ QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 bool IsStock(const TMonster& m, int number)
 {
-    const TStockMonster& s = StockMonsters()[std::size_t(number - 1)];
+    const StockMonster& s = StockMonsters()[std::size_t(number - 1)];
     return m.Name.Text() == s.Name && m.Weapon.Text() == s.Weapon && m.Death.Text() == s.Death &&
            m.Strength == s.Strength && m.Gold == s.Gold && m.ExpPoints == s.ExpPoints &&
            m.HitPoints == s.HitPoints;
@@ -441,7 +441,7 @@ void TestMonCommands::restore()
     QCOMPARE(editor->Current, 1);
 
     const TMonsterRoster before = EditingRoster();
-    const TStockMonster& stock = StockMonsters()[0];
+    const StockMonster& stock = StockMonsters()[0];
     QCOMPARE(IsStock(editor->Monsters[1], 1), restored);
     for (int n : {2, 66, 131})
         QCOMPARE(IsStock(editor->Monsters[n], n), restored && all);

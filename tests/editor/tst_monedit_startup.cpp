@@ -302,7 +302,7 @@ void TestMoneditStartup::saveAfterFailedLoadAsksFirst()
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write(unread) == unread.size());
     file.close();
     // It stands for the file of start-up, which no other program changed.
-    editor->AtStart.Seen = TFileSnapshot::Take(MonsterFile);
+    editor->AtStart.Seen = FileSnapshot::Take(MonsterFile);
 
     BeepCounter beeps;
     BoxAnswerer answer(static_cast<BoxAnswerer::Action>(action));

@@ -6,7 +6,7 @@
 
 #include "roster/FileSnapshot.h"
 #include "roster/MonsterFile.h"
-#include "roster/MonsterLayout.h"
+#include "roster/FileLayout.h"
 #include "roster/StockMonsters.h"
 #include "tests/support/RandomBytes.h"
 
@@ -84,14 +84,14 @@ private slots:
         const QString path = dir.filePath(MonsterFile);
         const std::string name = path.toStdString();
         const QByteArray tail = start == "long file" ? RandomBytes(5000, 4) : QByteArray();
-        TFileSnapshot read;
+        FileSnapshot read;
         if (start == "fifo") {
             QCOMPARE(::mkfifo(QFile::encodeName(path), 0644), 0);
-            read = TFileSnapshot::Take(name);
-            QCOMPARE(read.State, TFileSnapshot::Kind::Unread);
+            read = FileSnapshot::Take(name);
+            QCOMPARE(read.State, FileSnapshot::Kind::Unread);
         } else if (start == "none") {
-            read = TFileSnapshot::Take(name);
-            QCOMPARE(read.State, TFileSnapshot::Kind::Missing);
+            read = FileSnapshot::Take(name);
+            QCOMPARE(read.State, FileSnapshot::Kind::Missing);
         } else {
             Write(path, Contents + tail);
             // An hour old, so that any later write gives it a time of its own.
@@ -99,7 +99,7 @@ private slots:
             QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path), times, 0), 0);
             TMonsterRoster monsters;
             read = LoadRoster(monsters, name);
-            QCOMPARE(read.State, TFileSnapshot::Kind::Read);
+            QCOMPARE(read.State, FileSnapshot::Kind::Read);
         }
 
         const QString other = dir.filePath("other");
@@ -120,7 +120,7 @@ private slots:
         } else if (change == "create") {
             Write(path, Contents);
         }
-        QCOMPARE(TFileSnapshot::Take(name).Matches(read), matches);
+        QCOMPARE(FileSnapshot::Take(name).Matches(read), matches);
     }
 
     void startUpLoad_data()
@@ -166,7 +166,7 @@ private slots:
         const RosterLoad load = LoadRosterOrStock(monsters, name);
         QCOMPARE(load.State, state);
         QCOMPARE(bool(load.Failure), state == LoadState::Incomplete);
-        TMonsterImage image, expected{};
+        FileImage image, expected{};
         EncodeRoster(monsters, image);
         if (stock)
             EncodeRoster(StockRoster(), expected);

@@ -8,7 +8,7 @@
 
 #include "platform/core/Errors.h"
 #include "roster/MonsterFile.h"
-#include "roster/MonsterLayout.h"
+#include "roster/FileLayout.h"
 #include "tests/support/GameDir.h"
 #include "tests/support/OddTargets.h"
 #include "tests/support/RandomBytes.h"
@@ -76,7 +76,7 @@ int RunChild(const std::string& op)
     if (op == "exists")
         outcome = MonFileExists(MonsterFile) ? "true" : "false";
     else if (op == "present")
-        outcome = MonFilePresent(MonsterFile) ? "true" : "false";
+        outcome = MonFileNameTaken(MonsterFile) ? "true" : "false";
     else if (op == "load")
         outcome = ErrorOf([&] { LoadRoster(monsters); });
     else

@@ -5,7 +5,7 @@
 // writer lock.
 
 #include "platform/core/WriterLock.h"
-#include "roster/MonsterLayout.h"
+#include "roster/FileLayout.h"
 #include "roster/StockMonsters.h"
 #include "tests/support/RandomBytes.h"
 #include "tests/support/ScratchDir.h"
@@ -44,7 +44,7 @@ int At(int number, int offset)
 
 QByteArray StockFile()
 {
-    TMonsterImage image;
+    FileImage image;
     EncodeRoster(StockRoster(), image);
     return QByteArray(reinterpret_cast<const char*>(image.data()), FileSize);
 }
@@ -261,7 +261,7 @@ private slots:
         if (format == "csv") {
             const QByteArray exported = game.Run({"export", "--force"}).out;
             CsvReader reader(std::string_view(exported.constData(), std::size_t(exported.size())));
-            for (TCsvRecord record; reader.Next(record);) {
+            for (CsvRecord record; reader.Next(record);) {
                 if (record.Line > 1 && record.Fields[0] == "12") {
                     record.Fields[2] = name.toStdString();
                     record.Fields[7] = "777";
