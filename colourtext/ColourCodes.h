@@ -1,7 +1,8 @@
 #pragma once
 // The game's colour codes: a backtick followed by one code character sets the
 // colour of the text after it. Decoding splits a coded text into the text that
-// is shown and its colour runs; nothing here knows about widgets.
+// is shown and its colour runs; nothing here knows about widgets. The code
+// table gives each colour on the screen and on a terminal.
 
 #include "platform/core/Types.h"
 

@@ -1,5 +1,7 @@
 #pragma once
 // The game's monster file: 131 records of 239 bytes in the current directory.
+// Its existence test, reader and writer, and the start-up's decision between
+// the file and the stock set, which the editor and vmobs both go by.
 
 #include "roster/FileSnapshot.h"
 #include "roster/Monster.h"

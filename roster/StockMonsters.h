@@ -1,7 +1,8 @@
 #pragma once
 // The game's stock monster set, built into the program: one row for each
 // record number, the weakest vermin on level 1 up to the ancient horrors of
-// level 12. A restore copies one row into the roster.
+// level 12. A restore copies one row into the roster; the whole set is
+// restored, or made afresh, only through the functions here.
 
 #include "roster/Monster.h"
 
