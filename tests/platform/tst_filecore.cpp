@@ -309,9 +309,7 @@ void TestFileCore::symbolicLinks()
 
 void TestFileCore::oddTargets_data()
 {
-    QTest::addColumn<int>("index");
-    for (const OddTarget& target : OddTargets)
-        QTest::newRow(target.name) << int(&target - OddTargets);
+    AddOddTargetRows();
 }
 
 void TestFileCore::oddTargets()
@@ -328,20 +326,16 @@ void TestFileCore::oddTargets()
 
 void TestFileCore::devicesInAPrivateMount_data()
 {
-    QTest::addColumn<QString>("device");
-    QTest::addColumn<QString>("numbers");
-    QTest::newRow("link to a zero device") << "zero" << "1 5";
-    QTest::newRow("link to a full device") << "full" << "1 7";
+    AddOddDeviceRows();
 }
 
 void TestFileCore::devicesInAPrivateMount()
 {
-    QFETCH(QString, device);
-    QFETCH(QString, numbers);
+    QFETCH(int, index);
     if (geteuid() != 0)
         QSKIP("makes device nodes in a private mount namespace: runs as root (as in CI)");
     GameDir game;
-    QCOMPARE(OutputsBesideDevice(game, device, numbers, {"save"}),
+    QCOMPARE(OutputsBesideDevice(game, OddDevices[index], {"save"}),
              QStringList({"File access denied", "character special file", ""}));
     // Outside the namespace the directory was never anything but empty.
     QCOMPARE(game.Entries("dev"), QStringList());

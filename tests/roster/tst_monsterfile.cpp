@@ -272,9 +272,7 @@ void TestMonsterFile::permissions()
 
 void TestMonsterFile::oddTargets_data()
 {
-    QTest::addColumn<int>("index");
-    for (const OddTarget& target : OddTargets)
-        QTest::newRow(target.name) << int(&target - OddTargets);
+    AddOddTargetRows();
 }
 
 // Whatever stands there is present; what does not pass the existence test
@@ -295,20 +293,16 @@ void TestMonsterFile::oddTargets()
 
 void TestMonsterFile::devicesInAPrivateMount_data()
 {
-    QTest::addColumn<QString>("device");
-    QTest::addColumn<QString>("numbers");
-    QTest::newRow("link to a zero device") << "zero" << "1 5";
-    QTest::newRow("link to a full device") << "full" << "1 7";
+    AddOddDeviceRows();
 }
 
 void TestMonsterFile::devicesInAPrivateMount()
 {
-    QFETCH(QString, device);
-    QFETCH(QString, numbers);
+    QFETCH(int, index);
     if (geteuid() != 0)
         QSKIP("makes device nodes in a private mount namespace: runs as root (as in CI)");
     GameDir game;
-    QCOMPARE(OutputsBesideDevice(game, device, numbers, {"exists"}),
+    QCOMPARE(OutputsBesideDevice(game, OddDevices[index], {"exists"}),
              QStringList({"false", "character special file", ""}));
     QCOMPARE(game.Entries("dev"), QStringList());
 }

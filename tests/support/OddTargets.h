@@ -175,25 +175,52 @@ inline const OddTarget OddTargets[] = {
 };
 
 
-// Runs the child with each of ops in turn while the game file is a link to a
-// device node that a tmpfs over a scratch "dev" folder holds, in a mount
-// namespace of its own: the node lives and dies with it, and the machine's
-// devices are never near. Returns what each op printed, then the node's kind
-// ("character special file"); after it, the folder is empty again (root only).
-inline QStringList OutputsBesideDevice(const GameDir& game, const QString& device, const QString& numbers,
-                                       const QStringList& ops)
+// The table's rows, for a test's _data function: one "index" each.
+inline void AddOddTargetRows()
+{
+    QTest::addColumn<int>("index");
+    for (const OddTarget& target : OddTargets)
+        QTest::newRow(target.name) << int(&target - OddTargets);
+}
+
+// A device node that the game file can be a link to, with its numbers.
+struct OddDevice {
+    const char* name;
+    const char* node;
+    const char* numbers;
+};
+
+inline const OddDevice OddDevices[] = {
+    {"link to a zero device", "zero", "1 5"},
+    {"link to a full device", "full", "1 7"},
+};
+
+inline void AddOddDeviceRows()
+{
+    QTest::addColumn<int>("index");
+    for (const OddDevice& device : OddDevices)
+        QTest::newRow(device.name) << int(&device - OddDevices);
+}
+
+// Runs the child with each of ops in turn while the game file is a link to
+// the device node, which a tmpfs over a scratch "dev" folder holds, in a
+// mount namespace of its own: the node lives and dies with it, and the
+// machine's devices are never near. Returns what each op printed, then the
+// node's kind ("character special file"); after it, the folder is empty
+// again (root only).
+inline QStringList OutputsBesideDevice(const GameDir& game, const OddDevice& device, const QStringList& ops)
 {
     QDir(game.Dir()).mkdir("dev");
     const QString dev = game.Path("dev");
-    QFile::link(dev + "/" + device, game.Path());
+    QFile::link(dev + "/" + device.node, game.Path());
     QString script = QStringLiteral("set -e; mount -t tmpfs -o mode=0755 scratch-dev \"$1\"; mknod \"$1/$2\" c $3;");
     for (const QString& op : ops)
         script += " \"$4\" --child " + op + "; echo;";
     script += " stat -c %F \"$1/$2\"";
     QProcess child;
     child.setWorkingDirectory(game.Dir());
-    child.start("unshare", {"--mount", "--propagation", "private", "sh", "-c", script, "sh", dev, device, numbers,
-                            GameDir::Program()});
+    child.start("unshare", {"--mount", "--propagation", "private", "sh", "-c", script, "sh", dev, device.node,
+                            device.numbers, GameDir::Program()});
     if (!child.waitForFinished(60000) || child.exitCode() != 0)
         return {"failed: " + QString::fromLocal8Bit(child.readAllStandardError())};
     return QString::fromLocal8Bit(child.readAllStandardOutput()).split('\n');
