@@ -79,8 +79,9 @@ void TMonedit::TabAllmonEnter() { ProxyEnter(alldef, TabAllmon); }
 void TMonedit::TabAllmonExit() { ProxyExit(alldef); }
 void TMonedit::TabAllmonKeyPress(char& Key) { ProxyKeyPress(*this, &TMonedit::AllDefaultClick, Key); }
 
-// One question at most. A file changed since start-up holds another
-// program's work, which matters more than how it was read at start-up.
+// One question at most, for the gravest risk (RiskOfSaving): a file changed
+// since start-up holds another program's work, which matters more than how
+// it was read at start-up.
 bool TMonedit::ConfirmSaveOverFile()
 {
     switch (RiskOfSaving(AtStart)) {
