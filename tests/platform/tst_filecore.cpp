@@ -1,5 +1,7 @@
-// The file core: the descriptor, the temporary file and the safe write that
-// never destroys the old file, met through real files: errors on the way,
+// The file core: the descriptor (reads and writes where asked, errors), the
+// temporary file (named beside its target, gone unless committed) and the
+// safe write that never destroys the old file, met through real files:
+// errors on the way,
 // permissions, a full disk, mode, owner and extended attributes carried
 // over, symbolic links, odd targets (FIFOs, devices, bind mounts, other
 // users' files, leftovers of killed saves), a fault injected at every system
@@ -9,10 +11,13 @@
 // root; the fault cases preload a shim (faultshim.cpp) into it.
 
 #include "platform/core/Errors.h"
+#include "platform/core/FileDescriptor.h"
 #include "platform/core/SafeWrite.h"
+#include "platform/core/TempFile.h"
 #include "tests/support/GameDir.h"
 #include "tests/support/OddTargets.h"
 #include "tests/support/RandomBytes.h"
+#include "tests/support/ScratchDir.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -28,6 +33,7 @@
 #include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <span>
 #include <string>
 #include <vector>
@@ -117,6 +123,11 @@ class TestFileCore : public QObject {
     Q_OBJECT
 
 private slots:
+    void descriptorReadsAndWritesWhereAsked();
+    void descriptorErrors_data();
+    void descriptorErrors();
+    void temporaryFileGoesUnlessCommitted_data();
+    void temporaryFileGoesUnlessCommitted();
     void saveErrors_data();
     void saveErrors();
     void permissions_data();
@@ -140,6 +151,82 @@ private slots:
     void largeSparseFileInPlaceUnderAMemoryLimit_data();
     void largeSparseFileInPlaceUnderAMemoryLimit();
 };
+
+// Reads and writes at an offset leave the file position alone; a read past
+// the end gets what there is, a read at the end nothing.
+void TestFileCore::descriptorReadsAndWritesWhereAsked()
+{
+    ScratchDir dir;
+    auto file = FileDescriptor::Open(dir.StdPath("f"), O_RDWR | O_CREAT | O_EXCL, 0600);
+    file.WriteAll("abcdef", 6);
+    file.WriteAllAt("XY", 2, 1);
+    char buffer[8] = {};
+    QCOMPARE(file.ReadUpToAt(buffer, sizeof buffer, 4), std::size_t(2));
+    QCOMPARE(QByteArray(buffer, 2), QByteArray("ef"));
+    QCOMPARE(file.ReadUpTo(buffer, sizeof buffer), std::size_t(0));  // still at the end of the first write
+    file.Truncate(3);
+    QCOMPARE(file.Status().st_size, off_t(3));
+    FileDescriptor moved = std::move(file);
+    QVERIFY(!file.IsOpen());
+    QVERIFY(moved.IsOpen());
+    moved.Close();
+    QVERIFY(!moved.IsOpen());
+    QCOMPARE(dir.Read("f"), QByteArray("aXY"));
+}
+
+void TestFileCore::descriptorErrors_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("missing file") << "missing" << int(O_RDONLY) << "File not found";
+    QTest::newRow("missing directory on the way") << "nowhere/f" << int(O_RDONLY) << "File not found";
+    QTest::newRow("existing file, exclusive create") << "f" << int(O_WRONLY | O_CREAT | O_EXCL) << "I/O error 17";
+    QTest::newRow("directory for writing") << "folder" << int(O_WRONLY) << "I/O error 21";
+}
+
+void TestFileCore::descriptorErrors()
+{
+    QFETCH(QString, name);
+    QFETCH(int, flags);
+    QFETCH(QString, error);
+    ScratchDir dir;
+    QVERIFY(dir.Write("x", "f"));
+    QVERIFY(QDir(dir.Path()).mkdir("folder"));
+    QCOMPARE(QString::fromStdString(ErrorOf([&] { FileDescriptor::Open(dir.StdPath(name), flags, 0600); })), error);
+}
+
+void TestFileCore::temporaryFileGoesUnlessCommitted_data()
+{
+    QTest::addColumn<bool>("commit");
+    QTest::newRow("committed over the target") << true;
+    QTest::newRow("given up") << false;
+}
+
+// Beside its target under a name that tells who made it, in which process;
+// gone again unless committed, and then the target's new contents.
+void TestFileCore::temporaryFileGoesUnlessCommitted()
+{
+    QFETCH(bool, commit);
+    ScratchDir dir;
+    QVERIFY(dir.Write(OldContents, GameFile));
+    const std::string target = dir.StdPath(GameFile);
+    QCOMPARE(DirectoryOf(target), dir.StdPath() + "/");
+    QCOMPARE(DirectoryOf("vmobs.dat"), std::string());
+    {
+        TempFile temp(target, 0600);
+        const QStringList entries = dir.Entries();
+        QCOMPARE(entries.size(), 2);
+        QVERIFY2(entries.first().startsWith(QStringLiteral(".vmobs.dat.%1-%2-").arg(geteuid()).arg(getpid()))
+                     && entries.first().endsWith(".tmp"),
+                 qPrintable(entries.first()));
+        temp.File().WriteAll(NewContents.constData(), std::size_t(NewContents.size()));
+        if (commit)
+            temp.CommitOver(target);
+    }
+    QCOMPARE(dir.Entries(), QStringList({GameFile}));
+    QCOMPARE(dir.Read(GameFile), commit ? NewContents : OldContents);
+}
 
 void TestFileCore::saveErrors_data()
 {
