@@ -3,7 +3,7 @@
 // at the end.
 
 #include "roster/MonsterFile.h"
-#include "roster/MonsterLayout.h"
+#include "roster/FileLayout.h"
 
 #include <benchmark/benchmark.h>
 
@@ -42,7 +42,7 @@ public:
     const std::string& Dir() const { return dir_; }
     std::string File() const { return dir_ + "/" + MonsterFile; }
     std::string Temp() const { return dir_ + "/raw.tmp"; }
-    TMonsterImage& Image() { return image_; }
+    FileImage& Image() { return image_; }
 
     void Write(const std::string& path) const
     {
@@ -54,7 +54,7 @@ public:
 
 private:
     std::string dir_;
-    TMonsterImage image_;
+    FileImage image_;
 };
 
 Scratch& TheScratch()
@@ -67,7 +67,7 @@ void BM_RawRead(benchmark::State& state)
 {
     auto& scratch = TheScratch();
     const std::string file = scratch.File();
-    TMonsterImage buffer;
+    FileImage buffer;
     for (auto _ : state) {
         const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
         benchmark::DoNotOptimize(::read(fd, buffer.data(), buffer.size()));

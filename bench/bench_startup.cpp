@@ -353,10 +353,7 @@ int main(int argc, char** argv)
 
     const fs::path game = scratchDirectory("monedit-bench-game-XXXXXX");
     const fs::path runtime = scratchDirectory("monedit-bench-runtime-XXXXXX");  // mode 0700
-    TMonsterRoster roster;
-    for (int n = 1; n <= MonsterCount; ++n)
-        LoadDefaultMonster(n, roster);
-    SaveRoster(roster, (game / MonsterFile).string());
+    SaveRoster(StockRoster(), (game / MonsterFile).string());
 
     const std::string runtimeSetting = "XDG_RUNTIME_DIR=" + runtime.string();
     std::printf("First frame on the display, in ms from the start of the process.\n");

@@ -117,10 +117,7 @@ int main(int argc, char** argv)
     if (!mkdtemp(pattern))
         Fail("mkdtemp");
     const fs::path directory = pattern;
-    TMonsterRoster monsters;
-    for (int n = 1; n <= MonsterCount; ++n)
-        LoadDefaultMonster(n, monsters);
-    SaveRoster(monsters, (directory / MonsterFile).string());
+    SaveRoster(StockRoster(), (directory / MonsterFile).string());
     if (chdir(directory.c_str()) != 0)
         Fail("chdir");
 

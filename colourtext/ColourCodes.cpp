@@ -8,15 +8,15 @@ constexpr char Backtick = '`';
 
 std::optional<TColour> CodeColour(char ch)
 {
-    for (const TColourCode& entry : ColourCodeTable)
+    for (const ColourCode& entry : ColourCodeTable)
         if (entry.Code == ch)
             return entry.Colour;
     return std::nullopt;
 }
 
-TDecodedText DecodeColourText(std::string_view text)
+DecodedText DecodeColourText(std::string_view text)
 {
-    TDecodedText decoded;
+    DecodedText decoded;
     std::size_t p = 0;
     while (p < text.size()) {
         if (text[p] != Backtick) {

@@ -1,7 +1,8 @@
 #pragma once
 // The game's colour codes: a backtick followed by one code character sets the
 // colour of the text after it. Decoding splits a coded text into the text that
-// is shown and its colour runs; nothing here knows about widgets.
+// is shown and its colour runs; nothing here knows about widgets. The code
+// table gives each colour on the screen and on a terminal.
 
 #include "platform/core/Types.h"
 
@@ -28,34 +29,36 @@ struct TColourRun {
     bool operator==(const TColourRun&) const = default;
 };
 
-struct TDecodedText {
+struct DecodedText {
     std::string Plain;
     std::vector<TColourRun> Runs;
 };
 
-struct TColourCode {
+struct ColourCode {
     char Code;
     TColour Colour;
+    int TerminalColour;  // the same colour on a terminal: its SGR foreground code
 };
 
 // The fifteen codes, in the order of the legend on the editor's background
-// (which the art generator paints from this table).
-inline constexpr std::array<TColourCode, 15> ColourCodeTable{{
-    {'1', 0x00800000}, // navy
-    {'2', 0x00008000}, // green
-    {'3', 0x00808000}, // teal
-    {'4', 0x00000080}, // maroon
-    {'5', 0x00800080}, // purple
-    {'6', 0x00008080}, // olive
-    {'7', 0x00C0C0C0}, // silver
-    {'8', 0x00808080}, // grey
-    {'9', 0x00FF0000}, // blue
-    {'0', 0x0000FF00}, // lime
-    {'!', 0x00FFFF00}, // aqua
-    {'@', 0x000000FF}, // red
-    {'#', 0x00FF00FF}, // fuchsia
-    {'$', 0x0000FFFF}, // yellow
-    {'%', 0x00FFFFFF}, // white
+// (which the art generator paints from this table). The game's colours are
+// those of the 16-colour palette, so each has its terminal colour.
+inline constexpr std::array<ColourCode, 15> ColourCodeTable{{
+    {'1', 0x00800000, 34}, // navy
+    {'2', 0x00008000, 32}, // green
+    {'3', 0x00808000, 36}, // teal
+    {'4', 0x00000080, 31}, // maroon
+    {'5', 0x00800080, 35}, // purple
+    {'6', 0x00008080, 33}, // olive
+    {'7', 0x00C0C0C0, 37}, // silver
+    {'8', 0x00808080, 90}, // grey
+    {'9', 0x00FF0000, 94}, // blue
+    {'0', 0x0000FF00, 92}, // lime
+    {'!', 0x00FFFF00, 96}, // aqua
+    {'@', 0x000000FF, 91}, // red
+    {'#', 0x00FF00FF, 95}, // fuchsia
+    {'$', 0x0000FFFF, 93}, // yellow
+    {'%', 0x00FFFFFF, 97}, // white
 }};
 
 // The colour of a code character, or none for a character that is no code.
@@ -64,7 +67,7 @@ std::optional<TColour> CodeColour(char ch);
 // Removes the codes from text: one run for each listed code, in order; a run
 // of backticks introduces one code; unlisted codes and a code cut off by the
 // end of the text vanish. The plain text stops at PlainCapacity characters.
-TDecodedText DecodeColourText(std::string_view text);
+DecodedText DecodeColourText(std::string_view text);
 
 // The colour of plain character index under runs.
 TColour ColourAt(const std::vector<TColourRun>& runs, std::size_t index);

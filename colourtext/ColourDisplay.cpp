@@ -9,7 +9,7 @@ namespace {
 
 // Whether the field's line already reads plain in the colours of runs, as
 // when a record is shown a second time in a row.
-bool AlreadyShows(const RichEdit& field, const TDecodedText& decoded)
+bool AlreadyShows(const RichEdit& field, const DecodedText& decoded)
 {
     if (field.LineCount() != 1 || field.Line0() != decoded.Plain)
         return false;
@@ -25,7 +25,7 @@ bool AlreadyShows(const RichEdit& field, const TDecodedText& decoded)
 void ShowColourText(const std::string& text, RichEdit& field)
 {
     field.BeginUpdate();
-    const TDecodedText decoded = DecodeColourText(text);
+    const DecodedText decoded = DecodeColourText(text);
     if (AlreadyShows(field, decoded)) {
         // Only the caret and the typing colour to put back.
         field.SetSelLength(0);

@@ -79,15 +79,22 @@ void TMonedit::TabAllmonEnter() { ProxyEnter(alldef, TabAllmon); }
 void TMonedit::TabAllmonExit() { ProxyExit(alldef); }
 void TMonedit::TabAllmonKeyPress(char& Key) { ProxyKeyPress(*this, &TMonedit::AllDefaultClick, Key); }
 
-// One question at most. A file changed since start-up holds another
-// program's work, which matters more than how it was read at start-up.
+// One question at most, for the gravest risk (RiskOfSaving): a file changed
+// since start-up holds another program's work, which matters more than how
+// it was read at start-up.
 bool TMonedit::ConfirmSaveOverFile()
 {
-    if (!TFileSnapshot::Take(MonsterFile).Matches(FileAtStart))
+    switch (RiskOfSaving(AtStart)) {
+    case SaveRisk::ChangedSince:
         return UserConfirms(ChangedFileQuestion);
-    if (LoadIncomplete)
+    case SaveRisk::Incomplete:
         return UserConfirms(IncompleteLoadQuestion);
-    return !UnreadFileExists || UserConfirms(UnreadFileQuestion);
+    case SaveRisk::Unread:
+        return UserConfirms(UnreadFileQuestion);
+    case SaveRisk::None:
+        break;
+    }
+    return true;
 }
 
 void TMonedit::QuitandSaveClick()
@@ -145,8 +152,7 @@ void TMonedit::AllDefaultClick()
 {
     if (!UserConfirms(RestoreAllQuestion))
         return;
-    for (int n = 1; n <= MonsterCount; ++n)
-        LoadDefaultMonster(n, Monsters);
+    LoadAllDefaultMonsters(Monsters);
     RosterStored();
     ShowMonster(Current, Monsters);
 }

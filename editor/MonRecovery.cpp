@@ -73,7 +73,7 @@ std::string TMonedit::WriteRecoveryCopyNow()
     RecoveryWriter.SetEnabled(false);
     if (recoveryPath_.empty())
         return {};
-    const TMonsterImage image = RosterImage(Monsters);
+    const FileImage image = RosterImage(Monsters);
     if (image == recoveryImage_)
         return {};
     try {

@@ -5,7 +5,6 @@
 #include "platform/Dialogs.h"
 #include "platform/ErrorHandler.h"
 #include "roster/MonsterFile.h"
-#include "roster/StockMonsters.h"
 
 #include <algorithm>
 
@@ -92,23 +91,16 @@ void TMonedit::bindEvents()
 void TMonedit::FormCreate()
 {
     QuitSaving = false;
-    LoadIncomplete = false;
-    UnreadFileExists = false;
-    if (MonFileExists(MonsterFile)) {
+    AtStart = LoadRosterOrStock(Monsters);
+    if (AtStart.State == LoadState::Incomplete) {
+        // The roster now holds part of the file; the window still opens,
+        // and saving asks first.
         try {
-            FileAtStart = LoadRoster(Monsters);
+            std::rethrow_exception(AtStart.Failure);
         } catch (...) {
-            // The roster now holds part of the file; the window still opens,
-            // and saving asks first.
-            LoadIncomplete = true;
-            FileAtStart = TFileSnapshot::Take(MonsterFile);
             ShowCurrentException();
         }
-    } else {
-        FileAtStart = TFileSnapshot::Take(MonsterFile);
-        UnreadFileExists = MonFilePresent(MonsterFile);
-        for (int n = 1; n <= MonsterCount; ++n)
-            LoadDefaultMonster(n, Monsters);
+    } else if (AtStart.State != LoadState::Read) {
         MessageBeep();
         ShowWarning(MissingFileWarning);
     }

@@ -16,9 +16,9 @@
 #include "platform/Picture.h"
 #include "platform/RichEdit.h"
 #include "platform/Timer.h"
-#include "roster/FileSnapshot.h"
 #include "roster/Monster.h"
-#include "roster/MonsterLayout.h"
+#include "roster/FileLayout.h"
+#include "roster/MonsterFile.h"
 
 #include <cstdint>
 #include <string>
@@ -38,19 +38,12 @@ public:
     TMonsterRoster Monsters;
     std::int32_t Current = 1;
 
-    // True when loading vmobs.dat at start-up failed part-way: the roster then
-    // holds only part of the file, and Quit & Save asks before it replaces the
-    // file (ConfirmSaveOverFile, MonCommands.cpp: true at once when nothing
+    // How vmobs.dat was found at start-up (read, read in part, missing or
+    // unreadable) and what stood there. Quit & Save asks before it replaces
+    // a file that was not read whole or that another program has changed
+    // since (ConfirmSaveOverFile, MonCommands.cpp: true at once when nothing
     // calls for a question, else the beep and the question, true only on Yes).
-    bool LoadIncomplete = false;
-    // True when vmobs.dat exists but could not be opened at start-up (no read
-    // permission, a FIFO, a device): the stock set is shown, and Quit & Save
-    // asks in the same way before it replaces the file.
-    bool UnreadFileExists = false;
-    // What stood under vmobs.dat at start-up. When the file is no longer that
-    // one at Quit & Save (another program changed, replaced, created or
-    // removed it), Quit & Save asks in the same way, under the writer lock.
-    TFileSnapshot FileAtStart;
+    RosterLoad AtStart;
     bool ConfirmSaveOverFile();
 
     // The controls, bottom of the stacking order first (the order they are
@@ -192,6 +185,6 @@ private:
     std::vector<Control*> controls_;  // bottom first
     std::string recoveryPath_;  // empty: this session keeps no copy
     // What the copy holds; while there is none, the roster as loaded.
-    TMonsterImage recoveryImage_{};
+    FileImage recoveryImage_{};
     bool recoveryFailureShown_ = false;
 };

@@ -2,7 +2,7 @@
 // the first 31,309 bytes back, zero-padded, without an error.
 
 #include "roster/MonsterFile.h"
-#include "roster/MonsterLayout.h"
+#include "roster/FileLayout.h"
 
 #include <cstdint>
 #include <cstdio>

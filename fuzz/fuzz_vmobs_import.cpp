@@ -7,7 +7,7 @@
 
 #include "platform/core/Charset.h"
 #include "roster/MonsterFile.h"
-#include "roster/MonsterLayout.h"
+#include "roster/FileLayout.h"
 #include "vmobs/Columns.h"
 #include "vmobs/CsvReader.h"
 #include "vmobs/Export.h"
@@ -67,10 +67,10 @@ private:
 
 // The file that every import starts from: slack everywhere, negative numbers,
 // numbers above what the editor keeps, length bytes above the capacity.
-const TMonsterImage& BaseImage()
+const FileImage& BaseImage()
 {
-    static const TMonsterImage image = [] {
-        TMonsterImage bytes;
+    static const FileImage image = [] {
+        FileImage bytes;
         std::uint32_t state = 2463534242u;
         for (auto& b : bytes) {
             state ^= state << 13;
@@ -96,7 +96,7 @@ std::vector<unsigned char> ReadFile(const std::string& path)
     return bytes;
 }
 
-void WriteFile(const std::string& path, const TMonsterImage& image)
+void WriteFile(const std::string& path, const FileImage& image)
 {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     Check(fd >= 0 && ::write(fd, image.data(), image.size()) == ssize_t(image.size()) && ::close(fd) == 0,
@@ -116,19 +116,19 @@ std::string Bytes1252(const std::string& utf8)
     return bytes;
 }
 
-void CheckImported(const std::vector<unsigned char>& saved, const std::vector<TImportRow>& rows)
+void CheckImported(const std::vector<unsigned char>& saved, const std::vector<ImportRow>& rows)
 {
     Check(saved.size() == MonsterFileSize, "the saved file is not 31,309 bytes");
     TMonsterRoster monsters;
     DecodeRoster(monsters, saved);
     std::set<int> named;
-    for (const TImportRow& row : rows) {
+    for (const ImportRow& row : rows) {
         int number = 0;
-        for (const TImportCell& cell : row.Cells)
+        for (const ImportCell& cell : row.Cells)
             if (cell.Column->Kind == ColumnKind::Number)
                 number = std::stoi(cell.Text);
         Check(number >= 1 && number <= MonsterCount && named.insert(number).second, "an accepted row has a bad number");
-        for (const TImportCell& cell : row.Cells) {
+        for (const ImportCell& cell : row.Cells) {
             if (cell.Column->Kind == ColumnKind::Stat)
                 Check(monsters[number].*cell.Column->Stat == std::stoll(cell.Text),
                       "a number does not read back as imported");
@@ -150,7 +150,7 @@ void CheckCsvRewrite(std::string_view input, char separator)
     std::vector<std::vector<std::string>> first, second;
     try {
         CsvReader reader(input, separator);
-        for (TCsvRecord record; reader.Next(record);)
+        for (CsvRecord record; reader.Next(record);)
             first.push_back(record.Fields);
     } catch (const ECsvError&) {
         return;
@@ -164,7 +164,7 @@ void CheckCsvRewrite(std::string_view input, char separator)
         rewritten += "\r\n";
     }
     CsvReader again(rewritten);
-    for (TCsvRecord record; again.Next(record);)
+    for (CsvRecord record; again.Next(record);)
         second.push_back(record.Fields);
     // A lone empty field written out is a blank line, which reads back as one.
     Check(first == second, "CSV written out again reads back differently");
@@ -177,17 +177,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const ScratchDir scratch;
     if (size == 0)
         return 0;
-    TImportOptions options;
+    ImportOptions options;
     options.Format = data[0] & 1 ? TableFormat::Json : TableFormat::Csv;
-    options.Encoding = data[0] & 2 ? TEncoding::Windows1252 : TEncoding::Utf8;
+    options.Encoding = data[0] & 2 ? TextEncoding::Windows1252 : TextEncoding::Utf8;
     constexpr char Separators[] = {0, ',', ';', '\t'};
     options.Separator = Separators[(data[0] >> 2) & 3];
     const std::string input(reinterpret_cast<const char*>(data + 1), size - 1);
-    if (options.Format == TableFormat::Csv && options.Encoding == TEncoding::Utf8)
+    if (options.Format == TableFormat::Csv && options.Encoding == TextEncoding::Utf8)
         CheckCsvRewrite(input, options.Separator ? options.Separator : SeparatorOfHeader(WithoutBom(input)));
 
     WriteFile(scratch.File(), BaseImage());
-    const TFileImport report = ImportIntoFile(scratch.File(), input, TInputIdentity{}, options);
+    const FileImport report = ImportIntoFile(scratch.File(), input, InputIdentity{}, options);
     const std::vector<unsigned char> saved = ReadFile(scratch.File());
     Check(scratch.Entries() == 1, "a file is left beside the monster file");
     const bool unchanged = saved.size() == MonsterFileSize && std::memcmp(saved.data(), BaseImage().data(), MonsterFileSize) == 0;

@@ -1,6 +1,6 @@
 #include "roster/FileSnapshot.h"
 
-#include "roster/MonsterLayout.h"
+#include "roster/FileLayout.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -8,7 +8,7 @@
 
 namespace {
 
-TFileIdentity IdentityOf(const struct stat& status)
+FileIdentity IdentityOf(const struct stat& status)
 {
     return {status.st_dev, status.st_ino, status.st_size, std::int64_t(status.st_mtim.tv_sec),
             std::int64_t(status.st_mtim.tv_nsec)};
@@ -16,9 +16,9 @@ TFileIdentity IdentityOf(const struct stat& status)
 
 } // namespace
 
-TFileSnapshot TFileSnapshot::OfOpenFile(FileDescriptor& file)
+FileSnapshot FileSnapshot::OfOpenFile(FileDescriptor& file)
 {
-    TFileSnapshot read;
+    FileSnapshot read;
     read.State = Kind::Read;
     read.Identity = IdentityOf(file.Status());
     read.Contents.resize(MonsterFileSize);
@@ -26,9 +26,9 @@ TFileSnapshot TFileSnapshot::OfOpenFile(FileDescriptor& file)
     return read;
 }
 
-TFileSnapshot TFileSnapshot::Take(const std::string& fileName) noexcept
+FileSnapshot FileSnapshot::Take(const std::string& fileName) noexcept
 {
-    TFileSnapshot seen;
+    FileSnapshot seen;
     struct stat status;
     if (::stat(fileName.c_str(), &status) != 0) {
         if (errno != ENOENT && errno != ENOTDIR)
@@ -50,7 +50,7 @@ TFileSnapshot TFileSnapshot::Take(const std::string& fileName) noexcept
     }
 }
 
-bool TFileSnapshot::Matches(const TFileSnapshot& earlier) const
+bool FileSnapshot::Matches(const FileSnapshot& earlier) const
 {
     if (State == Kind::Missing || earlier.State == Kind::Missing)
         return State == earlier.State;

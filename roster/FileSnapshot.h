@@ -13,35 +13,35 @@
 
 #include <sys/types.h>
 
-struct TFileIdentity {
+struct FileIdentity {
     dev_t Device = 0;
     ino_t Inode = 0;
     off_t Size = 0;
     std::int64_t ModifiedSeconds = 0;
     std::int64_t ModifiedNanoseconds = 0;
 
-    bool operator==(const TFileIdentity&) const = default;
+    bool operator==(const FileIdentity&) const = default;
 };
 
-struct TFileSnapshot {
+struct FileSnapshot {
     enum class Kind { Missing, Unread, Read };
 
     Kind State = Kind::Missing;
-    TFileIdentity Identity;                // all zero when the name did not even stat
+    FileIdentity Identity;                // all zero when the name did not even stat
     std::vector<unsigned char> Contents;   // Read: the first MonsterFileSize bytes
 
     // What stands under fileName now, following symbolic links as a save
     // does. Never raises: a name without a file behind it is Missing, one
     // that is no regular file or does not read is Unread.
-    static TFileSnapshot Take(const std::string& fileName) noexcept;
+    static FileSnapshot Take(const std::string& fileName) noexcept;
     // The identity and the first MonsterFileSize bytes of an open file, read
     // from its start. Raises EInOutError.
-    static TFileSnapshot OfOpenFile(FileDescriptor& file);
+    static FileSnapshot OfOpenFile(FileDescriptor& file);
 
     // True when this, taken now, still shows the file that earlier saw, so
     // that a save over it replaces nobody else's work. Where both read, the
     // contents decide: a file written anew with the same bytes is the same
     // (only the bytes past the monster file's size are told by identity).
     // Where either did not read, the identity decides.
-    bool Matches(const TFileSnapshot& earlier) const;
+    bool Matches(const FileSnapshot& earlier) const;
 };

@@ -2,7 +2,7 @@
 // The seven fields of a monster record, in record order (the order in which
 // the monster file lays them down), with the key and caption under which they
 // are known outside the file. The one place that lists them: the file layout
-// walks them through ForEachField, vmobs' columns name them by TField.
+// walks them through ForEachField, vmobs' columns name them by MonsterField.
 
 #include "roster/Monster.h"
 
@@ -11,10 +11,10 @@
 #include <span>
 #include <string_view>
 
-enum class TField { Name, Strength, Gold, Weapon, ExpPoints, HitPoints, Death };
+enum class MonsterField { Name, Strength, Gold, Weapon, ExpPoints, HitPoints, Death };
 
-struct TFieldInfo {
-    TField Field;
+struct MonsterFieldInfo {
+    MonsterField Field;
     std::string_view Key;      // "hit_points"
     std::string_view Caption;  // "Hit Points", as the editor's window says
     int Capacity;              // text fields: the capacity; numbers: 0
@@ -22,38 +22,38 @@ struct TFieldInfo {
     constexpr bool IsText() const { return Capacity > 0; }
 };
 
-inline constexpr std::array<TFieldInfo, 7> MonsterFields{{
-    {TField::Name, "name", "Name", 60, nullptr},
-    {TField::Strength, "strength", "Strength", 0, &TMonster::Strength},
-    {TField::Gold, "gold", "Gold", 0, &TMonster::Gold},
-    {TField::Weapon, "weapon", "Weapon", 60, nullptr},
-    {TField::ExpPoints, "experience", "Experience", 0, &TMonster::ExpPoints},
-    {TField::HitPoints, "hit_points", "Hit Points", 0, &TMonster::HitPoints},
-    {TField::Death, "death", "Death String", 100, nullptr},
+inline constexpr std::array<MonsterFieldInfo, 7> MonsterFields{{
+    {MonsterField::Name, "name", "Name", 60, nullptr},
+    {MonsterField::Strength, "strength", "Strength", 0, &TMonster::Strength},
+    {MonsterField::Gold, "gold", "Gold", 0, &TMonster::Gold},
+    {MonsterField::Weapon, "weapon", "Weapon", 60, nullptr},
+    {MonsterField::ExpPoints, "experience", "Experience", 0, &TMonster::ExpPoints},
+    {MonsterField::HitPoints, "hit_points", "Hit Points", 0, &TMonster::HitPoints},
+    {MonsterField::Death, "death", "Death String", 100, nullptr},
 }};
 
-constexpr const TFieldInfo& FieldInfo(TField field)
+constexpr const MonsterFieldInfo& FieldInfo(MonsterField field)
 {
     return MonsterFields[std::size_t(field)];
 }
 
 // A text field of a record: its length byte and its character slot.
 template <class Byte, class Char>
-struct TTextSlotOf {
+struct TextSlotOf {
     Byte& Length;
     std::span<Char> Chars;
 };
-using TTextSlot = TTextSlotOf<std::uint8_t, char>;
-using TConstTextSlot = TTextSlotOf<const std::uint8_t, const char>;
+using TextSlotRef = TextSlotOf<std::uint8_t, char>;
+using ConstTextSlotRef = TextSlotOf<const std::uint8_t, const char>;
 
 namespace monsterfields_detail {
 template <class Monster, class Slot>
-Slot TextSlot(Monster& monster, TField field)
+Slot TextSlot(Monster& monster, MonsterField field)
 {
     switch (field) {
-    case TField::Name:
+    case MonsterField::Name:
         return {monster.Name.length, monster.Name.chars};
-    case TField::Weapon:
+    case MonsterField::Weapon:
         return {monster.Weapon.length, monster.Weapon.chars};
     default:
         return {monster.Death.length, monster.Death.chars};
@@ -62,24 +62,24 @@ Slot TextSlot(Monster& monster, TField field)
 } // namespace monsterfields_detail
 
 // For the three text fields only.
-inline TTextSlot TextSlot(TMonster& monster, TField field)
+inline TextSlotRef TextSlot(TMonster& monster, MonsterField field)
 {
-    return monsterfields_detail::TextSlot<TMonster, TTextSlot>(monster, field);
+    return monsterfields_detail::TextSlot<TMonster, TextSlotRef>(monster, field);
 }
-inline TConstTextSlot TextSlot(const TMonster& monster, TField field)
+inline ConstTextSlotRef TextSlot(const TMonster& monster, MonsterField field)
 {
-    return monsterfields_detail::TextSlot<const TMonster, TConstTextSlot>(monster, field);
+    return monsterfields_detail::TextSlot<const TMonster, ConstTextSlotRef>(monster, field);
 }
 
 // Calls visit(field, member) for the seven fields of a record in record order.
 template <class Record, class Visit>
 void ForEachField(Record& monster, Visit&& visit)
 {
-    visit(TField::Name, monster.Name);
-    visit(TField::Strength, monster.Strength);
-    visit(TField::Gold, monster.Gold);
-    visit(TField::Weapon, monster.Weapon);
-    visit(TField::ExpPoints, monster.ExpPoints);
-    visit(TField::HitPoints, monster.HitPoints);
-    visit(TField::Death, monster.Death);
+    visit(MonsterField::Name, monster.Name);
+    visit(MonsterField::Strength, monster.Strength);
+    visit(MonsterField::Gold, monster.Gold);
+    visit(MonsterField::Weapon, monster.Weapon);
+    visit(MonsterField::ExpPoints, monster.ExpPoints);
+    visit(MonsterField::HitPoints, monster.HitPoints);
+    visit(MonsterField::Death, monster.Death);
 }

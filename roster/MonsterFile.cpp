@@ -3,7 +3,8 @@
 #include "platform/core/Errors.h"
 #include "platform/core/FileDescriptor.h"
 #include "platform/core/SafeWrite.h"
-#include "roster/MonsterLayout.h"
+#include "roster/FileLayout.h"
+#include "roster/StockMonsters.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -28,7 +29,7 @@ bool MonFileExists(const std::string& fileName) noexcept
     }
 }
 
-bool MonFilePresent(const std::string& fileName) noexcept
+bool MonFileNameTaken(const std::string& fileName) noexcept
 {
     struct stat status;
     if (fileName.empty() || ::lstat(fileName.c_str(), &status) != 0)
@@ -36,7 +37,7 @@ bool MonFilePresent(const std::string& fileName) noexcept
     return ::stat(fileName.c_str(), &status) != 0 || !S_ISDIR(status.st_mode);
 }
 
-TFileSnapshot LoadRoster(TMonsterRoster& monsters, const std::string& fileName)
+FileSnapshot LoadRoster(TMonsterRoster& monsters, const std::string& fileName)
 {
     // Without blocking: what was a file a moment ago may be a FIFO now.
     auto file = FileDescriptor::Open(fileName, O_RDONLY | O_NONBLOCK);
@@ -44,7 +45,7 @@ TFileSnapshot LoadRoster(TMonsterRoster& monsters, const std::string& fileName)
     if (!S_ISREG(mode) && !S_ISDIR(mode))
         throw EInOutError(EACCES);
     file.SetBlocking();
-    TFileSnapshot read = TFileSnapshot::OfOpenFile(file);
+    FileSnapshot read = FileSnapshot::OfOpenFile(file);
     DecodeRoster(monsters, read.Contents);
     file.Close();
     return read;
@@ -53,4 +54,33 @@ TFileSnapshot LoadRoster(TMonsterRoster& monsters, const std::string& fileName)
 void SaveRoster(const TMonsterRoster& monsters, const std::string& fileName)
 {
     WriteFileSafely(fileName, RosterImage(monsters));
+}
+
+RosterLoad LoadRosterOrStock(TMonsterRoster& monsters, const std::string& fileName)
+{
+    RosterLoad load;
+    if (MonFileExists(fileName)) {
+        try {
+            load.Seen = LoadRoster(monsters, fileName);
+            load.State = LoadState::Read;
+        } catch (...) {
+            load.State = LoadState::Incomplete;
+            load.Failure = std::current_exception();
+            load.Seen = FileSnapshot::Take(fileName);
+        }
+        return load;
+    }
+    load.Seen = FileSnapshot::Take(fileName);
+    load.State = MonFileNameTaken(fileName) ? LoadState::Unreadable : LoadState::Missing;
+    LoadAllDefaultMonsters(monsters);
+    return load;
+}
+
+SaveRisk RiskOfSaving(const RosterLoad& atStart, const std::string& fileName)
+{
+    if (!FileSnapshot::Take(fileName).Matches(atStart.Seen))
+        return SaveRisk::ChangedSince;
+    if (atStart.State == LoadState::Incomplete)
+        return SaveRisk::Incomplete;
+    return atStart.State == LoadState::Unreadable ? SaveRisk::Unread : SaveRisk::None;
 }

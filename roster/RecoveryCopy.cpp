@@ -111,14 +111,14 @@ std::string RecoveryCopyPath(const std::string& gameDirectory)
     return directory + "/" + (part.empty() ? "" : part + "-") + hash + ".dat";
 }
 
-std::optional<TMonsterImage> ReadRecoveryCopy(const std::string& path)
+std::optional<FileImage> ReadRecoveryCopy(const std::string& path)
 {
     try {
         auto file = FileDescriptor::Open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
         const struct stat status = file.Status();
         if (!S_ISREG(status.st_mode) || status.st_size != off_t(MonsterFileSize))
             return std::nullopt;
-        TMonsterImage image;
+        FileImage image;
         if (file.ReadUpTo(image.data(), image.size()) != image.size())
             return std::nullopt;
         return image;
@@ -127,7 +127,7 @@ std::optional<TMonsterImage> ReadRecoveryCopy(const std::string& path)
     }
 }
 
-void WriteRecoveryCopy(const std::string& path, const TMonsterImage& image)
+void WriteRecoveryCopy(const std::string& path, const FileImage& image)
 {
     makePrivateDirectory(path.substr(0, path.find_last_of('/')));
     // Made first with mode 0600, which the safe save carries over; a link in

@@ -30,13 +30,13 @@ std::string RecoveryCopyPath(const std::string& gameDirectory);
 
 // The copy at path, or nothing when there is none or it is no regular file
 // of exactly one monster file's size (a copy whose first write was cut short).
-std::optional<TMonsterImage> ReadRecoveryCopy(const std::string& path);
+std::optional<FileImage> ReadRecoveryCopy(const std::string& path);
 
 // Replaces the copy at path with image by the safe save (WriteFileSafely),
 // making its directory (and missing parents) with mode 0700 first; the copy
 // gets mode 0600, and a directory of the copies that others could enter is
 // made private again. Raises EInOutError.
-void WriteRecoveryCopy(const std::string& path, const TMonsterImage& image);
+void WriteRecoveryCopy(const std::string& path, const FileImage& image);
 
 // Removes the copy at path; nothing is said when there is none or it cannot
 // be removed.

@@ -2,7 +2,7 @@
 
 namespace {
 
-constexpr std::array<TStockMonster, MonsterCount> Table{{
+constexpr std::array<StockMonster, MonsterCount> Table{{
     // Level 1
     {"Sewer Rat", 6, 56, "Yellow Teeth", 2, 9,
      "The sewer rat squeals once and lies still."},
@@ -281,7 +281,7 @@ constexpr std::array<TStockMonster, MonsterCount> Table{{
 
 } // namespace
 
-const std::array<TStockMonster, MonsterCount>& StockMonsters()
+const std::array<StockMonster, MonsterCount>& StockMonsters()
 {
     return Table;
 }
@@ -290,7 +290,7 @@ void LoadDefaultMonster(int number, TMonsterRoster& monsters)
 {
     if (number < 1 || number > MonsterCount)
         return;
-    const TStockMonster& row = Table[std::size_t(number - 1)];
+    const StockMonster& row = Table[std::size_t(number - 1)];
     TMonster& record = monsters[number];
     record.Name.Assign(row.Name);
     record.Strength = row.Strength;
@@ -299,4 +299,17 @@ void LoadDefaultMonster(int number, TMonsterRoster& monsters)
     record.ExpPoints = row.ExpPoints;
     record.HitPoints = row.HitPoints;
     record.Death.Assign(row.Death);
+}
+
+void LoadAllDefaultMonsters(TMonsterRoster& monsters)
+{
+    for (int n = 1; n <= MonsterCount; ++n)
+        LoadDefaultMonster(n, monsters);
+}
+
+TMonsterRoster StockRoster()
+{
+    TMonsterRoster monsters;
+    LoadAllDefaultMonsters(monsters);
+    return monsters;
 }

@@ -2,7 +2,8 @@
 
 #include "colourtext/ColourCodes.h"
 #include "platform/core/Charset.h"
-#include "roster/MonsterLayout.h"
+#include "roster/FileLayout.h"
+#include "roster/StockMonsters.h"
 #include "vmobs/Columns.h"
 #include "vmobs/Printable.h"
 
@@ -12,16 +13,16 @@
 
 namespace {
 
-struct TRange {
+struct Range {
     std::int32_t Least = std::numeric_limits<std::int32_t>::max();
     std::int32_t Most = std::numeric_limits<std::int32_t>::min();
 };
 
 // The smallest and largest stock value of a number column on a level.
-TRange StockRange(int level, const TColumn& column)
+Range StockRange(int level, const TableColumn& column)
 {
     static const TMonsterRoster stock = StockRoster();
-    TRange range;
+    Range range;
     for (int n = 1; n <= MonsterCount; ++n) {
         if (LevelOf(n) != level)
             continue;
@@ -33,16 +34,16 @@ TRange StockRange(int level, const TColumn& column)
 
 class Checker {
 public:
-    explicit Checker(std::vector<TCheckFinding>& findings) : findings_(findings) {}
+    explicit Checker(std::vector<CheckFinding>& findings) : findings_(findings) {}
 
-    void Number(int record, const TColumn& column, std::int32_t value)
+    void Number(int record, const TableColumn& column, std::int32_t value)
     {
         if (value > MaxStat) {
             Error(record, column, std::to_string(value) + " is above " + std::to_string(MaxStat) + ", the most the editor keeps");
         } else if (value < 0) {
             Warning(record, column, std::to_string(value) + " is negative");
         } else {
-            const TRange range = StockRange(LevelOf(record), column);
+            const Range range = StockRange(LevelOf(record), column);
             if (value < range.Least || value > range.Most)
                 Warning(record, column, std::to_string(value) + " lies outside " + std::to_string(range.Least) + ".."
                                             + std::to_string(range.Most) + ", the stock range of level "
@@ -50,7 +51,7 @@ public:
         }
     }
 
-    void Text(int record, const TColumn& column, const TMonster& monster)
+    void Text(int record, const TableColumn& column, const TMonster& monster)
     {
         const int length = LengthByteOf(monster, column);
         if (length > column.Capacity)
@@ -62,7 +63,7 @@ public:
 private:
     // Walks the codes the way the game reads them: a run of backticks, then
     // one code character.
-    void Codes(int record, const TColumn& column, const std::string& text)
+    void Codes(int record, const TableColumn& column, const std::string& text)
     {
         std::size_t p = 0;
         while ((p = text.find('`', p)) != std::string::npos) {
@@ -77,20 +78,20 @@ private:
         }
     }
 
-    void Error(int record, const TColumn& column, const std::string& message)
+    void Error(int record, const TableColumn& column, const std::string& message)
     {
         findings_.push_back({true, record, std::string(column.Key), message});
     }
-    void Damage(int record, const TColumn& column, const std::string& message)
+    void Damage(int record, const TableColumn& column, const std::string& message)
     {
         findings_.push_back({true, record, std::string(column.Key), message, true});
     }
-    void Warning(int record, const TColumn& column, const std::string& message)
+    void Warning(int record, const TableColumn& column, const std::string& message)
     {
         findings_.push_back({false, record, std::string(column.Key), message});
     }
 
-    std::vector<TCheckFinding>& findings_;
+    std::vector<CheckFinding>& findings_;
 };
 
 // "records 5 to 131 are", "record 131 is"
@@ -115,11 +116,11 @@ std::string MissingRecords(std::uint64_t size)
 
 } // namespace
 
-std::vector<TCheckFinding> CheckMonsters(const TMonsterSource& source)
+std::vector<CheckFinding> CheckMonsters(const MonsterSource& source)
 {
-    std::vector<TCheckFinding> findings;
+    std::vector<CheckFinding> findings;
     int records = MonsterCount;
-    if (!source.Stock && source.FileSize != MonsterFileSize) {
+    if (source.State != LoadState::Missing && source.FileSize != MonsterFileSize) {
         findings.push_back({true, 0, "",
                             std::to_string(source.FileSize) + " bytes where a monster file has "
                                 + std::to_string(MonsterFileSize) + " (" + std::to_string(MonsterCount)
@@ -130,7 +131,7 @@ std::vector<TCheckFinding> CheckMonsters(const TMonsterSource& source)
     }
     Checker checker(findings);
     for (int n = 1; n <= records; ++n) {
-        for (const TColumn& column : Columns()) {
+        for (const TableColumn& column : Columns()) {
             if (column.Kind == ColumnKind::Stat)
                 checker.Number(n, column, source.Monsters[n].*column.Stat);
             else if (column.Kind == ColumnKind::Text)
@@ -140,7 +141,7 @@ std::vector<TCheckFinding> CheckMonsters(const TMonsterSource& source)
     return findings;
 }
 
-std::string DescribeFinding(const TCheckFinding& finding)
+std::string DescribeFinding(const CheckFinding& finding)
 {
     std::string text;
     if (finding.Record > 0)

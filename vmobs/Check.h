@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-struct TCheckFinding {
+struct CheckFinding {
     bool Error = false;
     int Record = 0;     // 0: the finding is about the whole file
     std::string Field;  // the column's key
@@ -21,7 +21,7 @@ struct TCheckFinding {
 };
 
 // Records that the file does not hold in full are not looked at.
-std::vector<TCheckFinding> CheckMonsters(const TMonsterSource& source);
+std::vector<CheckFinding> CheckMonsters(const MonsterSource& source);
 
 // "record 12, gold: warning: ..."
-std::string DescribeFinding(const TCheckFinding& finding);
+std::string DescribeFinding(const CheckFinding& finding);

@@ -4,23 +4,23 @@
 
 namespace {
 
-constexpr TColumn FieldColumn(TField field)
+constexpr TableColumn FieldColumn(MonsterField field)
 {
-    const TFieldInfo& info = FieldInfo(field);
+    const MonsterFieldInfo& info = FieldInfo(field);
     return {info.Key, info.Caption, info.IsText() ? ColumnKind::Text : ColumnKind::Stat, field, info.Stat,
             info.Capacity};
 }
 
-constexpr std::array<TColumn, ColumnCount> Table{{
+constexpr std::array<TableColumn, ColumnCount> Table{{
     {"number", "Number", ColumnKind::Number},
     {"level", "Level", ColumnKind::Level},
-    FieldColumn(TField::Name),
-    FieldColumn(TField::HitPoints),
-    FieldColumn(TField::ExpPoints),
-    FieldColumn(TField::Weapon),
-    FieldColumn(TField::Strength),
-    FieldColumn(TField::Gold),
-    FieldColumn(TField::Death),
+    FieldColumn(MonsterField::Name),
+    FieldColumn(MonsterField::HitPoints),
+    FieldColumn(MonsterField::ExpPoints),
+    FieldColumn(MonsterField::Weapon),
+    FieldColumn(MonsterField::Strength),
+    FieldColumn(MonsterField::Gold),
+    FieldColumn(MonsterField::Death),
 }};
 
 char Lower(char c)
@@ -35,40 +35,40 @@ bool SameKey(std::string_view a, std::string_view b)
 
 } // namespace
 
-const std::array<TColumn, ColumnCount>& Columns()
+const std::array<TableColumn, ColumnCount>& Columns()
 {
     return Table;
 }
 
-const TColumn* ColumnOfKey(std::string_view key)
+const TableColumn* ColumnOfKey(std::string_view key)
 {
-    for (const TColumn& column : Table)
+    for (const TableColumn& column : Table)
         if (SameKey(column.Key, key))
             return &column;
     return nullptr;
 }
 
-std::string TextOf(const TMonster& monster, const TColumn& column)
+std::string TextOf(const TMonster& monster, const TableColumn& column)
 {
-    const TConstTextSlot slot = TextSlot(monster, column.Field);
+    const ConstTextSlotRef slot = TextSlot(monster, column.Field);
     return std::string(slot.Chars.data(), std::min<std::size_t>(slot.Length, slot.Chars.size()));
 }
 
-int LengthByteOf(const TMonster& monster, const TColumn& column)
+int LengthByteOf(const TMonster& monster, const TableColumn& column)
 {
     return TextSlot(monster, column.Field).Length;
 }
 
-void AssignText(TMonster& monster, const TColumn& column, std::string_view bytes)
+void AssignText(TMonster& monster, const TableColumn& column, std::string_view bytes)
 {
-    const TTextSlot slot = TextSlot(monster, column.Field);
+    const TextSlotRef slot = TextSlot(monster, column.Field);
     const std::size_t n = std::min(bytes.size(), slot.Chars.size());
     slot.Length = std::uint8_t(n);
     bytes.copy(slot.Chars.data(), n);
 }
 
-std::string SlotOf(const TMonster& monster, const TColumn& column)
+std::string SlotOf(const TMonster& monster, const TableColumn& column)
 {
-    const TConstTextSlot slot = TextSlot(monster, column.Field);
+    const ConstTextSlotRef slot = TextSlot(monster, column.Field);
     return char(slot.Length) + std::string(slot.Chars.data(), slot.Chars.size());
 }

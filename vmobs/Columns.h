@@ -19,12 +19,12 @@ enum class ColumnKind {
     Text,    // a short-string field of the record
 };
 
-struct TColumn {
+struct TableColumn {
     std::string_view Key;      // "hit_points"
     std::string_view Caption;  // "Hit Points", as the editor's window says
     ColumnKind Kind;
     // Stat and Text columns: the field of the record.
-    TField Field = TField::Name;
+    MonsterField Field = MonsterField::Name;
     // Stat columns: the member of the record.
     std::int32_t TMonster::*Stat = nullptr;
     // Text columns: the capacity of the field.
@@ -32,18 +32,18 @@ struct TColumn {
 };
 
 inline constexpr std::size_t ColumnCount = 9;
-const std::array<TColumn, ColumnCount>& Columns();
+const std::array<TableColumn, ColumnCount>& Columns();
 
 // The column with this key, whatever the case of its letters, or nullptr.
-const TColumn* ColumnOfKey(std::string_view key);
+const TableColumn* ColumnOfKey(std::string_view key);
 
 // A text column's field of a record as the editor shows it: never longer than
 // the capacity, whatever the length byte says. Bytes of Windows-1252.
-std::string TextOf(const TMonster& monster, const TColumn& column);
+std::string TextOf(const TMonster& monster, const TableColumn& column);
 // The length byte of a text column's field, as the file holds it.
-int LengthByteOf(const TMonster& monster, const TColumn& column);
+int LengthByteOf(const TMonster& monster, const TableColumn& column);
 // Stores bytes (at most the capacity) into a text column's field as the editor
 // does: the new length and characters, the slack after them as it was.
-void AssignText(TMonster& monster, const TColumn& column, std::string_view bytes);
+void AssignText(TMonster& monster, const TableColumn& column, std::string_view bytes);
 // The length byte and every character of the slot, slack included.
-std::string SlotOf(const TMonster& monster, const TColumn& column);
+std::string SlotOf(const TMonster& monster, const TableColumn& column);

@@ -1,6 +1,6 @@
 #include "vmobs/CommandLine.h"
 
-#include "roster/MonsterLayout.h"
+#include "roster/FileLayout.h"
 #include "vmobs/Commands.h"
 
 #include <CLI/CLI.hpp>
@@ -23,17 +23,17 @@ enum Option : unsigned {
     SeparatorOption = 1u << 8,
 };
 
-struct TCommandSpec {
+struct CommandSpec {
     const char* Name;
     const char* Summary;
     const char* OperandName;  // nullptr: none
     const char* OperandHelp;
     int Operands;
     unsigned Options;
-    TRunCommand Run;
+    RunCommand Run;
 };
 
-constexpr std::array<TCommandSpec, 5> Commands{{
+constexpr std::array<CommandSpec, 5> Commands{{
     {"export",
      "Write all monsters as CSV (the default) or JSON to standard output, or to --output FILE. A monster file "
      "that is not whole is refused unless --force.",
@@ -52,12 +52,12 @@ constexpr std::array<TCommandSpec, 5> Commands{{
 }};
 
 // Where the parser puts what it reads before it becomes the invocation.
-struct TRawOptions {
+struct RawOptions {
     std::string Format, Colour, Encoding = "utf-8", Separator;
     bool NoColour = false;
 };
 
-void AddOptions(CLI::App& command, unsigned options, TInvocation& invocation, TRawOptions& raw)
+void AddOptions(CLI::App& command, unsigned options, Invocation& invocation, RawOptions& raw)
 {
     if (options & FormatOption)
         command.add_option("--format", raw.Format, "csv or json; by default a FILE ending in .json is JSON, one "
@@ -95,15 +95,15 @@ void AddOptions(CLI::App& command, unsigned options, TInvocation& invocation, TR
             ->type_name("SEPARATOR");
 }
 
-void Finish(TInvocation& invocation, const TRawOptions& raw)
+void Finish(Invocation& invocation, const RawOptions& raw)
 {
     if (!raw.Format.empty())
         invocation.Format = raw.Format == "json" ? TableFormat::Json : TableFormat::Csv;
     if (raw.NoColour || raw.Colour == "never")
-        invocation.Colour = TColourChoice::Never;
+        invocation.Colour = ColourChoice::Never;
     else if (raw.Colour == "always")
-        invocation.Colour = TColourChoice::Always;
-    invocation.Encoding = raw.Encoding == "windows-1252" ? TEncoding::Windows1252 : TEncoding::Utf8;
+        invocation.Colour = ColourChoice::Always;
+    invocation.Encoding = raw.Encoding == "windows-1252" ? TextEncoding::Windows1252 : TextEncoding::Utf8;
     if (raw.Separator == "comma")
         invocation.Separator = ',';
     else if (raw.Separator == "semicolon")
@@ -138,11 +138,11 @@ std::optional<TableFormat> FormatOfName(const std::string& fileName)
     return std::nullopt;
 }
 
-TParsedCommandLine ParseCommandLine(int argc, const char* const* argv, const std::string& version)
+ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, const std::string& version)
 {
-    TParsedCommandLine parsed;
-    TInvocation& invocation = parsed.Invocation;
-    TRawOptions raw;
+    ParsedCommandLine parsed;
+    Invocation& invocation = parsed.Invoked;
+    RawOptions raw;
     CLI::App app("Exports, imports, checks, compares and shows the monster file of the Varnholt door game: "
                  "vmobs.dat in the current directory, unless --file names another.",
                  "vmobs");
@@ -155,8 +155,8 @@ TParsedCommandLine ParseCommandLine(int argc, const char* const* argv, const std
     app.require_subcommand(0, 1);
     app.footer(Footer);
 
-    std::vector<std::pair<CLI::App*, const TCommandSpec*>> commands;
-    for (const TCommandSpec& spec : Commands) {
+    std::vector<std::pair<CLI::App*, const CommandSpec*>> commands;
+    for (const CommandSpec& spec : Commands) {
         CLI::App* command = app.add_subcommand(spec.Name, spec.Summary);
         if (spec.Operands > 0)
             command->add_option(spec.OperandName, invocation.Operands, spec.OperandHelp)

@@ -14,21 +14,21 @@
 #include <vector>
 
 // The exit status of vmobs, as its help and manual page give it.
-enum ExitStatus {
-    ExitSuccess = 0,  // done; check found no error; diff found no difference
-    ExitFound = 1,    // check found errors; diff found differences; import refused its input;
-                      // export found a damaged monster file
-    ExitTrouble = 2,  // a usage error, or a file that could not be read or written
+enum class ExitStatus {
+    Success = 0,  // done; check found no error; diff found no difference
+    Found = 1,    // check found errors; diff found differences; import refused its input;
+                  // export found a damaged monster file
+    Trouble = 2,  // a usage error, or a file that could not be read or written
 };
 
-enum class TColourChoice { Auto, Always, Never };
+enum class ColourChoice { Auto, Always, Never };
 
-struct TInvocation;
+struct Invocation;
 // A command's result goes into out, which main writes to standard output.
-using TRunCommand = int (*)(const TInvocation& invocation, std::string& out);
+using RunCommand = ExitStatus (*)(const Invocation& invocation, std::string& out);
 
-struct TInvocation {
-    TRunCommand Run = nullptr;
+struct Invocation {
+    RunCommand Run = nullptr;
     std::string File = MonsterFile;
     bool FileGiven = false;             // --file named it; the default alone stands for the stock set
     std::optional<TableFormat> Format;
@@ -38,8 +38,8 @@ struct TInvocation {
     bool Force = false;
     bool Create = false;
     bool DryRun = false;
-    TColourChoice Colour = TColourChoice::Auto;
-    TEncoding Encoding = TEncoding::Utf8;
+    ColourChoice Colour = ColourChoice::Auto;
+    TextEncoding Encoding = TextEncoding::Utf8;
     char Separator = 0;
 };
 
@@ -49,13 +49,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-struct TParsedCommandLine {
-    TInvocation Invocation;  // Run is null when Text is all there is to print
+struct ParsedCommandLine {
+    Invocation Invoked;  // Run is null when Text is all there is to print
     std::string Text;        // the help or the version
 };
 
 // Raises EUsageError.
-TParsedCommandLine ParseCommandLine(int argc, const char* const* argv, const std::string& version);
+ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, const std::string& version);
 
 // The format that a file name suggests: JSON for ".json", CSV for ".csv",
 // none for anything else.

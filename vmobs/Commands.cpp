@@ -2,7 +2,7 @@
 
 #include "platform/core/Errors.h"
 #include "platform/core/SafeWrite.h"
-#include "roster/MonsterLayout.h"
+#include "roster/FileLayout.h"
 #include "vmobs/Check.h"
 #include "vmobs/Diff.h"
 #include "vmobs/Import.h"
@@ -26,10 +26,10 @@ struct EFileError {
     EInOutError Error;
 };
 
-int Trouble(const EFileError& e)
+ExitStatus Trouble(const EFileError& e)
 {
     SayError(e.FileName + ": " + Explained(e.Error));
-    return ExitTrouble;
+    return ExitStatus::Trouble;
 }
 
 // Runs work, blaming a failure on fileName (standard output's own failure
@@ -55,20 +55,20 @@ constexpr std::size_t MaxProblemsShown = 100;
 
 // The monster file of the invocation. Only the default name, not given with
 // --file, stands for the stock set when there is no such file.
-TMonsterSource ReadMonsterFile(const TInvocation& invocation, const char* doing)
+MonsterSource ReadMonsterFile(const Invocation& invocation, const char* doing)
 {
     const Missing missing = invocation.FileGiven ? Missing::IsError : Missing::MeansStock;
-    TMonsterSource source = Blaming(invocation.File, [&] { return ReadMonsterSource(invocation.File, missing); });
-    if (source.Stock)
+    MonsterSource source = Blaming(invocation.File, [&] { return ReadMonsterSource(invocation.File, missing); });
+    if (source.State == LoadState::Missing)
         SayError(invocation.File + " does not exist; " + doing + " the stock monster set");
     return source;
 }
 
 // Warns of what the file lacks or holds wrongly; returns whether there was any.
-bool WarnOfDamage(const TInvocation& invocation, const TMonsterSource& source)
+bool WarnOfDamage(const Invocation& invocation, const MonsterSource& source)
 {
-    std::vector<TCheckFinding> overLong;
-    for (const TCheckFinding& finding : CheckMonsters(source)) {
+    std::vector<CheckFinding> overLong;
+    for (const CheckFinding& finding : CheckMonsters(source)) {
         if (!finding.Damage)
             continue;
         if (finding.Record == 0)
@@ -82,7 +82,7 @@ bool WarnOfDamage(const TInvocation& invocation, const TMonsterSource& source)
         SayError("warning: " + invocation.File + ": " + std::to_string(overLong.size())
                  + " texts have a length byte above their capacity, the first record "
                  + std::to_string(overLong.front().Record) + ", " + overLong.front().Field);
-    return !overLong.empty() || (!source.Stock && source.FileSize != MonsterFileSize);
+    return !overLong.empty() || (source.State != LoadState::Missing && source.FileSize != MonsterFileSize);
 }
 
 std::string Counted(int count, const char* one, const char* many)
@@ -97,10 +97,10 @@ bool SameFile(const std::string& a, const std::string& b)
            && statusA.st_ino == statusB.st_ino;
 }
 
-bool ColourWanted(const TInvocation& invocation)
+bool ColourWanted(const Invocation& invocation)
 {
-    if (invocation.Colour != TColourChoice::Auto)
-        return invocation.Colour == TColourChoice::Always;
+    if (invocation.Colour != ColourChoice::Auto)
+        return invocation.Colour == ColourChoice::Always;
     if (!::isatty(STDOUT_FILENO))
         return false;
     const char* noColour = std::getenv("NO_COLOR");
@@ -108,7 +108,7 @@ bool ColourWanted(const TInvocation& invocation)
     return !(noColour && *noColour) && !(term && std::strcmp(term, "dumb") == 0);
 }
 
-int Export(const TInvocation& invocation, std::string& out)
+ExitStatus Export(const Invocation& invocation, std::string& out)
 {
     const std::string& target = invocation.Output;
     const bool toStandardOutput = target.empty() || target == "-";
@@ -116,44 +116,44 @@ int Export(const TInvocation& invocation, std::string& out)
         invocation.Format.value_or(toStandardOutput ? TableFormat::Csv : FormatOfName(target).value_or(TableFormat::Csv));
     if (!toStandardOutput && (target == invocation.File || SameFile(target, invocation.File))) {
         SayError(target + " is the monster file itself; export writes a table, never over the monster file");
-        return ExitTrouble;
+        return ExitStatus::Trouble;
     }
-    const TMonsterSource source = ReadMonsterFile(invocation, "exporting");
+    const MonsterSource source = ReadMonsterFile(invocation, "exporting");
     if (WarnOfDamage(invocation, source) && !invocation.Force) {
         SayError("nothing exported: the table would not hold what the file should (--force exports it as it is)");
-        return ExitFound;
+        return ExitStatus::Found;
     }
     std::string text = ExportRoster(source.Monsters, format);
     if (toStandardOutput) {
         out = std::move(text);
-        return ExitSuccess;
+        return ExitStatus::Success;
     }
     Blaming(target, [&] {
         WriteFileSafely(target, std::span(reinterpret_cast<const unsigned char*>(text.data()), text.size()));
     });
-    return ExitSuccess;
+    return ExitStatus::Success;
 }
 
-int Import(const TInvocation& invocation, std::string& out)
+ExitStatus Import(const Invocation& invocation, std::string& out)
 {
     const std::string& input = invocation.Operands.at(0);
     struct stat inputStatus {};
     const std::string rows = Blaming(input, [&] { return ReadWholeFile(input, MaxInputSize, &inputStatus); });
-    TImportOptions options;
+    ImportOptions options;
     options.Format = invocation.Format.value_or(FormatOfName(input).value_or(FormatOfContent(rows)));
     options.Encoding = invocation.Encoding;
     options.Separator = invocation.Separator;
     options.Force = invocation.Force;
     options.Create = invocation.Create;
     options.DryRun = invocation.DryRun;
-    const TInputIdentity identity{S_ISREG(inputStatus.st_mode), inputStatus.st_dev, inputStatus.st_ino};
-    const TFileImport report =
+    const InputIdentity identity{S_ISREG(inputStatus.st_mode), inputStatus.st_dev, inputStatus.st_ino};
+    const FileImport report =
         Blaming(invocation.File, [&] { return ImportIntoFile(invocation.File, rows, identity, options); });
 
     const std::string& file = invocation.File;
     if (!report.Refusal.empty()) {
         SayError(file + ": " + report.Refusal);
-        return ExitTrouble;
+        return ExitStatus::Trouble;
     }
     if (!report.Problems.empty()) {
         const std::string inputName = input == "-" ? "standard input" : input;
@@ -163,7 +163,7 @@ int Import(const TInvocation& invocation, std::string& out)
             SayError(inputName + ": " + std::to_string(report.Problems.size() - MaxProblemsShown)
                      + " more problems not shown");
         SayError("nothing written: " + file + (report.Stock ? " still does not exist" : " is as it was"));
-        return ExitFound;
+        return ExitStatus::Found;
     }
     const std::string changed = (report.Stock ? std::string("from the stock monster set, ") : std::string())
                                 + Counted(report.ChangedFields, "field", "fields") + " of "
@@ -177,14 +177,14 @@ int Import(const TInvocation& invocation, std::string& out)
     } else {
         out = file + ": " + (report.Stock ? "written " : "") + changed + " changed\n";
     }
-    return ExitSuccess;
+    return ExitStatus::Success;
 }
 
-int Check(const TInvocation& invocation, std::string& out)
+ExitStatus Check(const Invocation& invocation, std::string& out)
 {
-    const TMonsterSource source = Blaming(invocation.File, [&] { return ReadMonsterSource(invocation.File, Missing::IsError); });
+    const MonsterSource source = Blaming(invocation.File, [&] { return ReadMonsterSource(invocation.File, Missing::IsError); });
     int errors = 0, warnings = 0;
-    for (const TCheckFinding& finding : CheckMonsters(source)) {
+    for (const CheckFinding& finding : CheckMonsters(source)) {
         out += invocation.File + ": " + DescribeFinding(finding) + "\n";
         ++(finding.Error ? errors : warnings);
     }
@@ -192,12 +192,12 @@ int Check(const TInvocation& invocation, std::string& out)
         out += invocation.File + ": no problems found\n";
     else
         out += invocation.File + ": " + Counted(errors, "error", "errors") + ", " + Counted(warnings, "warning", "warnings") + "\n";
-    return errors > 0 || (invocation.Strict && warnings > 0) ? ExitFound : ExitSuccess;
+    return errors > 0 || (invocation.Strict && warnings > 0) ? ExitStatus::Found : ExitStatus::Success;
 }
 
-int Diff(const TInvocation& invocation, std::string& out)
+ExitStatus Diff(const Invocation& invocation, std::string& out)
 {
-    TMonsterSource sources[2];
+    MonsterSource sources[2];
     for (int i = 0; i < 2; ++i) {
         const std::string& name = invocation.Operands.at(std::size_t(i));
         sources[i] = Blaming(name, [&] { return ReadMonsterSource(name, Missing::IsError); });
@@ -205,10 +205,10 @@ int Diff(const TInvocation& invocation, std::string& out)
     const std::vector<std::string> lines = DiffMonsters(sources[0], sources[1]);
     for (const std::string& line : lines)
         out += line + "\n";
-    return lines.empty() ? ExitSuccess : ExitFound;
+    return lines.empty() ? ExitStatus::Success : ExitStatus::Found;
 }
 
-int Show(const TInvocation& invocation, std::string& out)
+ExitStatus Show(const Invocation& invocation, std::string& out)
 {
     const std::string& operand = invocation.Operands.at(0);
     const int number = operand.size() <= 3 && operand.find_first_not_of("0123456789") == std::string::npos
@@ -216,16 +216,16 @@ int Show(const TInvocation& invocation, std::string& out)
                            : 0;
     if (operand.empty() || number < 1 || number > MonsterCount) {
         SayError("show needs a monster number from 1 to " + std::to_string(MonsterCount) + ", not '" + operand + "'");
-        return ExitTrouble;
+        return ExitStatus::Trouble;
     }
-    const TMonsterSource source = ReadMonsterFile(invocation, "showing");
+    const MonsterSource source = ReadMonsterFile(invocation, "showing");
     WarnOfDamage(invocation, source);
     out = ShowMonsterText(source.Monsters[number], number, ColourWanted(invocation) ? Colouring::Ansi : Colouring::Plain);
-    return ExitSuccess;
+    return ExitStatus::Success;
 }
 
 // Runs a command, reporting a file that failed it.
-int Reporting(int (*command)(const TInvocation&, std::string&), const TInvocation& invocation, std::string& out)
+ExitStatus Reporting(ExitStatus (*command)(const Invocation&, std::string&), const Invocation& invocation, std::string& out)
 {
     try {
         return command(invocation, out);
@@ -253,27 +253,27 @@ std::string Explained(const EInOutError& e)
     return standard + " (" + std::strerror(e.ErrorCode()) + ")" + text.substr(standard.size());
 }
 
-int RunExport(const TInvocation& invocation, std::string& out)
+ExitStatus RunExport(const Invocation& invocation, std::string& out)
 {
     return Reporting(Export, invocation, out);
 }
 
-int RunImport(const TInvocation& invocation, std::string& out)
+ExitStatus RunImport(const Invocation& invocation, std::string& out)
 {
     return Reporting(Import, invocation, out);
 }
 
-int RunCheck(const TInvocation& invocation, std::string& out)
+ExitStatus RunCheck(const Invocation& invocation, std::string& out)
 {
     return Reporting(Check, invocation, out);
 }
 
-int RunDiff(const TInvocation& invocation, std::string& out)
+ExitStatus RunDiff(const Invocation& invocation, std::string& out)
 {
     return Reporting(Diff, invocation, out);
 }
 
-int RunShow(const TInvocation& invocation, std::string& out)
+ExitStatus RunShow(const Invocation& invocation, std::string& out)
 {
     return Reporting(Show, invocation, out);
 }

@@ -6,11 +6,11 @@
 #include "platform/core/Errors.h"
 #include "vmobs/CommandLine.h"
 
-int RunExport(const TInvocation& invocation, std::string& out);
-int RunImport(const TInvocation& invocation, std::string& out);
-int RunCheck(const TInvocation& invocation, std::string& out);
-int RunDiff(const TInvocation& invocation, std::string& out);
-int RunShow(const TInvocation& invocation, std::string& out);
+ExitStatus RunExport(const Invocation& invocation, std::string& out);
+ExitStatus RunImport(const Invocation& invocation, std::string& out);
+ExitStatus RunCheck(const Invocation& invocation, std::string& out);
+ExitStatus RunDiff(const Invocation& invocation, std::string& out);
+ExitStatus RunShow(const Invocation& invocation, std::string& out);
 
 // "vmobs: " and the text on standard error.
 void SayError(const std::string& text);

@@ -59,7 +59,7 @@ std::string CsvReader::ReadUnquoted()
     return std::string(data_.substr(start, pos_ - start));
 }
 
-bool CsvReader::Next(TCsvRecord& record)
+bool CsvReader::Next(CsvRecord& record)
 {
     if (pos_ == data_.size())
         return false;

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-struct TCsvRecord {
+struct CsvRecord {
     int Line = 0;  // the line on which the record begins, from 1
     std::vector<std::string> Fields;
 };
@@ -32,7 +32,7 @@ public:
     explicit CsvReader(std::string_view data, char separator = ',') : data_(data), separator_(separator) {}
 
     // The next record, or false at the end of the data. Raises ECsvError.
-    bool Next(TCsvRecord& record);
+    bool Next(CsvRecord& record);
 
 private:
     std::string ReadQuoted();

@@ -18,18 +18,18 @@ bool IsUtf8(std::string_view bytes)
 std::string KeyList()
 {
     std::string keys;
-    for (const TColumn& column : Columns())
+    for (const TableColumn& column : Columns())
         keys += (keys.empty() ? "" : ", ") + std::string(column.Key);
     return keys;
 }
 
 // The columns that the header names, or none when it names one badly.
-std::optional<std::vector<const TColumn*>> ReadHeader(const TCsvRecord& header, std::vector<TImportProblem>& problems)
+std::optional<std::vector<const TableColumn*>> ReadHeader(const CsvRecord& header, std::vector<ImportProblem>& problems)
 {
-    std::vector<const TColumn*> columns;
+    std::vector<const TableColumn*> columns;
     bool bad = false;
     for (const std::string& field : header.Fields) {
-        const TColumn* column = ColumnOfKey(field);
+        const TableColumn* column = ColumnOfKey(field);
         if (!column) {
             problems.push_back({header.Line, 0, "", "unknown column " + Quoted(field) + "; the columns are " + KeyList()});
             bad = true;
@@ -48,19 +48,19 @@ std::optional<std::vector<const TColumn*>> ReadHeader(const TCsvRecord& header, 
     return columns;
 }
 
-bool IsBlankLine(const TCsvRecord& record)
+bool IsBlankLine(const CsvRecord& record)
 {
     return record.Fields.size() == 1 && record.Fields.front().empty();
 }
 
 } // namespace
 
-TImportRows ReadCsvRows(std::string_view input, char separator)
+ImportRows ReadCsvRows(std::string_view input, char separator)
 {
-    TImportRows result;
+    ImportRows result;
     const std::string_view text = WithoutBom(input);
     CsvReader reader(text, separator ? separator : SeparatorOfHeader(text));
-    TCsvRecord record;
+    CsvRecord record;
     try {
         if (!reader.Next(record)) {
             result.Problems.push_back({1, 0, "", "the input is empty; it needs a header row"});
@@ -78,7 +78,7 @@ TImportRows ReadCsvRows(std::string_view input, char separator)
                         + std::to_string(columns->size())});
                 continue;
             }
-            TImportRow row{record.Line, {}};
+            ImportRow row{record.Line, {}};
             for (std::size_t i = 0; i < columns->size(); ++i) {
                 std::string& field = record.Fields[i];
                 const bool utf8 = IsUtf8(field);

@@ -7,4 +7,4 @@
 
 // input: UTF-8 (a byte order mark at its start is skipped). separator: the
 // one between fields, or 0 for the one that the header line uses.
-TImportRows ReadCsvRows(std::string_view input, char separator = 0);
+ImportRows ReadCsvRows(std::string_view input, char separator = 0);

@@ -12,7 +12,7 @@ std::string QuotedText(const std::string& bytes)
 }
 
 // The line for one field, or an empty text when the field is the same.
-std::string FieldDifference(const TMonster& a, const TMonster& b, const TColumn& column)
+std::string FieldDifference(const TMonster& a, const TMonster& b, const TableColumn& column)
 {
     if (column.Kind == ColumnKind::Stat) {
         if (a.*column.Stat == b.*column.Stat)
@@ -32,13 +32,13 @@ std::string FieldDifference(const TMonster& a, const TMonster& b, const TColumn&
 
 } // namespace
 
-std::vector<std::string> DiffMonsters(const TMonsterSource& a, const TMonsterSource& b)
+std::vector<std::string> DiffMonsters(const MonsterSource& a, const MonsterSource& b)
 {
     std::vector<std::string> lines;
     if (a.FileSize != b.FileSize)
         lines.push_back("size: " + std::to_string(a.FileSize) + " -> " + std::to_string(b.FileSize) + " bytes");
     for (int n = 1; n <= MonsterCount; ++n) {
-        for (const TColumn& column : Columns()) {
+        for (const TableColumn& column : Columns()) {
             if (column.Kind != ColumnKind::Stat && column.Kind != ColumnKind::Text)
                 continue;
             if (const std::string difference = FieldDifference(a.Monsters[n], b.Monsters[n], column); !difference.empty())

@@ -10,4 +10,4 @@
 #include <string>
 #include <vector>
 
-std::vector<std::string> DiffMonsters(const TMonsterSource& a, const TMonsterSource& b);
+std::vector<std::string> DiffMonsters(const MonsterSource& a, const MonsterSource& b);

@@ -7,12 +7,12 @@
 
 namespace {
 
-std::string Utf8Of(const TMonster& monster, const TColumn& column)
+std::string Utf8Of(const TMonster& monster, const TableColumn& column)
 {
     return Utf8OfBytes(TextOf(monster, column));
 }
 
-std::string NumberOf(const TMonster& monster, int number, const TColumn& column)
+std::string NumberOf(const TMonster& monster, int number, const TableColumn& column)
 {
     switch (column.Kind) {
     case ColumnKind::Number:
@@ -32,14 +32,14 @@ std::string JsonString(std::string_view utf8)
 std::string Csv(const TMonsterRoster& monsters)
 {
     std::string out;
-    for (const TColumn& column : Columns()) {
+    for (const TableColumn& column : Columns()) {
         if (column.Kind != ColumnKind::Number)
             out += ',';
         out += column.Key;
     }
     out += "\r\n";
     for (int n = 1; n <= MonsterCount; ++n) {
-        for (const TColumn& column : Columns()) {
+        for (const TableColumn& column : Columns()) {
             if (column.Kind != ColumnKind::Number)
                 out += ',';
             out += column.Kind == ColumnKind::Text ? CsvField(Utf8Of(monsters[n], column))
@@ -56,7 +56,7 @@ std::string Json(const TMonsterRoster& monsters)
     std::string out = "[\n";
     for (int n = 1; n <= MonsterCount; ++n) {
         out += "  {";
-        for (const TColumn& column : Columns()) {
+        for (const TableColumn& column : Columns()) {
             if (column.Kind != ColumnKind::Number)
                 out += ", ";
             out += JsonString(column.Key) + ": ";

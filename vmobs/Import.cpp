@@ -4,7 +4,8 @@
 #include "platform/core/Errors.h"
 #include "platform/core/WriterLock.h"
 #include "roster/MonsterFile.h"
-#include "roster/MonsterLayout.h"
+#include "roster/FileLayout.h"
+#include "roster/StockMonsters.h"
 #include "vmobs/CsvRows.h"
 #include "vmobs/Diff.h"
 #include "vmobs/JsonRows.h"
@@ -39,7 +40,7 @@ const char NotUtf8Message[] =
     "--encoding windows-1252)";
 
 // What is wrong with a cell's value for a number column, or nothing.
-std::string NumberProblem(const TImportCell& cell, std::int32_t& value)
+std::string NumberProblem(const ImportCell& cell, std::int32_t& value)
 {
     if (cell.NotUtf8)
         return NotUtf8Message;
@@ -68,7 +69,7 @@ std::string Hex(char32_t code)
 
 // What is wrong with a cell's value for a text column, or nothing; bytes gets
 // the text in Windows-1252. An empty cell is an empty text.
-std::string TextProblem(const TImportCell& cell, std::string& bytes)
+std::string TextProblem(const ImportCell& cell, std::string& bytes)
 {
     if (cell.NotUtf8)
         return NotUtf8Message;
@@ -93,9 +94,9 @@ std::string TextProblem(const TImportCell& cell, std::string& bytes)
 }
 
 // The record number of a row, or 0 with a problem.
-int RecordNumberOf(const TImportRow& row, std::vector<TImportProblem>& problems)
+int RecordNumberOf(const ImportRow& row, std::vector<ImportProblem>& problems)
 {
-    for (const TImportCell& cell : row.Cells) {
+    for (const ImportCell& cell : row.Cells) {
         if (cell.Column->Kind != ColumnKind::Number)
             continue;
         std::int32_t number = 0;
@@ -116,8 +117,8 @@ int RecordNumberOf(const TImportRow& row, std::vector<TImportProblem>& problems)
 // Why rows must not go into the file that stands under monsterFile, or
 // nothing. Raises EInOutError for a file that is missing (unless it may be
 // made) or is no regular file.
-std::string TargetRefusal(const std::string& monsterFile, const TInputIdentity& inputFile,
-                          const TImportOptions& options, bool& missing,
+std::string TargetRefusal(const std::string& monsterFile, const InputIdentity& inputFile,
+                          const ImportOptions& options, bool& missing,
                           std::uint64_t& size)
 {
     struct stat status;
@@ -157,22 +158,22 @@ TableFormat FormatOfContent(std::string_view input)
                                                                                          : TableFormat::Csv;
 }
 
-TImportRows ReadImportRows(std::string_view input, const TImportOptions& options)
+ImportRows ReadImportRows(std::string_view input, const ImportOptions& options)
 {
     std::string converted;
-    if (options.Encoding == TEncoding::Windows1252) {
+    if (options.Encoding == TextEncoding::Windows1252) {
         converted = Utf8OfBytes(WithoutBom(input));
         input = converted;
     }
     return options.Format == TableFormat::Csv ? ReadCsvRows(input, options.Separator) : ReadJsonRows(input);
 }
 
-TImportOutcome ApplyRows(TMonsterRoster& monsters, const std::vector<TImportRow>& rows)
+ImportOutcome ApplyRows(TMonsterRoster& monsters, const std::vector<ImportRow>& rows)
 {
-    TImportOutcome outcome;
+    ImportOutcome outcome;
     TMonsterRoster result = monsters;
     std::map<int, int> lineOfRecord;
-    for (const TImportRow& row : rows) {
+    for (const ImportRow& row : rows) {
         const int number = RecordNumberOf(row, outcome.Problems);
         if (number == 0)
             continue;
@@ -186,8 +187,8 @@ TImportOutcome ApplyRows(TMonsterRoster& monsters, const std::vector<TImportRow>
 
         TMonster& monster = result[number];
         bool changed = false;
-        for (const TImportCell& cell : row.Cells) {
-            const TColumn& column = *cell.Column;
+        for (const ImportCell& cell : row.Cells) {
+            const TableColumn& column = *cell.Column;
             std::string problem;
             if (column.Kind == ColumnKind::Stat) {
                 std::int32_t value = 0;
@@ -223,35 +224,35 @@ TImportOutcome ApplyRows(TMonsterRoster& monsters, const std::vector<TImportRow>
     return outcome;
 }
 
-TFileImport ImportIntoFile(const std::string& monsterFile, std::string_view input, const TInputIdentity& inputFile,
-                           const TImportOptions& options)
+FileImport ImportIntoFile(const std::string& monsterFile, std::string_view input, const InputIdentity& inputFile,
+                           const ImportOptions& options)
 {
     // From the read to the end of the write: another import or the editor's
     // save that came in between would be undone by this one's write.
     const WriterLock lock(monsterFile);
-    TFileImport report;
+    FileImport report;
     bool missing = false;
     std::uint64_t size = 0;
     report.Refusal = TargetRefusal(monsterFile, inputFile, options, missing, size);
     if (!report.Refusal.empty())
         return report;
-    TMonsterSource source;
+    MonsterSource source;
     if (missing) {
         source.Monsters = StockRoster();
-        source.Stock = true;
+        source.State = LoadState::Missing;
     } else {
         LoadRoster(source.Monsters, monsterFile);
         source.FileSize = size;
     }
-    report.Stock = source.Stock;
-    const TImportRows rows = ReadImportRows(input, options);
+    report.Stock = source.State == LoadState::Missing;
+    const ImportRows rows = ReadImportRows(input, options);
     if (!rows.Problems.empty()) {
         report.Problems = rows.Problems;
         return report;
     }
-    const TMonsterSource before = source;
-    static_cast<TImportOutcome&>(report) = ApplyRows(source.Monsters, rows.Rows);
-    if (!report.Problems.empty() || (report.ChangedFields == 0 && !source.Stock))
+    const MonsterSource before = source;
+    static_cast<ImportOutcome&>(report) = ApplyRows(source.Monsters, rows.Rows);
+    if (!report.Problems.empty() || (report.ChangedFields == 0 && !report.Stock))
         return report;
     if (options.DryRun) {
         source.FileSize = MonsterFileSize;
@@ -263,7 +264,7 @@ TFileImport ImportIntoFile(const std::string& monsterFile, std::string_view inpu
     return report;
 }
 
-std::string DescribeProblem(const TImportProblem& problem)
+std::string DescribeProblem(const ImportProblem& problem)
 {
     std::string text = "line " + std::to_string(problem.Line) + ": ";
     if (problem.Record > 0)

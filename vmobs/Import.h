@@ -16,12 +16,12 @@
 
 #include <sys/types.h>
 
-enum class TEncoding { Utf8, Windows1252 };
+enum class TextEncoding { Utf8, Windows1252 };
 
 // How an import reads its input and what it may write.
-struct TImportOptions {
+struct ImportOptions {
     TableFormat Format = TableFormat::Csv;
-    TEncoding Encoding = TEncoding::Utf8;
+    TextEncoding Encoding = TextEncoding::Utf8;
     char Separator = 0;   // CSV: 0 for the one that the header line uses
     bool Force = false;   // write into a file that is not a monster file
     bool Create = false;  // make a missing monster file from the stock set
@@ -29,25 +29,25 @@ struct TImportOptions {
 };
 
 // The file that the rows came from, so that import never writes over it.
-struct TInputIdentity {
+struct InputIdentity {
     bool Known = false;
     dev_t Device = 0;
     ino_t Inode = 0;
 };
 
-struct TImportOutcome {
-    std::vector<TImportProblem> Problems;  // not empty: nothing was changed
+struct ImportOutcome {
+    std::vector<ImportProblem> Problems;  // not empty: nothing was changed
     int ChangedFields = 0;
     int ChangedRecords = 0;
 };
 
 // The rows of input, in the given format and encoding.
-TImportRows ReadImportRows(std::string_view input, const TImportOptions& options);
+ImportRows ReadImportRows(std::string_view input, const ImportOptions& options);
 
 // Checks all rows against monsters and, when there is no problem, applies them.
-TImportOutcome ApplyRows(TMonsterRoster& monsters, const std::vector<TImportRow>& rows);
+ImportOutcome ApplyRows(TMonsterRoster& monsters, const std::vector<ImportRow>& rows);
 
-struct TFileImport : TImportOutcome {
+struct FileImport : ImportOutcome {
     bool Stock = false;    // there was no monster file: the rows went onto the stock set
     bool Written = false;  // the monster file was written
     std::string Refusal;   // why the monster file is not written into at all
@@ -63,11 +63,11 @@ struct TFileImport : TImportOutcome {
 // writer lock (which the editor's save takes too) too long; the file is then
 // as it was. The lock is held from the checks of the file to the end of the
 // write.
-TFileImport ImportIntoFile(const std::string& monsterFile, std::string_view input, const TInputIdentity& inputFile,
-                           const TImportOptions& options);
+FileImport ImportIntoFile(const std::string& monsterFile, std::string_view input, const InputIdentity& inputFile,
+                           const ImportOptions& options);
 
 // "line 5: record 12, gold: ..." for a problem.
-std::string DescribeProblem(const TImportProblem& problem);
+std::string DescribeProblem(const ImportProblem& problem);
 
 // Tells JSON from CSV by the first character that is not blank.
 TableFormat FormatOfContent(std::string_view input);

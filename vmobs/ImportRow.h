@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-struct TImportProblem {
+struct ImportProblem {
     int Line = 0;       // the line of the input, from 1
     int Record = 0;     // the record number, 0 when it is not known
     std::string Field;  // the column's key, empty when the problem is the row's
@@ -22,21 +22,21 @@ enum class CellType {
     Other,    // JSON true, false, null, array or object
 };
 
-struct TImportCell {
-    const TColumn* Column;
+struct ImportCell {
+    const TableColumn* Column;
     CellType Type;
     std::string Text;      // UTF-8; for Other, what the value is ("null")
     bool NotUtf8 = false;  // the cell's bytes are not valid UTF-8; Text holds them as they are
 };
 
-struct TImportRow {
+struct ImportRow {
     int Line = 0;
-    std::vector<TImportCell> Cells;
+    std::vector<ImportCell> Cells;
 };
 
-struct TImportRows {
-    std::vector<TImportRow> Rows;
-    std::vector<TImportProblem> Problems;
+struct ImportRows {
+    std::vector<ImportRow> Rows;
+    std::vector<ImportProblem> Problems;
 };
 
 // The input less a UTF-8 byte order mark at its start, as spreadsheets write.

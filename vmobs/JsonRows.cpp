@@ -51,7 +51,7 @@ std::vector<int> ElementLines(std::string_view text)
 // array, each element an object whose keys are column keys, given once.
 class RowBuilder : public nlohmann::json_sax<Json> {
 public:
-    RowBuilder(std::string_view text, TImportRows& result) : text_(text), lines_(ElementLines(text)), result_(result) {}
+    RowBuilder(std::string_view text, ImportRows& result) : text_(text), lines_(ElementLines(text)), result_(result) {}
 
     bool null() override { return Value(CellType::Other, "null"); }
     bool boolean(bool value) override { return Value(CellType::Other, value ? "true" : "false"); }
@@ -76,7 +76,7 @@ public:
             Problem("", "unknown key " + Quoted(key));
             badRow_ = true;
         } else if (std::any_of(row_.Cells.begin(), row_.Cells.end(),
-                               [this](const TImportCell& cell) { return cell.Column == column_; })) {
+                               [this](const ImportCell& cell) { return cell.Column == column_; })) {
             Problem(std::string(column_->Key), "the key is given twice in one object");
             badRow_ = true;
             column_ = nullptr;
@@ -168,20 +168,20 @@ private:
 
     std::string_view text_;
     std::vector<int> lines_;
-    TImportRows& result_;
+    ImportRows& result_;
     int depth_ = 0;        // 1: in the top-level array; 2: in one of its objects
     int skipping_ = 0;     // how deep inside a value that is not read
     std::size_t element_ = 0;
-    TImportRow row_;
+    ImportRow row_;
     bool badRow_ = false;
-    const TColumn* column_ = nullptr;
+    const TableColumn* column_ = nullptr;
 };
 
 } // namespace
 
-TImportRows ReadJsonRows(std::string_view input)
+ImportRows ReadJsonRows(std::string_view input)
 {
-    TImportRows result;
+    ImportRows result;
     const std::string_view text = WithoutBom(input);
     RowBuilder builder(text, result);
     if (!Json::sax_parse(text.begin(), text.end(), &builder) && result.Problems.empty())

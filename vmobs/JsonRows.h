@@ -7,4 +7,4 @@
 
 #include <string_view>
 
-TImportRows ReadJsonRows(std::string_view input);
+ImportRows ReadJsonRows(std::string_view input);

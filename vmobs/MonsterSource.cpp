@@ -2,7 +2,7 @@
 
 #include "platform/core/Errors.h"
 #include "platform/core/FileDescriptor.h"
-#include "roster/MonsterLayout.h"
+#include "roster/FileLayout.h"
 #include "roster/StockMonsters.h"
 
 #include <cerrno>
@@ -62,14 +62,6 @@ FileDescriptor OpenReadable(const std::string& fileName, struct stat& status)
 
 } // namespace
 
-TMonsterRoster StockRoster()
-{
-    TMonsterRoster monsters;
-    for (int n = 1; n <= MonsterCount; ++n)
-        LoadDefaultMonster(n, monsters);
-    return monsters;
-}
-
 std::string ReadWholeFile(const std::string& fileName, std::size_t limit, struct stat* identity)
 {
     struct stat status;
@@ -82,9 +74,9 @@ std::string ReadWholeFile(const std::string& fileName, std::size_t limit, struct
     return bytes;
 }
 
-TMonsterSource ReadMonsterSource(const std::string& fileName, Missing missing)
+MonsterSource ReadMonsterSource(const std::string& fileName, Missing missing)
 {
-    TMonsterSource source;
+    MonsterSource source;
     struct stat status;
     FileDescriptor file;
     try {
@@ -92,7 +84,7 @@ TMonsterSource ReadMonsterSource(const std::string& fileName, Missing missing)
     } catch (const EInOutError& e) {
         if (e.ErrorCode() == ENOENT && missing == Missing::MeansStock) {
             source.Monsters = StockRoster();
-            source.Stock = true;
+            source.State = LoadState::Missing;
             return source;
         }
         throw;

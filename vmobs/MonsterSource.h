@@ -6,13 +6,14 @@
 // editor.
 
 #include "roster/Monster.h"
+#include "roster/MonsterFile.h"
 
 #include <cstdint>
 #include <string>
 
-struct TMonsterSource {
+struct MonsterSource {
     TMonsterRoster Monsters;
-    bool Stock = false;          // there was no file: Monsters is the stock set
+    LoadState State = LoadState::Read;  // Missing: there was no file, Monsters is the stock set
     std::uint64_t FileSize = 0;  // the file's size in bytes as it was read
 };
 
@@ -23,13 +24,9 @@ enum class Missing { IsError, MeansStock };
 // MeansStock. Any other failure to open it (no access, a directory) stays an
 // error: only an absent file is taken for the stock set. A socket or device
 // is refused as "File access denied".
-TMonsterSource ReadMonsterSource(const std::string& fileName, Missing missing);
+MonsterSource ReadMonsterSource(const std::string& fileName, Missing missing);
 
 // What a regular file, pipe or FIFO holds from start to end ("-": standard
 // input); anything else raises "File access denied". limit: more bytes than
 // this raise "I/O error 27" (EFBIG). identity gets the file's status.
 std::string ReadWholeFile(const std::string& fileName, std::size_t limit, struct stat* identity = nullptr);
-
-// The stock monster set, as the editor starts from it without a file: every
-// slack byte zero.
-TMonsterRoster StockRoster();

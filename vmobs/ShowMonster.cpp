@@ -10,41 +10,18 @@
 
 namespace {
 
-struct TAnsiColour {
-    TColour Colour;
-    int Sgr;  // the SGR foreground code
-};
-
-// The game's fifteen colours are those of the 16-colour palette.
-constexpr std::array<TAnsiColour, 15> AnsiColours{{
-    {0x00800000, 34}, // navy
-    {0x00008000, 32}, // green
-    {0x00808000, 36}, // teal
-    {0x00000080, 31}, // maroon
-    {0x00800080, 35}, // purple
-    {0x00008080, 33}, // olive
-    {0x00C0C0C0, 37}, // silver
-    {0x00808080, 90}, // grey
-    {0x00FF0000, 94}, // blue
-    {0x0000FF00, 92}, // lime
-    {0x00FFFF00, 96}, // aqua
-    {0x000000FF, 91}, // red
-    {0x00FF00FF, 95}, // fuchsia
-    {0x0000FFFF, 93}, // yellow
-    {0x00FFFFFF, 97}, // white
-}};
-
 std::string Sgr(TColour colour)
 {
-    for (const TAnsiColour& entry : AnsiColours)
+    // Every colour of a run is in the table: BaseColour is code 2's green.
+    for (const ColourCode& entry : ColourCodeTable)
         if (entry.Colour == colour)
-            return "\x1b[" + std::to_string(entry.Sgr) + 'm';
+            return "\x1b[" + std::to_string(entry.TerminalColour) + 'm';
     return "\x1b[39m";
 }
 
 std::string ColouredText(const std::string& coded, Colouring colouring)
 {
-    const TDecodedText decoded = DecodeColourText(coded);
+    const DecodedText decoded = DecodeColourText(coded);
     if (colouring == Colouring::Plain)
         return Printable(Utf8OfBytes(decoded.Plain));
     std::string out;
@@ -64,7 +41,7 @@ std::string ShowMonsterText(const TMonster& monster, int number, Colouring colou
 {
     std::string out = "Monster " + std::to_string(number) + " of " + std::to_string(MonsterCount) + ", level "
                       + std::to_string(LevelOf(number)) + "\n";
-    for (const TColumn& column : Columns()) {
+    for (const TableColumn& column : Columns()) {
         if (column.Kind != ColumnKind::Stat && column.Kind != ColumnKind::Text)
             continue;
         std::string caption = std::string(column.Caption) + ":";

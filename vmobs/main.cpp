@@ -13,25 +13,25 @@
 int main(int argc, char** argv)
 try {
     IgnoreFileSizeSignal();
-    TParsedCommandLine parsed;
+    ParsedCommandLine parsed;
     try {
-        parsed = ParseCommandLine(argc, argv, VMOBS_VERSION);
+        parsed = ParseCommandLine(argc, argv, MONEDIT_VERSION);
     } catch (const EUsageError& e) {
         std::fprintf(stderr, "vmobs: %s\nTry 'vmobs --help' for more information.\n", e.what());
-        return ExitTrouble;
+        return int(ExitStatus::Trouble);
     }
     std::string out = std::move(parsed.Text);
-    const int status = parsed.Invocation.Run ? parsed.Invocation.Run(parsed.Invocation, out) : ExitSuccess;
+    const ExitStatus status = parsed.Invoked.Run ? parsed.Invoked.Run(parsed.Invoked, out) : ExitStatus::Success;
     try {
         WriteStandardOutput(out);
     } catch (const EOutputError& e) {
         SayError("standard output: " + Explained(e));
-        return ExitTrouble;
+        return int(ExitStatus::Trouble);
     }
-    return status;
+    return int(status);
 } catch (const std::exception& e) {
     // Running out of memory among them, which would otherwise end the
     // command with the C++ library's abort and its words.
     std::fprintf(stderr, "vmobs: %s\n", ErrorText(e).c_str());
-    return ExitTrouble;
+    return int(ExitStatus::Trouble);
 }

@@ -217,7 +217,7 @@ void BackgroundPainter::legend()
     const QFont codeFont = Chisel::Font("DejaVu Sans Mono", 14, QFont::Bold);
     for (int i = 0; i < LegendCount; ++i) {
         const QRectF cell = toRect(LegendCell(i));
-        const TColourCode& code = ColourCodeTable[std::size_t(i)];
+        const ColourCode& code = ColourCodeTable[std::size_t(i)];
         const QColor colour(RedOf(code.Colour), GreenOf(code.Colour), BlueOf(code.Colour));
         p_.fillRect(cell, QColor(24, 23, 27));
         Chisel::Bevel(p_, cell, 1.5, false, 110, 170);

@@ -1,7 +1,8 @@
 #include "platform/core/OneCopyLock.h"
 
+#include "platform/core/Warning.h"
+
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -9,11 +10,6 @@
 #include <unistd.h>
 
 namespace {
-
-void warn(const std::string& what)
-{
-    std::fprintf(stderr, "%s\n", what.c_str());
-}
 
 // A directory that this user owns, that nobody else may enter, and that is no
 // symbolic link.
@@ -37,11 +33,11 @@ std::optional<std::string> OneCopyDirectory(const std::string& name, bool create
     if (!create)
         return isPrivateDirectory(fallback) ? std::optional(fallback) : std::nullopt;
     if (::mkdir(fallback.c_str(), 0700) != 0 && errno != EEXIST) {
-        warn(name + ": cannot create " + fallback + ": " + std::strerror(errno));
+        Warn(name + ": cannot create " + fallback + ": " + std::strerror(errno));
         return std::nullopt;
     }
     if (!isPrivateDirectory(fallback)) {
-        warn(name + ": " + fallback
+        Warn(name + ": " + fallback
              + " is not a directory of this user with mode 0700; running without the one-copy guard");
         return std::nullopt;
     }

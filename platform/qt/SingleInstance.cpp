@@ -13,6 +13,7 @@
 #include "platform/core/Errors.h"
 #include "platform/core/FileDescriptor.h"
 #include "platform/core/OneCopyLock.h"
+#include "platform/core/Warning.h"
 #include "platform/qt/StartupNotification.h"
 
 #include <QByteArray>
@@ -21,7 +22,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <list>
@@ -49,11 +49,6 @@ constexpr qsizetype maxRequestLength = 4096;
 constexpr int connectAttempts = 30;      // the first copy may not listen yet
 constexpr int connectTimeoutMs = 200;
 constexpr int listenBacklog = 8;
-
-void warn(const std::string& what)
-{
-    std::fprintf(stderr, "%s\n", what.c_str());
-}
 
 // The address of the socket file at path; false when the path is too long
 // for one.
@@ -142,7 +137,7 @@ bool SingleInstanceGuard::Impl::takeLock(const std::string& lockPath)
         lock = FileDescriptor::Open(lockPath, O_RDWR | O_CREAT | O_NOFOLLOW, 0600);
         return lock.TryLock(LOCK_EX);
     } catch (const EInOutError& error) {
-        warn(lockPath + ": " + std::strerror(error.ErrorCode()) + "; running without the one-copy guard");
+        Warn(lockPath + ": " + std::strerror(error.ErrorCode()) + "; running without the one-copy guard");
         lock = FileDescriptor();
         return true;
     }
@@ -152,7 +147,7 @@ void SingleInstanceGuard::Impl::listen(const std::string& socketPath)
 {
     sockaddr_un address;
     if (!socketAddress(socketPath, address)) {
-        warn(socketPath + ": path too long for a socket");
+        Warn(socketPath + ": path too long for a socket");
         return;
     }
     // Nobody listens on a socket file left here: this copy holds the lock.
@@ -161,7 +156,7 @@ void SingleInstanceGuard::Impl::listen(const std::string& socketPath)
     if (!socket.IsOpen()
         || ::bind(socket.Native(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0
         || ::chmod(socketPath.c_str(), 0600) != 0 || ::listen(socket.Native(), listenBacklog) != 0) {
-        warn(socketPath + ": " + std::strerror(errno));
+        Warn(socketPath + ": " + std::strerror(errno));
         if (socket.IsOpen())
             ::unlink(socketPath.c_str());
         return;
@@ -219,7 +214,7 @@ SingleInstanceGuard::Forward SingleInstanceGuard::Impl::askRunningCopy(const std
     const std::string request = std::string(requestVerb) + ' ' + activationToken() + '\n';
     sockaddr_un address;
     if (!socketAddress(socketPath, address)) {
-        warn(socketPath + ": path too long for a socket");
+        Warn(socketPath + ": path too long for a socket");
         return Forward::NotReached;
     }
     for (int attempt = 0; attempt < connectAttempts; ++attempt) {
@@ -233,7 +228,7 @@ SingleInstanceGuard::Forward SingleInstanceGuard::Impl::askRunningCopy(const std
                 if (n < 0 && errno == EINTR)
                     continue;
                 if (n <= 0) {
-                    warn("another copy runs, but the request to come forward did not reach it at " + socketPath);
+                    Warn("another copy runs, but the request to come forward did not reach it at " + socketPath);
                     return Forward::NotReached;
                 }
                 sent += std::size_t(n);
@@ -242,7 +237,7 @@ SingleInstanceGuard::Forward SingleInstanceGuard::Impl::askRunningCopy(const std
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(connectTimeoutMs / 2));
     }
-    warn("another copy runs, but it did not answer at " + socketPath);
+    Warn("another copy runs, but it did not answer at " + socketPath);
     return Forward::NotReached;
 }
 

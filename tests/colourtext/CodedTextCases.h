@@ -18,7 +18,7 @@ constexpr TColour Teal = 0x00808000;
 constexpr TColour Maroon = 0x00000080;
 constexpr TColour Blue = 0x00FF0000;
 
-struct TCodedTextCase {
+struct CodedTextCase {
     std::string_view Tag;
     std::string_view Coded;
     std::string_view Plain;
@@ -30,7 +30,7 @@ struct TCodedTextCase {
     constexpr std::span<const TColour> Colours() const { return {ColourSlots.data(), Plain.size()}; }
 };
 
-constexpr std::array<TCodedTextCase, 16> CodedTextCases{{
+constexpr std::array<CodedTextCase, 16> CodedTextCases{{
     {"no codes", "Hello", "Hello", {}, 0, {Green, Green, Green, Green, Green}},
     {"code first", "`1Hello", "Hello", {{{0, Navy}}}, 1, {Navy, Navy, Navy, Navy, Navy}},
     {"code inside", "He`4llo", "Hello", {{{2, Maroon}}}, 1, {Green, Green, Maroon, Maroon, Maroon}},

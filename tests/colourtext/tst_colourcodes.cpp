@@ -11,7 +11,7 @@
 #include <map>
 #include <string>
 
-Q_DECLARE_METATYPE(const codedtext::TCodedTextCase*)
+Q_DECLARE_METATYPE(const codedtext::CodedTextCase*)
 
 class TestColourCodes : public QObject {
     Q_OBJECT
@@ -26,15 +26,15 @@ private slots:
 
 void TestColourCodes::decodesCodedText_data()
 {
-    QTest::addColumn<const codedtext::TCodedTextCase*>("row");
+    QTest::addColumn<const codedtext::CodedTextCase*>("row");
     for (const auto& row : codedtext::CodedTextCases)
         QTest::newRow(std::string(row.Tag).c_str()) << &row;
 }
 
 void TestColourCodes::decodesCodedText()
 {
-    QFETCH(const codedtext::TCodedTextCase*, row);
-    const TDecodedText decoded = DecodeColourText(row->Coded);
+    QFETCH(const codedtext::CodedTextCase*, row);
+    const DecodedText decoded = DecodeColourText(row->Coded);
     QCOMPARE(decoded.Plain, std::string(row->Plain));
     QVERIFY(std::ranges::equal(decoded.Runs, row->Runs()));
     for (std::size_t k = 0; k < row->Plain.size(); ++k)
@@ -56,7 +56,7 @@ void TestColourCodes::everyByteAsCode()
     for (int byte = 0; byte < 256; ++byte) {
         const char ch = char(byte);
         const std::string coded = std::string("a`") + ch + "b";
-        const TDecodedText decoded = DecodeColourText(coded);
+        const DecodedText decoded = DecodeColourText(coded);
         const auto found = listed.find(ch);
         if (found != listed.end()) {
             QCOMPARE(CodeColour(ch), std::optional<TColour>(found->second));
@@ -76,7 +76,7 @@ void TestColourCodes::fullTextDecodesWhole()
     std::string text;
     for (int i = 0; i < 100; ++i)
         text += char('A' + i % 26);
-    const TDecodedText decoded = DecodeColourText(text);
+    const DecodedText decoded = DecodeColourText(text);
     QCOMPARE(decoded.Plain, text);
     QVERIFY(decoded.Runs.empty());
 }
@@ -91,7 +91,7 @@ void TestColourCodes::plainTextStopsAtCapacity()
         coded += "ab`2";
         plain += "ab";
     }
-    const TDecodedText decoded = DecodeColourText(coded);
+    const DecodedText decoded = DecodeColourText(coded);
     QCOMPARE(decoded.Plain, plain.substr(0, 100));
     QCOMPARE(decoded.Runs.size(), std::size_t(51));
     QCOMPARE(decoded.Runs.front(), (TColourRun{0, RGBColour(0, 0, 128)}));

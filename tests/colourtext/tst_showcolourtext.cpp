@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-Q_DECLARE_METATYPE(const codedtext::TCodedTextCase*)
+Q_DECLARE_METATYPE(const codedtext::CodedTextCase*)
 
 class TestShowColourText : public QObject {
     Q_OBJECT
@@ -74,14 +74,14 @@ void TestShowColourText::verifyLeftClean() const
 
 void TestShowColourText::showsCodedText_data()
 {
-    QTest::addColumn<const codedtext::TCodedTextCase*>("row");
+    QTest::addColumn<const codedtext::CodedTextCase*>("row");
     for (const auto& row : codedtext::CodedTextCases)
         QTest::newRow(std::string(row.Tag).c_str()) << &row;
 }
 
 void TestShowColourText::showsCodedText()
 {
-    QFETCH(const codedtext::TCodedTextCase*, row);
+    QFETCH(const codedtext::CodedTextCase*, row);
     // A coloured text stands in the field before, as when records change.
     ShowColourText("`@Previous`!text", *field_);
     ShowColourText(std::string(row->Coded), *field_);

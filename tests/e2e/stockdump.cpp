@@ -19,7 +19,7 @@ void printText(std::string_view text)
 
 int main()
 {
-    for (const TStockMonster& row : StockMonsters()) {
+    for (const StockMonster& row : StockMonsters()) {
         printText(row.Name);
         std::printf("\t%d\t%d\t", row.Strength, row.Gold);
         printText(row.Weapon);

@@ -6,7 +6,7 @@
 // when the session ends.
 
 #include "editor/Monedit.h"
-#include "tests/editor/ScratchDir.h"
+#include "tests/support/ScratchDir.h"
 
 #include <QByteArray>
 #include <QString>
@@ -51,7 +51,7 @@ public:
 private:
     Control& find(const QString& name) const;
 
-    ScratchDir dir_;
+    ScratchDir dir_{ScratchDir::Use::AsCurrent};
     QByteArray original_;
     std::unique_ptr<TMonedit> window_;
 };

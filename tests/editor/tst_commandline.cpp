@@ -23,7 +23,7 @@ void TestCommandLine::answers_data()
     QTest::addColumn<QString>("out");  // a pattern for all of standard output
     QTest::addColumn<QString>("err");  // and for all of standard error
 
-    const QString version = QStringLiteral("monedit 1\\.02\\n");
+    const QString version = "monedit " + QRegularExpression::escape(MONEDIT_VERSION) + "\\n";
     const QString help = QStringLiteral("Usage: monedit \\[--help \\| --version\\]\\n(.*\\n)*"
                                         ".*vmobs\\.dat in the current directory(.*\\n)*"
                                         "  --help .*\\n  --version .*\\n");

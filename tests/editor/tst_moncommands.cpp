@@ -65,7 +65,7 @@ QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 bool IsStock(const TMonster& m, int number)
 {
-    const TStockMonster& s = StockMonsters()[std::size_t(number - 1)];
+    const StockMonster& s = StockMonsters()[std::size_t(number - 1)];
     return m.Name.Text() == s.Name && m.Weapon.Text() == s.Weapon && m.Death.Text() == s.Death &&
            m.Strength == s.Strength && m.Gold == s.Gold && m.ExpPoints == s.ExpPoints &&
            m.HitPoints == s.HitPoints;
@@ -442,7 +442,7 @@ void TestMonCommands::restore()
     QCOMPARE(editor->Current, 1);
 
     const TMonsterRoster before = EditingRoster();
-    const TStockMonster& stock = StockMonsters()[0];
+    const StockMonster& stock = StockMonsters()[0];
     QCOMPARE(IsStock(editor->Monsters[1], 1), restored);
     for (int n : {2, 66, 131})
         QCOMPARE(IsStock(editor->Monsters[n], n), restored && all);
@@ -567,7 +567,7 @@ void TestMonCommands::existingUnreadFileAsksBeforeSave()
     QFETCH(int, action);
     QFETCH(QString, error);
     QFETCH(bool, saved);
-    ScratchDir scratch;
+    ScratchDir scratch(ScratchDir::Use::AsCurrent);
     const QByteArray unread(1000, 'x');
     if (kind == "fifo") {
         QCOMPARE(::mkfifo(MonsterFile, 0644), 0);
@@ -589,7 +589,7 @@ void TestMonCommands::existingUnreadFileAsksBeforeSave()
         QCOMPARE(Q(warning.Seen().text), MissingFileWarning);
     }
     QVERIFY(IsStock(editor->Monsters[1], 1));
-    QVERIFY(editor->UnreadFileExists);
+    QCOMPARE(editor->AtStart.State, LoadState::Unreadable);
 
     BeepCounter beeps;
     {

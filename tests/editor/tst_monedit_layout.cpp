@@ -6,8 +6,8 @@
 #include "platform/qt/Fonts.h"
 #include "platform/qt/TestAccess.h"
 #include "roster/MonsterFile.h"
+#include "tests/support/ScratchDir.h"
 
-#include <QTemporaryDir>
 #include <QWidget>
 #include <QtTest>
 
@@ -119,16 +119,13 @@ private slots:
     void window();
 
 private:
-    QTemporaryDir scratch_;
-    QString home_;
+    ScratchDir scratch_{ScratchDir::Use::AsCurrent};
     std::unique_ptr<TMonedit> editor_;
 };
 
 void TestMoneditLayout::initTestCase()
 {
-    home_ = QDir::currentPath();
-    QVERIFY(scratch_.isValid());
-    QDir::setCurrent(scratch_.path());
+    QVERIFY(scratch_.IsValid());
     SaveRoster(TMonsterRoster{});  // an empty file: no warning at start-up
     editor_ = std::make_unique<TMonedit>();
 }
@@ -136,7 +133,6 @@ void TestMoneditLayout::initTestCase()
 void TestMoneditLayout::cleanupTestCase()
 {
     editor_.reset();
-    QDir::setCurrent(home_);
 }
 
 void TestMoneditLayout::control_data()

@@ -3,7 +3,7 @@
 
 #include "platform/qt/TestAccess.h"
 #include "tests/editor/SampleRoster.h"
-#include "tests/editor/ScratchDir.h"
+#include "tests/support/ScratchDir.h"
 #include "tests/support/BoxAnswerer.h"
 #include "tests/support/UserInput.h"
 
@@ -68,7 +68,7 @@ private:
 
 void TestMoneditNavigation::init()
 {
-    scratch_ = std::make_unique<ScratchDir>();
+    scratch_ = std::make_unique<ScratchDir>(ScratchDir::Use::AsCurrent);
     QVERIFY(scratch_->IsValid());
     SaveRoster(SampleRoster());
     editor_ = std::make_unique<TMonedit>();

@@ -4,7 +4,7 @@
 
 #include "platform/qt/TestAccess.h"
 #include "tests/editor/SampleRoster.h"
-#include "tests/editor/ScratchDir.h"
+#include "tests/support/ScratchDir.h"
 #include "tests/support/BeepCounter.h"
 #include "tests/support/BoxAnswerer.h"
 #include "tests/support/UserInput.h"
@@ -81,7 +81,7 @@ void TestMoneditStartup::startsWithoutImagePluginsOrNetwork()
 {
     if (qApp->devicePixelRatio() > 1.0)
         QSKIP("a high-density screen reads the @2x PNGs");
-    ScratchDir scratch;
+    ScratchDir scratch(ScratchDir::Use::AsCurrent);
     SaveRoster(SampleRoster());
     {
         TMonedit editor;
@@ -108,7 +108,7 @@ void TestMoneditStartup::startsFromTheFileOrTheStockSet()
 {
     QFETCH(StartFile, file);
     QFETCH(int, warnings);
-    ScratchDir scratch;
+    ScratchDir scratch(ScratchDir::Use::AsCurrent);
     QVERIFY(scratch.IsValid());
     TMonsterRoster expected;
     if (file == StartFile::Sample)
@@ -146,8 +146,8 @@ void TestMoneditStartup::startsFromTheFileOrTheStockSet()
         QVERIFY(!QFile::exists(QString::fromLatin1(MonsterFile)));
     }
     QVERIFY(SameRoster(editor.Monsters, expected));
-    QVERIFY(!editor.LoadIncomplete);
-    QVERIFY(!editor.UnreadFileExists);  // a missing file is replaced without a question
+    // A missing file is replaced without a question.
+    QCOMPARE(editor.AtStart.State, warnings ? LoadState::Missing : LoadState::Read);
     QVERIFY(!QuitSaving);
     QCOMPARE(editor.Current, 1);
     QCOMPARE(editor.RecNo.Text(), std::string("1"));
@@ -166,7 +166,7 @@ void TestMoneditStartup::startsFromTheFileOrTheStockSet()
 
 void TestMoneditStartup::marqueeRotatesTheTitle()
 {
-    ScratchDir scratch;
+    ScratchDir scratch(ScratchDir::Use::AsCurrent);
     SaveRoster(TMonsterRoster{});
     TMonedit editor;
     const std::string start = std::string(130, ' ') + MarqueeTitle;
@@ -189,7 +189,7 @@ void TestMoneditStartup::marqueeRotatesTheTitle()
 
 void TestMoneditStartup::marqueeTicksByItselfAlsoUnderABox()
 {
-    ScratchDir scratch;
+    ScratchDir scratch(ScratchDir::Use::AsCurrent);
     SaveRoster(TMonsterRoster{});
     TMonedit editor;
     QVERIFY(editor.Scroller.Enabled());
@@ -211,7 +211,7 @@ void TestMoneditStartup::marqueeTicksByItselfAlsoUnderABox()
 // reach it.
 void TestMoneditStartup::firstShowOpensTheAboutBoxThenFocusesRecNo()
 {
-    ScratchDir scratch;
+    ScratchDir scratch(ScratchDir::Use::AsCurrent);
     SaveRoster(SampleRoster());
     TMonedit editor;
     TAboutBox aboutBox;
@@ -255,7 +255,7 @@ void TestMoneditStartup::firstShowOpensTheAboutBoxThenFocusesRecNo()
 
 void TestMoneditStartup::failedLoadShowsTheErrorAndStillOpens()
 {
-    ScratchDir scratch;
+    ScratchDir scratch(ScratchDir::Use::AsCurrent);
     QVERIFY(MakeUnreadableMonsterFile());
     QVERIFY(MonFileExists(MonsterFile));
     BeepCounter beeps;
@@ -266,7 +266,7 @@ void TestMoneditStartup::failedLoadShowsTheErrorAndStillOpens()
     QCOMPARE(answer.Seen().text, EInOutError::MessageFor(EIO));
     QCOMPARE(answer.Seen().caption, Application::Title());
     QCOMPARE(beeps.Count(), 0);
-    QVERIFY(editor.LoadIncomplete);
+    QVERIFY(editor.AtStart.State == LoadState::Incomplete);
     QCOMPARE(editor.Current, 1);
     QCOMPARE(editor.RecNo.Text(), std::string("1"));
     QCOMPARE(editor.Level.Caption(), std::string("1"));
@@ -289,13 +289,13 @@ void TestMoneditStartup::saveAfterFailedLoadAsksFirst()
 {
     QFETCH(int, action);
     QFETCH(bool, saved);
-    ScratchDir scratch;
+    ScratchDir scratch(ScratchDir::Use::AsCurrent);
     QVERIFY(MakeUnreadableMonsterFile());
     auto editor = [] {
         BoxAnswerer loadError(BoxAnswerer::ClickOk);
         return std::make_unique<TMonedit>();
     }();
-    QVERIFY(editor->LoadIncomplete);
+    QVERIFY(editor->AtStart.State == LoadState::Incomplete);
     // What the failed read left unread on disk.
     const QByteArray unread(1000, 'x');
     QVERIFY(QFile::remove(QString::fromLatin1(MonsterFile)));
@@ -303,7 +303,7 @@ void TestMoneditStartup::saveAfterFailedLoadAsksFirst()
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write(unread) == unread.size());
     file.close();
     // It stands for the file of start-up, which no other program changed.
-    editor->FileAtStart = TFileSnapshot::Take(MonsterFile);
+    editor->AtStart.Seen = FileSnapshot::Take(MonsterFile);
 
     BeepCounter beeps;
     BoxAnswerer answer(static_cast<BoxAnswerer::Action>(action));
@@ -322,11 +322,11 @@ void TestMoneditStartup::saveAfterFailedLoadAsksFirst()
 
 void TestMoneditStartup::completeLoadSavesWithoutAsking()
 {
-    ScratchDir scratch;
+    ScratchDir scratch(ScratchDir::Use::AsCurrent);
     SaveRoster(SampleRoster());
     TMonedit editor;
     BeepCounter beeps;
-    QVERIFY(!editor.LoadIncomplete);
+    QCOMPARE(editor.AtStart.State, LoadState::Read);
     QVERIFY(editor.ConfirmSaveOverFile());
     QCOMPARE(beeps.Count(), 0);
 }

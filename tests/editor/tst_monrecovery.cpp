@@ -98,7 +98,7 @@ void TestMonRecovery::storedChangeReachesTheCopyInTime()
     ScratchEditor editor;
     QVERIFY(!CopyExists());
     store(editor);
-    const TMonsterImage expected = RosterImage(editor->Monsters);
+    const FileImage expected = RosterImage(editor->Monsters);
     QVERIFY(expected != RosterImage(EditingRoster()));
     // What bounds the delay is the writer's single shot, started by the
     // change itself; the wait below allows for a loaded machine.
@@ -193,11 +193,11 @@ void TestMonRecovery::startOffersACopyThatDiffers()
     QFETCH(int, answer);
     QFETCH(bool, restored);
     QFETCH(bool, copyKept);
-    ScratchDir scratch;
+    ScratchDir scratch(ScratchDir::Use::AsCurrent);
     const TMonsterRoster file = fileThere ? SampleRoster() : StockRoster();
     if (fileThere)
         SaveRoster(file);
-    const TMonsterImage copy = RosterImage(copySize == 0 ? file : EditedRoster());
+    const FileImage copy = RosterImage(copySize == 0 ? file : EditedRoster());
     WriteRecoveryCopy(CopyPath(), copy);
     if (copySize != 0 && copySize != int(MonsterFileSize))
         QVERIFY(QFile::resize(QString::fromStdString(CopyPath()), copySize));
@@ -230,7 +230,7 @@ void TestMonRecovery::startOffersACopyThatDiffers()
 
 void TestMonRecovery::closedQuestionKeepsTheCopyForLater()
 {
-    ScratchDir scratch;
+    ScratchDir scratch(ScratchDir::Use::AsCurrent);
     SaveRoster(SampleRoster());
     WriteRecoveryCopy(CopyPath(), RosterImage(EditedRoster()));
     auto window = [] {
@@ -256,7 +256,7 @@ void TestMonRecovery::closedQuestionKeepsTheCopyForLater()
 
 void TestMonRecovery::copyThatCannotBeWrittenIsSaidOnce()
 {
-    ScratchDir scratch;
+    ScratchDir scratch(ScratchDir::Use::AsCurrent);
     SaveRoster(EditingRoster());
     // The state directory is a file: the directory of the copies cannot be made.
     const QString stateFile = scratch.StatePath() + "/state-is-a-file";

@@ -1,17 +1,21 @@
 // What the editor remembers of vmobs.dat at start-up against what stands
 // there at Quit & Save: the file changed in place (also with its time put
 // back), replaced, created or removed counts as changed; the same bytes
-// written anew, or only a new time, do not.
+// written anew, or only a new time, do not. And the start-up load itself:
+// read, read in part, missing or unreadable, and what a save over it risks.
 
 #include "roster/FileSnapshot.h"
 #include "roster/MonsterFile.h"
-#include "roster/MonsterLayout.h"
+#include "roster/FileLayout.h"
+#include "roster/StockMonsters.h"
 #include "tests/support/RandomBytes.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <fcntl.h>
@@ -47,6 +51,9 @@ void ChangeInPlace(const QString& path, qint64 at)
 
 } // namespace
 
+Q_DECLARE_METATYPE(LoadState)
+Q_DECLARE_METATYPE(SaveRisk)
+
 class TestFileSnapshot : public QObject {
     Q_OBJECT
 
@@ -77,14 +84,14 @@ private slots:
         const QString path = dir.filePath(MonsterFile);
         const std::string name = path.toStdString();
         const QByteArray tail = start == "long file" ? RandomBytes(5000, 4) : QByteArray();
-        TFileSnapshot read;
+        FileSnapshot read;
         if (start == "fifo") {
             QCOMPARE(::mkfifo(QFile::encodeName(path), 0644), 0);
-            read = TFileSnapshot::Take(name);
-            QCOMPARE(read.State, TFileSnapshot::Kind::Unread);
+            read = FileSnapshot::Take(name);
+            QCOMPARE(read.State, FileSnapshot::Kind::Unread);
         } else if (start == "none") {
-            read = TFileSnapshot::Take(name);
-            QCOMPARE(read.State, TFileSnapshot::Kind::Missing);
+            read = FileSnapshot::Take(name);
+            QCOMPARE(read.State, FileSnapshot::Kind::Missing);
         } else {
             Write(path, Contents + tail);
             // An hour old, so that any later write gives it a time of its own.
@@ -92,7 +99,7 @@ private slots:
             QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path), times, 0), 0);
             TMonsterRoster monsters;
             read = LoadRoster(monsters, name);
-            QCOMPARE(read.State, TFileSnapshot::Kind::Read);
+            QCOMPARE(read.State, FileSnapshot::Kind::Read);
         }
 
         const QString other = dir.filePath("other");
@@ -113,7 +120,63 @@ private slots:
         } else if (change == "create") {
             Write(path, Contents);
         }
-        QCOMPARE(TFileSnapshot::Take(name).Matches(read), matches);
+        QCOMPARE(FileSnapshot::Take(name).Matches(read), matches);
+    }
+
+    void startUpLoad_data()
+    {
+        QTest::addColumn<QString>("start");  // what stands under the name
+        QTest::addColumn<LoadState>("state");
+        QTest::addColumn<bool>("stock");     // the roster holds the stock set afterwards
+        QTest::addColumn<SaveRisk>("risk");
+        QTest::newRow("file") << "file" << LoadState::Read << false << SaveRisk::None;
+        QTest::newRow("empty file") << "empty" << LoadState::Read << false << SaveRisk::None;
+        QTest::newRow("no file") << "none" << LoadState::Missing << true << SaveRisk::None;
+        QTest::newRow("directory") << "directory" << LoadState::Missing << true << SaveRisk::None;
+        QTest::newRow("FIFO") << "fifo" << LoadState::Unreadable << true << SaveRisk::Unread;
+        QTest::newRow("dangling link") << "dangling" << LoadState::Unreadable << true << SaveRisk::Unread;
+        // Opens, then fails on the read.
+        QTest::newRow("read fails part-way") << "eio" << LoadState::Incomplete << false << SaveRisk::Incomplete;
+        QTest::newRow("file changed after the load") << "changed" << LoadState::Read << false
+                                                     << SaveRisk::ChangedSince;
+    }
+    void startUpLoad()
+    {
+        QFETCH(QString, start);
+        QFETCH(LoadState, state);
+        QFETCH(bool, stock);
+        QFETCH(SaveRisk, risk);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(MonsterFile);
+        const std::string name = path.toStdString();
+        if (start == "file" || start == "changed")
+            Write(path, Contents);
+        else if (start == "empty")
+            Write(path, {});
+        else if (start == "directory")
+            QVERIFY(QDir(dir.path()).mkdir(MonsterFile));
+        else if (start == "fifo")
+            QCOMPARE(::mkfifo(QFile::encodeName(path), 0644), 0);
+        else if (start == "dangling")
+            QVERIFY(QFile::link(dir.filePath("gone"), path));
+        else if (start == "eio")
+            QVERIFY(QFile::link("/proc/self/mem", path));
+
+        TMonsterRoster monsters;
+        const RosterLoad load = LoadRosterOrStock(monsters, name);
+        QCOMPARE(load.State, state);
+        QCOMPARE(bool(load.Failure), state == LoadState::Incomplete);
+        FileImage image, expected{};
+        EncodeRoster(monsters, image);
+        if (stock)
+            EncodeRoster(StockRoster(), expected);
+        else if (start == "file" || start == "changed")
+            std::copy(Contents.begin(), Contents.end(), expected.begin());
+        if (start != "eio")  // whatever the read got before it failed
+            QVERIFY(image == expected);
+        if (start == "changed")
+            ChangeInPlace(path, 1000);
+        QCOMPARE(RiskOfSaving(load, name), risk);
     }
 };
 

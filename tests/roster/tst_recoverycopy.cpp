@@ -18,9 +18,9 @@
 
 namespace {
 
-TMonsterImage ImageOf(const QByteArray& bytes)
+FileImage ImageOf(const QByteArray& bytes)
 {
-    TMonsterImage image;
+    FileImage image;
     std::copy_n(reinterpret_cast<const unsigned char*>(bytes.constData()), image.size(), image.begin());
     return image;
 }
@@ -148,7 +148,7 @@ void TestRecoveryCopy::writtenCopyIsPrivateAndReadsBack()
     const QString directory = scratch.path() + "/state/deep/monedit";
     const std::string path = (directory + "/copy.dat").toStdString();
     const mode_t umaskBefore = ::umask(0);
-    const TMonsterImage first = ImageOf(RandomBytes(int(MonsterFileSize), 7));
+    const FileImage first = ImageOf(RandomBytes(int(MonsterFileSize), 7));
     WriteRecoveryCopy(path, first);
     QCOMPARE(ModeOf(scratch.path() + "/state"), mode_t(0700));
     QCOMPARE(ModeOf(directory), mode_t(0700));
@@ -156,7 +156,7 @@ void TestRecoveryCopy::writtenCopyIsPrivateAndReadsBack()
 
     QVERIFY(::chmod(directory.toLocal8Bit().constData(), 0755) == 0);
     QVERIFY(::chmod(path.c_str(), 0644) == 0);
-    const TMonsterImage second = ImageOf(RandomBytes(int(MonsterFileSize), 8));
+    const FileImage second = ImageOf(RandomBytes(int(MonsterFileSize), 8));
     WriteRecoveryCopy(path, second);
     ::umask(umaskBefore);
     QCOMPARE(ModeOf(directory), mode_t(0700));

@@ -128,7 +128,7 @@ void TestStockMonsters::tableKeepsEveryRule()
 {
     const auto& table = StockMonsters();
     for (int n = 1; n <= MonsterCount; ++n) {
-        const TStockMonster& row = table[std::size_t(n - 1)];
+        const StockMonster& row = table[std::size_t(n - 1)];
         const QString where = QStringLiteral("row %1 ").arg(n);
         const QString name = TextProblem(row.Name, 4, 26);
         const QString weapon = TextProblem(row.Weapon, 4, 26);
@@ -143,7 +143,7 @@ void TestStockMonsters::tableKeepsEveryRule()
     for (int level = 1; level <= 12; ++level) {
         const int first = (level - 1) * MonstersPerLevel + 1;
         const int last = std::min(level * MonstersPerLevel, MonsterCount);
-        const auto range = [&](std::int32_t TStockMonster::*field) {
+        const auto range = [&](std::int32_t StockMonster::*field) {
             std::int32_t low = INT_MAX, high = INT_MIN;
             for (int n = first; n <= last; ++n) {
                 low = std::min(low, table[std::size_t(n - 1)].*field);
@@ -155,14 +155,14 @@ void TestStockMonsters::tableKeepsEveryRule()
         QCOMPARE(LevelOf(last), level);
         const LevelRanges& expected = Levels[level - 1];
         const QByteArray where = "level " + QByteArray::number(level);
-        QVERIFY2(range(&TStockMonster::Strength) == std::pair(expected.Strength[0], expected.Strength[1]), where);
-        QVERIFY2(range(&TStockMonster::Gold) == std::pair(expected.Gold[0], expected.Gold[1]), where);
-        QVERIFY2(range(&TStockMonster::ExpPoints) == std::pair(expected.ExpPoints[0], expected.ExpPoints[1]), where);
-        QVERIFY2(range(&TStockMonster::HitPoints) == std::pair(expected.HitPoints[0], expected.HitPoints[1]), where);
+        QVERIFY2(range(&StockMonster::Strength) == std::pair(expected.Strength[0], expected.Strength[1]), where);
+        QVERIFY2(range(&StockMonster::Gold) == std::pair(expected.Gold[0], expected.Gold[1]), where);
+        QVERIFY2(range(&StockMonster::ExpPoints) == std::pair(expected.ExpPoints[0], expected.ExpPoints[1]), where);
+        QVERIFY2(range(&StockMonster::HitPoints) == std::pair(expected.HitPoints[0], expected.HitPoints[1]), where);
     }
 
     for (const FixedRow& fixed : FixedRows) {
-        const TStockMonster& row = table[std::size_t(fixed.Number - 1)];
+        const StockMonster& row = table[std::size_t(fixed.Number - 1)];
         QCOMPARE(row.Strength, fixed.Strength);
         QCOMPARE(row.Gold, fixed.Gold);
         QCOMPARE(row.ExpPoints, fixed.ExpPoints);
@@ -174,11 +174,9 @@ void TestStockMonsters::tableKeepsEveryRule()
 // slack byte of the zero-filled roster stays zero.
 void TestStockMonsters::restoreAllIntoEmptyRoster()
 {
-    TMonsterRoster roster;
-    for (int n = 1; n <= MonsterCount; ++n)
-        LoadDefaultMonster(n, roster);
+    const TMonsterRoster roster = StockRoster();
     for (int n = 1; n <= MonsterCount; ++n) {
-        const TStockMonster& row = StockMonsters()[std::size_t(n - 1)];
+        const StockMonster& row = StockMonsters()[std::size_t(n - 1)];
         const TMonster empty;
         ExpectStockText(empty.Name, roster[n].Name, row.Name);
         ExpectStockText(empty.Weapon, roster[n].Weapon, row.Weapon);
@@ -246,7 +244,7 @@ void TestStockMonsters::restoreKeepsOldCharactersBehindShorterText()
     const TMonster before = roster[number];
 
     LoadDefaultMonster(number, roster);
-    const TStockMonster& row = StockMonsters()[number - 1];
+    const StockMonster& row = StockMonsters()[number - 1];
     ExpectStockText(before.Name, roster[number].Name, row.Name);
     ExpectStockText(before.Weapon, roster[number].Weapon, row.Weapon);
     ExpectStockText(before.Death, roster[number].Death, row.Death);

@@ -18,7 +18,7 @@ using namespace std::string_literals;
 std::string Records(std::string_view input, char separator = ',')
 {
     CsvReader reader(input, separator);
-    TCsvRecord record;
+    CsvRecord record;
     std::string records;
     while (reader.Next(record)) {
         records += (records.empty() ? "" : "/") + std::to_string(record.Line) + ":";
@@ -28,20 +28,20 @@ std::string Records(std::string_view input, char separator = ',')
     return records;
 }
 
-struct TRecordsCase {
+struct RecordsCase {
     const char* Name;
     std::string Input;
     std::string Records;
 };
 
-struct TSeparatorCase {
+struct SeparatorCase {
     const char* Name;
     std::string Input;
     char Separator;
     std::string Records;
 };
 
-struct TMalformedCase {
+struct MalformedCase {
     const char* Name;
     std::string Input;
     int Line;
@@ -52,7 +52,7 @@ struct TMalformedCase {
 
 TEST_CASE("records")
 {
-    const TRecordsCase cases[] = {
+    const RecordsCase cases[] = {
         {"empty input", "", ""},
         {"CRLF", "a,b\r\nc,d\r\n", "1:a|b/2:c|d"},
         {"LF", "a,b\nc,d\n", "1:a|b/2:c|d"},
@@ -66,7 +66,7 @@ TEST_CASE("records")
         {"line breaks inside quotes, lines counted", "\"a\r\nb\nc\",d\r\ne,f\r\n", "1:a\r\nb\nc|d/4:e|f"},
         {"bytes pass as they stand", "\x00\xff,`@\x81"s, "1:\x00\xff|`@\x81"s},
     };
-    for (const TRecordsCase& c : cases) {
+    for (const RecordsCase& c : cases) {
         CAPTURE(c.Name);
         CHECK(Records(c.Input) == c.Records);
     }
@@ -74,14 +74,14 @@ TEST_CASE("records")
 
 TEST_CASE("the separator that a header line uses")
 {
-    const TSeparatorCase cases[] = {
+    const SeparatorCase cases[] = {
         {"commas", "number,name\r\n1;2,x\r\n", ',', "1:number|name/2:1;2|x"},
         {"semicolons, quoted", "\"number\";\"name\"\r\n\"1\";\"a,b\"\r\n", ';', "1:number|name/2:1|a,b"},
         {"tabs", "number\tgold\n1\t2\n", '\t', "1:number|gold/2:1|2"},
         {"only inside quotes", "\"a;b;c\",d\n", ',', "1:a;b;c|d"},
         {"one column", "number\n1;2;3\n", ',', "1:number/2:1;2;3"},
     };
-    for (const TSeparatorCase& c : cases) {
+    for (const SeparatorCase& c : cases) {
         CAPTURE(c.Name);
         CHECK(SeparatorOfHeader(c.Input) == c.Separator);
         CHECK(Records(c.Input, c.Separator) == c.Records);
@@ -90,13 +90,13 @@ TEST_CASE("the separator that a header line uses")
 
 TEST_CASE("malformed input names its line")
 {
-    const TMalformedCase cases[] = {
+    const MalformedCase cases[] = {
         {"quote never closed", "a\r\n\"b,c\r\nd\r\n", 2, "never closed"},
         {"quote inside an unquoted field", "a\r\nb\"c\r\n", 2, "does not begin with one"},
         {"text after the closing quote", "a\r\n\"b\nc\"d\r\n", 3, "after the closing quote"},
         {"text after the closing quote, semicolons", "\"a\";\"b\",c\r\n", 1, "after the closing quote"},
     };
-    for (const TMalformedCase& c : cases) {
+    for (const MalformedCase& c : cases) {
         CAPTURE(c.Name);
         try {
             Records(c.Input, c.Input.find(';') != std::string::npos ? ';' : ',');

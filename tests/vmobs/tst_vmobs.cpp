@@ -5,8 +5,10 @@
 // writer lock.
 
 #include "platform/core/WriterLock.h"
-#include "roster/MonsterLayout.h"
+#include "roster/FileLayout.h"
+#include "roster/StockMonsters.h"
 #include "tests/support/RandomBytes.h"
+#include "tests/support/ScratchDir.h"
 #include "vmobs/CsvReader.h"
 #include "vmobs/Commands.h"
 #include "vmobs/Export.h"
@@ -42,7 +44,7 @@ int At(int number, int offset)
 
 QByteArray StockFile()
 {
-    TMonsterImage image;
+    FileImage image;
     EncodeRoster(StockRoster(), image);
     return QByteArray(reinterpret_cast<const char*>(image.data()), FileSize);
 }
@@ -83,25 +85,17 @@ struct Outcome {
 // A scratch game directory; vmobs runs in it.
 class Game {
 public:
-    Game() : dir_(temp_.path()) {}
-
-    QString Path(const QString& name = QStringLiteral("vmobs.dat")) const { return dir_.filePath(name); }
-    QString Dir() const { return dir_.path(); }
+    QString Path(const QString& name = QStringLiteral("vmobs.dat")) const { return dir_.Path(name); }
+    QString Dir() const { return dir_.Path(); }
 
     void Write(const QByteArray& bytes, const QString& name = QStringLiteral("vmobs.dat")) const
     {
-        QFile file(Path(name));
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        QCOMPARE(file.write(bytes), bytes.size());
+        QVERIFY(dir_.Write(bytes, name));
     }
 
-    QByteArray Read(const QString& name = QStringLiteral("vmobs.dat")) const
-    {
-        QFile file(Path(name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-    }
+    QByteArray Read(const QString& name = QStringLiteral("vmobs.dat")) const { return dir_.Read(name); }
 
-    QStringList Entries() const { return dir_.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); }
+    QStringList Entries() const { return dir_.Entries(); }
 
     Outcome Run(const QStringList& arguments, const QByteArray& input = {},
                 const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) const
@@ -113,7 +107,7 @@ public:
                        const QProcessEnvironment& environment) const
     {
         QProcess process;
-        process.setWorkingDirectory(dir_.path());
+        process.setWorkingDirectory(dir_.Path());
         process.setProcessEnvironment(environment);
         process.start(program, arguments);
         if (!process.waitForStarted())
@@ -126,8 +120,7 @@ public:
     }
 
 private:
-    QTemporaryDir temp_;
-    QDir dir_;
+    ScratchDir dir_;
 };
 
 using Files = QMap<QString, QByteArray>;
@@ -268,7 +261,7 @@ private slots:
         if (format == "csv") {
             const QByteArray exported = game.Run({"export", "--force"}).out;
             CsvReader reader(std::string_view(exported.constData(), std::size_t(exported.size())));
-            for (TCsvRecord record; reader.Next(record);) {
+            for (CsvRecord record; reader.Next(record);) {
                 if (record.Line > 1 && record.Fields[0] == "12") {
                     record.Fields[2] = name.toStdString();
                     record.Fields[7] = "777";
@@ -639,7 +632,7 @@ private slots:
             QVERIFY2(help.out.contains(part), part);
         const Outcome version = game.Run({"--version"});
         QCOMPARE(version.exitCode, 0);
-        QCOMPARE(version.out, QByteArray("vmobs " VMOBS_VERSION "\n"));
+        QCOMPARE(version.out, QByteArray("vmobs " MONEDIT_VERSION "\n"));
     }
 
     // Far more than any table (a device, a wrong file) is refused without

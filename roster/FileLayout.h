@@ -13,7 +13,7 @@ inline constexpr std::size_t RecordSize = 239;
 inline constexpr std::size_t MonsterFileSize = RecordSize * MonsterCount;
 
 // The bytes of a whole monster file.
-using TMonsterImage = std::array<unsigned char, MonsterFileSize>;
+using FileImage = std::array<unsigned char, MonsterFileSize>;
 
 // Fills the roster field by field from the bytes of a file, as far as the bytes
 // go: a field cut by their end receives the bytes present and keeps the rest
@@ -23,4 +23,4 @@ void DecodeRoster(TMonsterRoster& monsters, std::span<const unsigned char> bytes
 
 // The file image of the roster, slack bytes and length bytes as they stand.
 void EncodeRoster(const TMonsterRoster& monsters, std::span<unsigned char, MonsterFileSize> image);
-TMonsterImage RosterImage(const TMonsterRoster& monsters);
+FileImage RosterImage(const TMonsterRoster& monsters);

@@ -1,4 +1,4 @@
-#include "roster/MonsterLayout.h"
+#include "roster/FileLayout.h"
 
 #include "roster/MonsterFields.h"
 
@@ -50,7 +50,7 @@ public:
     }
 
     // A number cut by the end of the file keeps its high-order bytes.
-    void operator()(TField, std::int32_t& number)
+    void operator()(MonsterField, std::int32_t& number)
     {
         auto bytes = LittleEndian(number);
         Take(bytes.data(), bytes.size());
@@ -58,7 +58,7 @@ public:
     }
 
     template <int Capacity>
-    void operator()(TField, ShortString<Capacity>& text)
+    void operator()(MonsterField, ShortString<Capacity>& text)
     {
         Take(&text.length, 1);
         Take(text.chars.data(), Capacity);
@@ -80,14 +80,14 @@ public:
         out_ += size;
     }
 
-    void operator()(TField, std::int32_t number)
+    void operator()(MonsterField, std::int32_t number)
     {
         const auto bytes = LittleEndian(number);
         Put(bytes.data(), bytes.size());
     }
 
     template <int Capacity>
-    void operator()(TField, const ShortString<Capacity>& text)
+    void operator()(MonsterField, const ShortString<Capacity>& text)
     {
         Put(&text.length, 1);
         Put(text.chars.data(), Capacity);
@@ -113,9 +113,9 @@ void EncodeRoster(const TMonsterRoster& monsters, std::span<unsigned char, Monst
         ForEachField(monsters[n], sink);
 }
 
-TMonsterImage RosterImage(const TMonsterRoster& monsters)
+FileImage RosterImage(const TMonsterRoster& monsters)
 {
-    TMonsterImage image;
+    FileImage image;
     EncodeRoster(monsters, image);
     return image;
 }
