@@ -44,15 +44,17 @@ public:
     // A name in the folder, as the program's own calls take it: UTF-8.
     std::string File(const std::string& name) const
     {
-        const auto text = (path_ / name).u8string();
+        const auto text = (path_ / std::filesystem::u8path(name)).u8string();
         return std::string(text.begin(), text.end());
     }
-    // The names in the folder, sorted.
+    // The names in the folder (UTF-8), sorted.
     std::vector<std::string> Names() const
     {
         std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(path_))
-            names.push_back(entry.path().filename().string());
+        for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+            const auto name = entry.path().filename().u8string();
+            names.emplace_back(name.begin(), name.end());
+        }
         std::sort(names.begin(), names.end());
         return names;
     }

@@ -13,7 +13,9 @@
 #include <cstdlib>
 #include <string>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include "platform/core/Win32Path.h"
+#else
 #include <sys/wait.h>
 #endif
 
@@ -35,13 +37,11 @@ int Vmobs(const std::string& arguments)
     }();
     std::string command = Quoted(program) + " " + arguments;
 #ifdef _WIN32
-    // cmd.exe takes away the first and the last quote of its line.
-    command = "\"" + command + "\"";
-#endif
-    const int status = std::system(command.c_str());
-#ifdef _WIN32
-    return status;
+    // cmd.exe takes away the first and the last quote of its line; the
+    // wide call passes names that the ANSI code page has no room for.
+    return ::_wsystem(Widened("\"" + command + "\"").c_str());
 #else
+    const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 #endif
 }
@@ -104,6 +104,18 @@ TEST_CASE("a changed cell changes that field and nothing else")
     const std::string differences = dir.File("diff.txt");
     CHECK(Vmobs("diff " + Quoted(original) + " " + Quoted(file) + " > " + Quoted(differences)) == 1);
     CHECK(Text(differences) == "record 1, name: \"Sewer Rat\" -> \"`@Sewer `$Rat\"\n");
+}
+
+TEST_CASE("names beyond ASCII reach the program and its files as they are")
+{
+    ScratchDir dir;
+    const std::string file = StockFile(dir);
+    const Bytes before = ReadBytes(file);
+    const std::string table = dir.File("m\u00f6nster \u20ac.csv");
+    REQUIRE(Vmobs("export -f " + Quoted(file) + " --output " + Quoted(table)) == 0);
+    CHECK(dir.Names() == std::vector<std::string>{"m\u00f6nster \u20ac.csv", "vmobs.dat"});
+    REQUIRE(Vmobs("import -f " + Quoted(file) + " " + Quoted(table)) == 0);
+    CHECK(ReadBytes(file) == before);
 }
 
 TEST_CASE("a file that is not there is File not found, with status 2")
