@@ -12,6 +12,12 @@
 
 #include <doctest/doctest.h>
 
+#ifdef _WIN32
+#include "platform/core/Win32Path.h"
+
+#include <windows.h>
+#endif
+
 #include <cerrno>
 #include <chrono>
 #include <future>
@@ -126,6 +132,32 @@ TEST_CASE("a read-only file is refused with File access denied and kept")
     REQUIRE(StatusOfPath(target, status));
     CHECK((status.st_mode & 0222) == 0);
 }
+
+#ifdef _WIN32
+TEST_CASE("a file held open by a program that forbids its renaming is rewritten in place")
+{
+    ScratchDir dir;
+    const std::string target = dir.File("vmobs.dat");
+    WriteBytes(target, RandomBytes(40000, 9));
+    // As the C run-time opens a file: others may read and write, but not
+    // rename or delete it.
+    const HANDLE holder = ::CreateFileW(Widened(target).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    REQUIRE(holder != INVALID_HANDLE_VALUE);
+    const Bytes replacement = RandomBytes(31309, 10);
+    Save(target, replacement);
+    // The holder's handle reads the new contents: the same file, rewritten
+    // and cut to the new size.
+    std::vector<unsigned char> seen(50000);
+    DWORD n = 0;
+    CHECK(::ReadFile(holder, seen.data(), DWORD(seen.size()), &n, nullptr));
+    seen.resize(n);
+    ::CloseHandle(holder);
+    CHECK(seen == replacement);
+    CHECK(ReadBytes(target) == replacement);
+    CHECK(dir.Names() == std::vector<std::string>{"vmobs.dat"});
+}
+#endif
 
 TEST_CASE("a folder under the file's name is refused and stays")
 {
