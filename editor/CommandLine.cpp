@@ -19,8 +19,10 @@ constexpr char HelpText[] =
     "The editor reads and writes vmobs.dat in the current directory and nowhere\n"
     "else, so start it in the game's directory. When there is no vmobs.dat it\n"
     "says so and starts from the game's stock monsters; Quit & Save then creates\n"
-    "the file. Only one copy runs at a time: starting it again brings the running\n"
-    "window forward.\n"
+    "the file. Changes that were never saved (the session ended without Quit &\n"
+    "Save) are kept in $XDG_STATE_HOME/monedit, by default ~/.local/state/monedit,\n"
+    "and offered at the next start in the same directory. Only one copy runs at a\n"
+    "time: starting it again brings the running window forward.\n"
     "\n"
     "  --help     show this text and exit\n"
     "  --version  show the version and exit\n";

@@ -108,6 +108,7 @@ void TMonedit::QuitandSaveClick()
             throw;
         }
     }
+    DropRecoveryCopy();
     Close();
 }
 
@@ -122,8 +123,13 @@ void TMonedit::FormCloseQuery(bool& CanClose)
     if (QuitSaving)
         return;
     MessageBeep();
-    if (AskConfirmation(QuitQuestion) == ModalAnswer::No)
+    const ModalAnswer answer = AskConfirmation(QuitQuestion);
+    if (answer == ModalAnswer::No)
         CanClose = false;
+    else if (answer == ModalAnswer::Yes)
+        DropRecoveryCopy();
+    else
+        WriteRecoveryCopyNow();  // closed unanswered: the edits wait for the next start
 }
 
 void TMonedit::DefaultMonsterClick()
@@ -131,6 +137,7 @@ void TMonedit::DefaultMonsterClick()
     if (!UserConfirms(RestoreOneQuestion))
         return;
     LoadDefaultMonster(Current, Monsters);
+    RosterStored();
     ShowMonster(Current, Monsters);
 }
 
@@ -140,6 +147,7 @@ void TMonedit::AllDefaultClick()
         return;
     for (int n = 1; n <= MonsterCount; ++n)
         LoadDefaultMonster(n, Monsters);
+    RosterStored();
     ShowMonster(Current, Monsters);
 }
 

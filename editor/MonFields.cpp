@@ -56,9 +56,10 @@ void NumberEnter(Edit& field)
     field.SetSelStart(0);
 }
 
-void NumberExit(const Edit& field, std::int32_t& stored)
+void NumberExit(TMonedit& window, const Edit& field, std::int32_t& stored)
 {
     stored = StrToInt(field.Text());
+    window.RosterStored();
 }
 
 // Coloured texts: raw coded text in BaseColour while focused.
@@ -78,6 +79,7 @@ template <int Capacity>
 void TextExit(TMonedit& window, const RichEdit& field, ShortString<Capacity>& stored)
 {
     stored.Assign(field.Line0());
+    window.RosterStored();
     window.ShowMonster(window.Current, window.Monsters);
 }
 
@@ -111,12 +113,12 @@ void TMonedit::NameExit() { TextExit(*this, Name, Monsters[Current].Name); }
 void TMonedit::Hit_PointsKeyPress(char& Key) { NumberKeyPress(*this, Hit_Points, Monsters[Current].HitPoints, Key); }
 void TMonedit::Hit_PointsChange() { NumberChange(Hit_Points); }
 void TMonedit::Hit_PointsEnter() { NumberEnter(Hit_Points); }
-void TMonedit::Hit_PointsExit() { NumberExit(Hit_Points, Monsters[Current].HitPoints); }
+void TMonedit::Hit_PointsExit() { NumberExit(*this, Hit_Points, Monsters[Current].HitPoints); }
 
 void TMonedit::Exp_PointsKeyPress(char& Key) { NumberKeyPress(*this, Exp_Points, Monsters[Current].ExpPoints, Key); }
 void TMonedit::Exp_PointsChange() { NumberChange(Exp_Points); }
 void TMonedit::Exp_PointsEnter() { NumberEnter(Exp_Points); }
-void TMonedit::Exp_PointsExit() { NumberExit(Exp_Points, Monsters[Current].ExpPoints); }
+void TMonedit::Exp_PointsExit() { NumberExit(*this, Exp_Points, Monsters[Current].ExpPoints); }
 
 void TMonedit::WeaponKeyPress(char& Key)
 {
@@ -130,12 +132,12 @@ void TMonedit::WeaponExit() { TextExit(*this, Weapon, Monsters[Current].Weapon);
 void TMonedit::StrengthKeyPress(char& Key) { NumberKeyPress(*this, Strength, Monsters[Current].Strength, Key); }
 void TMonedit::StrengthChange() { NumberChange(Strength); }
 void TMonedit::StrengthEnter() { NumberEnter(Strength); }
-void TMonedit::StrengthExit() { NumberExit(Strength, Monsters[Current].Strength); }
+void TMonedit::StrengthExit() { NumberExit(*this, Strength, Monsters[Current].Strength); }
 
 void TMonedit::GoldKeyPress(char& Key) { NumberKeyPress(*this, Gold, Monsters[Current].Gold, Key); }
 void TMonedit::GoldChange() { NumberChange(Gold); }
 void TMonedit::GoldEnter() { NumberEnter(Gold); }
-void TMonedit::GoldExit() { NumberExit(Gold, Monsters[Current].Gold); }
+void TMonedit::GoldExit() { NumberExit(*this, Gold, Monsters[Current].Gold); }
 
 void TMonedit::DeathKeyPress(char& Key)
 {

@@ -33,6 +33,8 @@ TMonedit::TMonedit() : Form("Monedit")
     SetDefaultFont(MonDefaultFont);
     SetTabOrder(laidOut.tabOrder);
     Scroller.SetInterval(ScrollerInterval);
+    RecoveryWriter.SetEnabled(false);
+    RecoveryWriter.SetInterval(RecoveryDelay);
     bindEvents();
     Scroller.SetEnabled(true);
     Guarded([this] { FormCreate(); });
@@ -92,6 +94,7 @@ void TMonedit::bindEvents()
     OnShow = Handler(this, &M::FormShow);
     OnCloseQuery = Handler(this, &M::FormCloseQuery);
     Scroller.OnTimer = Handler(this, &M::ScrollerTimer);
+    RecoveryWriter.OnTimer = Handler(this, &M::RecoveryWriterTimer);
 }
 
 void TMonedit::FormCreate()
@@ -117,6 +120,7 @@ void TMonedit::FormCreate()
         MessageBeep();
         ShowWarning(MissingFileWarning);
     }
+    OfferRecovery();
     Current = 1;
     ShowMonster(1, Monsters);
     TitleMarquee = std::string(MarqueeLeadingSpaces, ' ') + MarqueeTitle;

@@ -5,8 +5,9 @@
 // Who writes what: MonLayout.cpp (where each control sits and how it looks),
 // Monedit.cpp (construction, the binding of the handlers, start-up, marquee),
 // MonDisplay.cpp (showing a record, Previous, Next and the monster number),
-// MonFields.cpp (the seven fields) and MonCommands.cpp (the picture commands,
-// their focus proxies, the close check and the About hot area).
+// MonFields.cpp (the seven fields), MonCommands.cpp (the picture commands,
+// their focus proxies, the close check and the About hot area) and
+// MonRecovery.cpp (the recovery copy of the roster).
 
 #include "platform/Edit.h"
 #include "platform/Form.h"
@@ -17,6 +18,7 @@
 #include "platform/Timer.h"
 #include "roster/FileSnapshot.h"
 #include "roster/Monster.h"
+#include "roster/MonsterLayout.h"
 
 #include <cstdint>
 #include <string>
@@ -92,6 +94,7 @@ public:
     Edit TabOnemon{*this, "TabOnemon"};
     Edit TabAllmon{*this, "TabAllmon"};
     Timer Scroller;
+    Timer RecoveryWriter;
 
     // Every control in stacking order, bottom first.
     const std::vector<Control*>& Controls() const { return controls_; }
@@ -164,8 +167,31 @@ public:
     void AllDefaultClick();
     void AboutClick();
 
+    // The recovery copy of the roster (MonRecovery.cpp): it follows every
+    // change stored into the roster within RecoveryDelay, outside the game
+    // directory, until Quit & Save or Quit answered Yes removes it; the next
+    // start in the directory offers what it holds.
+    static constexpr int RecoveryDelay = 500;  // ms
+    // In FormCreate, once the roster is loaded: a copy that differs from it
+    // is offered (Yes: the roster becomes the copy; No: the copy goes).
+    void OfferRecovery();
+    // A change was stored into the roster.
+    void RosterStored();
+    void RecoveryWriterTimer();
+    // Writes a change that is still waiting for RecoveryWriter, now, without
+    // a word (the program may be ending); returns the error, empty when the
+    // copy is current. RecoveryWriterTimer shows the first error in a
+    // warning box.
+    std::string WriteRecoveryCopyNow();
+    // The edits are saved, or the user dropped them.
+    void DropRecoveryCopy();
+
 private:
     void bindEvents();
 
     std::vector<Control*> controls_;  // bottom first
+    std::string recoveryPath_;  // empty: this session keeps no copy
+    // What the copy holds; while there is none, the roster as loaded.
+    TMonsterImage recoveryImage_{};
+    bool recoveryFailureShown_ = false;
 };

@@ -30,6 +30,9 @@ int RunMonsterEditor(int argc, char** argv)
 
     TMonedit window;
     guard.Serve(window);
+    // Ended from outside: the copy gets the last stored change before the
+    // program goes.
+    application.OnEnding = [&window] { window.WriteRecoveryCopyNow(); };
     // The About box costs the window's first frame nothing: it is made once
     // that frame is on the screen, just before FormShow opens it over the
     // window (the window takes no input in between).
@@ -39,6 +42,7 @@ int RunMonsterEditor(int argc, char** argv)
         AboutBox = &*aboutBox;
     });
     const int result = application.Run(window);
+    application.OnEnding = nullptr;
     AboutBox = nullptr;
     return result;
 }

@@ -12,13 +12,21 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QPixmap>
+#include <QSessionManager>
+#include <QSocketNotifier>
 
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <thread>
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 namespace {
@@ -81,6 +89,56 @@ std::string probeDisplay(WindowSystem system, const std::string& address)
 
 bool Application::terminated_ = false;
 
+namespace {
+
+constexpr int EndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+
+// The signal handler's way into the event loop: it writes the signal's
+// number, the event loop reads it.
+int signalPipe[2] = {-1, -1};
+
+Application* living = nullptr;
+std::thread::id livingThread;
+
+extern "C" void passSignalOn(int number)
+{
+    const int saved = errno;
+    const unsigned char byte = static_cast<unsigned char>(number);
+    [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
+    errno = saved;
+}
+
+// OnEnding quietly: no box may wait for an answer on the way out.
+void runOnEnding()
+{
+    if (!living || !living->OnEnding)
+        return;
+    try {
+        living->OnEnding();
+    } catch (...) {
+    }
+}
+
+// The toolkit ends the program with exit() when the display has gone away;
+// an exit() while the application lives is never the program's own end.
+extern "C" void onExitWhileRunning()
+{
+    if (living && std::this_thread::get_id() == livingThread)
+        runOnEnding();
+}
+
+[[noreturn]] void endBySignal(int number)
+{
+    runOnEnding();
+    living = nullptr;
+    std::fflush(nullptr);
+    ::signal(number, SIG_DFL);
+    ::raise(number);
+    ::_exit(128 + number);
+}
+
+}  // namespace
+
 struct Application::Impl {
     // Before Qt starts, which may write caches of its own.
     bool fileSizeSignalIgnored = [] {
@@ -88,6 +146,7 @@ struct Application::Impl {
         return true;
     }();
     QApplication app;
+    std::unique_ptr<QSocketNotifier> endingSignals;
     Impl(int& argc, char** argv) : app(argc, argv) {}
 };
 
@@ -95,9 +154,54 @@ Application::Application(int& argc, char** argv) : impl_(std::make_unique<Impl>(
 {
     QApplication::setQuitOnLastWindowClosed(false);
     InstallAccessibility();
+
+    living = this;
+    livingThread = std::this_thread::get_id();
+    static const bool exitHooked = std::atexit(onExitWhileRunning) == 0;
+    (void)exitHooked;
+    if (signalPipe[0] < 0 && ::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        signalPipe[0] = signalPipe[1] = -1;
+    if (signalPipe[0] >= 0) {
+        impl_->endingSignals = std::make_unique<QSocketNotifier>(signalPipe[0], QSocketNotifier::Read);
+        QObject::connect(impl_->endingSignals.get(), &QSocketNotifier::activated, [] {
+            unsigned char number = 0;
+            if (::read(signalPipe[0], &number, 1) == 1)
+                endBySignal(number);
+        });
+        struct sigaction action {};
+        action.sa_handler = passSignalOn;
+        sigemptyset(&action.sa_mask);
+        // A second signal, when the event loop does not get to the first,
+        // ends the program at once.
+        action.sa_flags = SA_RESTART | SA_RESETHAND;
+        for (const int number : EndingSignals)
+            ::sigaction(number, &action, nullptr);
+    }
+
+#ifndef QT_NO_SESSIONMANAGER
+    // As the close button: the close query asks, when the session manager
+    // lets the program ask anything; else the program keeps to what it has.
+    QObject::connect(
+        &impl_->app, &QGuiApplication::commitDataRequest, &impl_->app,
+        [](QSessionManager& manager) {
+            Form* form = Form::mainForm_;
+            if (!form || !form->Visible() || !manager.allowsInteraction())
+                return;
+            form->Close();
+            if (form->Visible())
+                manager.cancel();
+            manager.release();
+        },
+        Qt::DirectConnection);
+#endif
 }
 
-Application::~Application() = default;
+Application::~Application()
+{
+    living = nullptr;
+    for (const int number : EndingSignals)
+        ::signal(number, SIG_DFL);
+}
 
 std::string Application::PrepareDisplay(int argc, const char* const* argv)
 {

@@ -3,6 +3,7 @@
 // shares (title, icon, desktop entry) and the event loop.
 
 #include "platform/ProgramTitle.h"
+#include "platform/core/Types.h"
 
 #include <memory>
 #include <string>
@@ -11,6 +12,15 @@
 class Form;
 
 // Runs the program's event loop until the main form has closed.
+//
+// Ended from outside, by SIGTERM, SIGHUP, SIGINT or SIGQUIT, the program runs
+// OnEnding on the event loop (the signal itself only wakes the loop) and then
+// ends by that same signal, asking nothing; a second such signal while
+// OnEnding runs ends it at once. When the display goes away, the toolkit ends
+// the program itself; OnEnding runs on that way out too. A desktop session
+// manager's request to save the session (before it logs out) closes the main
+// form as its close button does: its close query may ask, and a form that
+// stays open cancels the logout.
 class Application {
 public:
     Application(int& argc, char** argv);
@@ -30,6 +40,7 @@ public:
     int Run(Form& mainForm);
     // Ends the event loop at the first chance (a second copy does this).
     void Terminate();
+    NotifyEvent OnEnding;
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;

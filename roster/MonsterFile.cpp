@@ -52,7 +52,5 @@ TFileSnapshot LoadRoster(TMonsterRoster& monsters, const std::string& fileName)
 
 void SaveRoster(const TMonsterRoster& monsters, const std::string& fileName)
 {
-    TMonsterImage image;
-    EncodeRoster(monsters, image);
-    WriteFileSafely(fileName, image);
+    WriteFileSafely(fileName, RosterImage(monsters));
 }

@@ -112,3 +112,10 @@ void EncodeRoster(const TMonsterRoster& monsters, std::span<unsigned char, Monst
     for (int n = 1; n <= MonsterCount; ++n)
         ForEachField(monsters[n], sink);
 }
+
+TMonsterImage RosterImage(const TMonsterRoster& monsters)
+{
+    TMonsterImage image;
+    EncodeRoster(monsters, image);
+    return image;
+}

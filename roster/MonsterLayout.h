@@ -23,3 +23,4 @@ void DecodeRoster(TMonsterRoster& monsters, std::span<const unsigned char> bytes
 
 // The file image of the roster, slack bytes and length bytes as they stand.
 void EncodeRoster(const TMonsterRoster& monsters, std::span<unsigned char, MonsterFileSize> image);
+TMonsterImage RosterImage(const TMonsterRoster& monsters);

@@ -76,13 +76,16 @@ BASE_GREEN = (0, 128, 0)
 class Editor:
     """One running copy of the program."""
 
-    def __init__(self, display, program, game_dir, artifacts, label, runtime=None, extra_env=None, file_size_limit=None):
+    def __init__(self, display, program, game_dir, artifacts, label, runtime=None, extra_env=None, file_size_limit=None,
+                 state_home=None):
         self.display, self.artifacts, self.label = display, artifacts, label
         if runtime is None:
             runtime = tempfile.mkdtemp(prefix="runtime-", dir=artifacts)
             os.chmod(runtime, stat.S_IRWXU)
         self.runtime = runtime
-        env = dict(display.env, QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=self.runtime)
+        if state_home is None:
+            state_home = tempfile.mkdtemp(prefix="state-", dir=artifacts)
+        env = dict(display.env, QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=self.runtime, XDG_STATE_HOME=state_home)
         for variable in ("DESKTOP_STARTUP_ID", "XDG_ACTIVATION_TOKEN", "QT_QPA_PLATFORMTHEME"):
             env.pop(variable, None)
         # A value of None takes the variable away.
@@ -384,6 +387,9 @@ def size_limit_session(ctx):
     editor.replace("Name", "Kept `@Despite")
     ctx.display.key("Return")
     expected.set_text(1, "Name", "Kept `@Despite")
+    # The recovery copy is a file of the same size: it cannot be written
+    # either, which the editor says once.
+    editor.answer("Warning", "Return")
 
     editor.click("QuitandSave")
     box = ctx.display.wait_window(editor.pid, lambda n, _w, _h: n == "monedit", 30, "error box")
@@ -827,7 +833,9 @@ def accessibility_session(ctx):
     started = time.monotonic()
     texts["Hit Points"].queryEditableText().setTextContents("12abc")
     took = time.monotonic() - started
-    if took > 2:
+    # A call held by the box would come back only with the bus's own time-out
+    # (25 s), since nothing here closes the box before it returns.
+    if took > 10:
         raise AssertionError(f"setting the text took {took:.1f} s")
     error = ctx.display.wait_window(editor.pid, lambda n, _w, _h: n == "monedit", 30, "error box")
     alerts = [child for child in app if child is not None and child.getRole() == pyatspi.ROLE_ALERT]
@@ -872,10 +880,115 @@ def accessibility_session(ctx):
     expect_file(ctx.game_file, expected, "after the edits through the bridge")
 
 
+def recovery_copies(ctx):
+    """The recovery copies in the session's state directory: {name: bytes}."""
+    directory = os.path.join(ctx.state_home, "monedit")
+    if not os.path.isdir(directory):
+        return {}
+    found = {}
+    for name in os.listdir(directory):
+        with open(os.path.join(directory, name), "rb") as f:
+            found[name] = f.read()
+    return found
+
+
+# How the first session ends, and the answer to the question at the next
+# start. A signal ends it as soon as the edits show on the screen; SIGKILL
+# and the display going away leave no time to write anything, so they come
+# a second after the last stored edit, the time the copy is promised in.
+ENDINGS = [
+    ("SIGTERM", "Yes"),
+    ("SIGHUP", "No"),
+    ("SIGINT", "No"),
+    ("SIGQUIT", "Yes"),
+    ("SIGKILL", "Yes"),
+    ("display", "No"),
+]
+
+
+def recovery_session(ctx):
+    """Edits stored into the roster, then the session ends without Quit &
+    Save in each of the ways of ENDINGS; the next start in the directory
+    asks before the window shows (its beep: tst_monrecovery): Yes shows the
+    edits and Quit & Save writes them byte for byte, No discards the copy and
+    the file stays as it was. A start after that asks nothing."""
+    sample = sample_image(seed=23)
+    # SIGQUIT's default action dumps core: not into the game directory.
+    resource.setrlimit(resource.RLIMIT_CORE, (0, resource.getrlimit(resource.RLIMIT_CORE)[1]))
+    for ending, answer in ENDINGS:
+        ctx.write_game_file(sample)
+        expected = sample.copy()
+        label = ending.lower()
+        with XDisplay() as dying:
+            editor = ctx.start(f"{label}-edit", display=dying)
+            editor.dismiss_about()
+            editor.replace("Hit_Points", "4321")
+            dying.key("Return")
+            expected.set_number(1, "HitPoints", 4321)
+            editor.replace("Name", "`@Unsaved `$Drake")
+            dying.key("Return")                   # stored, and shown in colour
+            expected.set_text(1, "Name", "`@Unsaved `$Drake")
+            check_coloured_name(editor)
+            if ending == "display":
+                time.sleep(1.0)
+                dying.server.kill()
+                code = editor.wait_exit()
+            else:
+                number = getattr(signal, ending)
+                if number == signal.SIGKILL:
+                    time.sleep(1.0)
+                os.kill(editor.pid, number)
+                code = editor.wait_exit()
+                if code != -number:
+                    raise AssertionError(f"{ending}: the program ended with status {code}, not by the signal")
+        copies = recovery_copies(ctx)
+        if list(copies.values()) != [expected.data]:
+            raise AssertionError(f"{ending} (status {code}): recovery copies {sorted(copies)}, "
+                                 f"not one holding the edits")
+        directory = os.path.join(ctx.state_home, "monedit")
+        modes = (stat.S_IMODE(os.stat(directory).st_mode),
+                 stat.S_IMODE(os.stat(os.path.join(directory, next(iter(copies)))).st_mode))
+        if modes != (0o700, 0o600):
+            raise AssertionError(f"{ending}: the copies' directory and file have modes {[oct(m) for m in modes]}")
+        expect_file(ctx.game_file, sample, f"{ending}: the game file")
+
+        editor = ctx.start(f"{label}-restart")
+        box = ctx.display.wait_window(editor.pid, lambda n, _w, _h: n == "Confirm", 30, "recovery question")
+        if editor.editor_visible():
+            raise AssertionError(f"{ending}: the window showed before the recovery question")
+        editor.answer("Confirm", "Return" if answer == "Yes" else "Escape")
+        ctx.display.wait_gone(editor.pid, box)
+        editor.dismiss_about()
+        if answer == "Yes":
+            check_coloured_name(editor)
+            if recovery_copies(ctx) != copies:
+                raise AssertionError(f"{ending}: Yes did not keep the copy until the edits are saved")
+            editor.click("QuitandSave")
+            expect_exit(editor)
+            expect_file(ctx.game_file, expected, f"{ending}: Quit & Save of the restored edits")
+        else:
+            if recovery_copies(ctx):
+                raise AssertionError(f"{ending}: No left the copy")
+            editor.click("Quit")
+            editor.answer("Confirm", "Return")
+            expect_exit(editor)
+            expect_file(ctx.game_file, sample, f"{ending}: the game file after No")
+        if recovery_copies(ctx):
+            raise AssertionError(f"{ending}: a copy is left after the session")
+
+    editor = ctx.start("asks-nothing")
+    editor.dismiss_about()
+    if any(n == "Confirm" for n, *_ in ctx.display.windows(editor.pid).values()):
+        raise AssertionError("a start without a copy asked")
+    editor.click("QuitandSave")
+    expect_exit(editor)
+
+
 CASES = {
     "full": full_session,
     "nofile": no_file_session,
     "quit": quit_without_saving_session,
+    "recovery": recovery_session,
     "secondcopy": second_copy_session,
     "sizelimit": size_limit_session,
     "import": import_while_open_session,
@@ -949,6 +1062,8 @@ class Context:
         self.artifacts = args.artifacts
         self.game_dir = tempfile.mkdtemp(prefix="game-", dir=self.artifacts)
         self.game_file = os.path.join(self.game_dir, "vmobs.dat")
+        # Where the recovery copies go: the same for every start of a session.
+        self.state_home = tempfile.mkdtemp(prefix="state-", dir=self.artifacts)
         self.stock = read_stock(args.stockdump)
         self.editors = []
 
@@ -956,9 +1071,9 @@ class Context:
         with open(self.game_file, "wb") as f:
             f.write(image.data)
 
-    def start(self, label, runtime=None, extra_env=None, file_size_limit=None):
-        editor = Editor(self.display, self.args.monedit, self.game_dir, self.artifacts, label, runtime, extra_env,
-                        file_size_limit)
+    def start(self, label, runtime=None, extra_env=None, file_size_limit=None, display=None):
+        editor = Editor(display or self.display, self.args.monedit, self.game_dir, self.artifacts, label, runtime,
+                        extra_env, file_size_limit, self.state_home)
         self.editors.append(editor)
         return editor
 

@@ -3,11 +3,21 @@
 // numbers, some texts coloured, some slack left behind shorter texts.
 
 #include "roster/Monster.h"
+#include "roster/StockMonsters.h"
 
 #include <string>
 
 inline std::string SampleName(int number) { return "Beast `4" + std::to_string(number) + "`2 of the pit"; }
 inline std::string SamplePlainName(int number) { return "Beast " + std::to_string(number) + " of the pit"; }
+
+// The game's stock set, as the editor starts without a monster file.
+inline TMonsterRoster StockRoster()
+{
+    TMonsterRoster roster;
+    for (int n = 1; n <= MonsterCount; ++n)
+        LoadDefaultMonster(n, roster);
+    return roster;
+}
 
 inline TMonsterRoster SampleRoster()
 {

@@ -36,14 +36,6 @@ const std::string IncompleteLoadQuestion =
 
 enum class StartFile { Sample, Empty, Missing };
 
-TMonsterRoster StockRoster()
-{
-    TMonsterRoster roster;
-    for (int n = 1; n <= MonsterCount; ++n)
-        LoadDefaultMonster(n, roster);
-    return roster;
-}
-
 // Visible top-level windows other than message boxes.
 int VisibleWindows()
 {

@@ -1,12 +1,21 @@
 // The application's event loop: it ends when the main form closes, and
 // Terminate ends it at the first chance, also from inside a modal form, or
-// before it has started.
+// before it has started. Ended from outside (a termination signal, or the
+// toolkit's exit() when the display goes away), it runs OnEnding first, in a
+// child copy of this test.
 
 #include "platform/Application.h"
 #include "platform/Form.h"
 
+#include <QProcess>
 #include <QTimer>
 #include <QtTest>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 Application* app = nullptr;
@@ -19,6 +28,8 @@ private slots:
     void runEndsWhenTheMainFormCloses();
     void terminateEndsNestedLoopsToo();
     void runAfterTerminateShowsNothing();
+    void endedFromOutsideRunsOnEndingFirst_data();
+    void endedFromOutsideRunsOnEndingFirst();
 };
 
 void TestApplication::runEndsWhenTheMainFormCloses()
@@ -56,8 +67,74 @@ void TestApplication::runAfterTerminateShowsNothing()
     QVERIFY(!main.Visible());
 }
 
+void TestApplication::endedFromOutsideRunsOnEndingFirst_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("bySignal");
+    QTest::addColumn<int>("code");  // the signal, or the exit status
+    QTest::addColumn<bool>("ending");
+    for (const int number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT})
+        QTest::addRow("%s", strsignal(number)) << QString::number(number) << true << number << true;
+    QTest::newRow("exit() of the toolkit") << "exit" << false << 1 << true;
+    QTest::newRow("main form closed") << "close" << false << 0 << false;
+}
+
+void TestApplication::endedFromOutsideRunsOnEndingFirst()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, bySignal);
+    QFETCH(int, code);
+    QFETCH(bool, ending);
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TST_APPLICATION_ENDING", how);
+    child.setProcessEnvironment(env);
+    // SIGQUIT dumps core by default: not here.
+    child.setChildProcessModifier([] {
+        const rlimit none{0, 0};
+        ::setrlimit(RLIMIT_CORE, &none);
+    });
+    child.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(child.waitForFinished(20000));
+    QCOMPARE(child.exitStatus() == QProcess::CrashExit, bySignal);
+    QCOMPARE(child.exitCode(), code);
+    QCOMPARE(child.readAllStandardOutput(), QByteArray(ending ? "ending\n" : ""));
+}
+
+namespace {
+
+// The child: a main form with a modal form open over it, as under a
+// question, ended in the way that how names.
+int EndedChild(int argc, char** argv, const QByteArray& how)
+{
+    Application application(argc, argv);
+    application.OnEnding = [] {
+        std::fputs("ending\n", stdout);
+        std::fflush(stdout);
+    };
+    Form main("Main");
+    Form box("Box");
+    main.OnShow = [&] {
+        QTimer::singleShot(50, [&] {
+            if (how == "exit")
+                std::exit(1);
+            else if (how == "close")
+                main.Close();
+            else
+                ::kill(::getpid(), how.toInt());
+        });
+        if (how != "close")
+            box.ShowModal();
+    };
+    return application.Run(main);
+}
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
+    if (const QByteArray how = qgetenv("TST_APPLICATION_ENDING"); !how.isEmpty())
+        return EndedChild(argc, argv, how);
     Application application(argc, argv);
     app = &application;
     TestApplication test;

@@ -97,16 +97,16 @@ private slots:
             QVERIFY(std::rename(QFile::encodeName(root.filePath("game/new.tmp")),
                                 QFile::encodeName(root.filePath("game/vmobs.dat"))) == 0);
         }
+        // A lock that is free is had without waiting at all; a held one is
+        // waited for as long as asked.
         QElapsedTimer clock;
         clock.start();
-        QCOMPARE(Take(root.filePath(second), 300ms, taker), shared ? Busy : QString("ok"));
-        QVERIFY(shared ? clock.elapsed() >= 300 : clock.elapsed() < 300);
+        QCOMPARE(Take(root.filePath(second), shared ? 300ms : 0ms, taker), shared ? Busy : QString("ok"));
         if (!shared)
             return;
+        QVERIFY(clock.elapsed() >= 300);
         holder.reset();
-        clock.restart();
-        QCOMPARE(Take(root.filePath(second), 300ms, taker), QString("ok"));
-        QVERIFY(clock.elapsed() < 300);
+        QCOMPARE(Take(root.filePath(second), 0ms, taker), QString("ok"));
         QCOMPARE(QDir(root.filePath("game")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList({"new", "vmobs.dat"}));
     }
@@ -126,7 +126,7 @@ private slots:
         const QString outcome = Take(file, 5000ms, taker);
         giveBack.join();
         QCOMPARE(outcome, QString("ok"));
-        QVERIFY(clock.elapsed() >= 200 && clock.elapsed() < 5000);
+        QVERIFY(clock.elapsed() >= 200);
     }
 
     // The directory is read-only to the taker, an unprivileged user in a

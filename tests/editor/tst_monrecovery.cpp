@@ -1,0 +1,299 @@
+// The recovery copy as the editor keeps it: every kind of stored change
+// reaches it within the delay and nothing else writes it; Quit & Save and
+// Quit answered Yes remove it, other ends keep it current; and the next
+// start offers a copy that differs from the file (Yes, No, the box closed),
+// before the window shows, and drops one that does not in silence. Each
+// test has a game and a state directory of its own (ScratchDir).
+
+#include "roster/MonsterFile.h"
+#include "roster/RecoveryCopy.h"
+#include "tests/editor/SampleRoster.h"
+#include "tests/editor/ScratchEditor.h"
+#include "tests/support/BeepCounter.h"
+#include "tests/support/BoxAnswerer.h"
+#include "tests/support/UserInput.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const std::string RecoveryQuestion = "Monsters changed in an earlier session were never saved. Restore them?";
+const std::string MissingFileWarning = "Could not find Vmobs.dat !!!  Initializing default Monsters.";
+
+std::string CopyPath()
+{
+    return RecoveryCopyPath(CurrentGameDirectory());
+}
+
+bool CopyExists()
+{
+    return QFile::exists(QString::fromStdString(CopyPath()));
+}
+
+// The sample roster with one monster changed, as an earlier session left it.
+TMonsterRoster EditedRoster()
+{
+    TMonsterRoster roster = SampleRoster();
+    roster[7].Name.Assign("`@Left `$unsaved");
+    roster[131].Gold = 777;
+    return roster;
+}
+
+// How a change is stored into the roster.
+using StoreChange = std::function<void(ScratchEditor&)>;
+
+}  // namespace
+
+Q_DECLARE_METATYPE(StoreChange)
+
+class TestMonRecovery : public QObject {
+    Q_OBJECT
+
+private slots:
+    void storedChangeReachesTheCopyInTime_data();
+    void storedChangeReachesTheCopyInTime();
+    void onlyAChangeWritesTheCopy();
+    void endOfTheSession_data();
+    void endOfTheSession();
+    void startOffersACopyThatDiffers_data();
+    void startOffersACopyThatDiffers();
+    void closedQuestionKeepsTheCopyForLater();
+    void copyThatCannotBeWrittenIsSaidOnce();
+};
+
+void TestMonRecovery::storedChangeReachesTheCopyInTime_data()
+{
+    QTest::addColumn<StoreChange>("store");
+    QTest::newRow("text field left by Enter") << StoreChange([](ScratchEditor& e) {
+        e->Name.SetFocus();
+        e.Press("Z\r");
+    });
+    QTest::newRow("number field left by Tab") << StoreChange([](ScratchEditor& e) {
+        e->Gold.SetFocus();
+        e.Press("1\t");
+    });
+    QTest::newRow("field left by Next") << StoreChange([](ScratchEditor& e) {
+        e->Death.SetFocus();
+        e.Press("X");
+        ClickControl(e->Next);
+    });
+    QTest::newRow("restore one monster") << StoreChange([](ScratchEditor& e) {
+        BoxAnswerer yes(BoxAnswerer::ClickYes);
+        ClickControl(e->DefaultMonster);
+    });
+    QTest::newRow("restore all monsters") << StoreChange([](ScratchEditor& e) {
+        BoxAnswerer yes(BoxAnswerer::ClickYes);
+        ClickControl(e->AllDefault);
+    });
+}
+
+void TestMonRecovery::storedChangeReachesTheCopyInTime()
+{
+    QFETCH(StoreChange, store);
+    ScratchEditor editor;
+    QVERIFY(!CopyExists());
+    store(editor);
+    const TMonsterImage expected = RosterImage(editor->Monsters);
+    QVERIFY(expected != RosterImage(EditingRoster()));
+    // What bounds the delay is the writer's single shot, started by the
+    // change itself; the wait below allows for a loaded machine.
+    static_assert(TMonedit::RecoveryDelay <= 1000);
+    QVERIFY(editor->RecoveryWriter.Enabled() || CopyExists());
+    QTRY_VERIFY_WITH_TIMEOUT(CopyExists(), 10000);
+    QVERIFY(ReadRecoveryCopy(CopyPath()) == expected);
+    QVERIFY(editor.FileBytes() == editor.FileBytesAtStart());
+}
+
+void TestMonRecovery::onlyAChangeWritesTheCopy()
+{
+    ScratchEditor editor;
+    ClickControl(editor->Next);
+    ClickControl(editor->Previous);
+    editor->Name.SetFocus();
+    editor.Press("\r\r");  // Name and Hit Points left as they were
+    BoxAnswerer no{BoxAnswerer::ClickNo, BoxAnswerer::ClickNo};
+    ClickControl(editor->DefaultMonster);
+    ClickControl(editor->AllDefault);
+    QTest::qWait(2 * TMonedit::RecoveryDelay);
+    QVERIFY(!CopyExists());
+
+    // A change taken back again: the copy follows it back.
+    editor->Gold.SetFocus();
+    editor.Press("1\t");
+    QTRY_VERIFY_WITH_TIMEOUT(CopyExists(), 1000);
+    editor->Gold.SetFocus();
+    editor.Press("\x7f\t");  // the 1 typed before goes again
+    QTRY_VERIFY_WITH_TIMEOUT(ReadRecoveryCopy(CopyPath()) == RosterImage(EditingRoster()), 1000);
+}
+
+void TestMonRecovery::endOfTheSession_data()
+{
+    QTest::addColumn<bool>("save");  // Quit & Save, else Quit
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("copyKept");
+    QTest::newRow("Quit & Save") << true << int(BoxAnswerer::CloseButton) << false;
+    QTest::newRow("Quit, Yes") << false << int(BoxAnswerer::ClickYes) << false;
+    QTest::newRow("Quit, No") << false << int(BoxAnswerer::ClickNo) << true;
+    QTest::newRow("Quit, box closed") << false << int(BoxAnswerer::CloseButton) << true;
+}
+
+void TestMonRecovery::endOfTheSession()
+{
+    QFETCH(bool, save);
+    QFETCH(int, answer);
+    QFETCH(bool, copyKept);
+    ScratchEditor editor;
+    editor->Gold.SetFocus();
+    editor.Press("1\t");
+    QTRY_VERIFY_WITH_TIMEOUT(CopyExists(), 1000);
+    // A change that has not reached the copy yet when the window closes.
+    editor->Strength.SetFocus();
+    editor.Press("2");
+    BoxAnswerer answers(static_cast<BoxAnswerer::Action>(answer));
+    ClickControl(save ? editor->QuitandSave : editor->Quit);
+    QCOMPARE(editor->Monsters[1].Strength, 27);
+    QCOMPARE(CopyExists(), copyKept);
+    // Closed without an answer, the window goes with the last change written;
+    // kept open by No, the copy follows in its time.
+    if (answer == BoxAnswerer::CloseButton && !save)
+        QVERIFY(ReadRecoveryCopy(CopyPath()) == RosterImage(editor->Monsters));
+    if (copyKept)
+        QTRY_VERIFY_WITH_TIMEOUT(ReadRecoveryCopy(CopyPath()) == RosterImage(editor->Monsters), 1000);
+    if (save)
+        QVERIFY(SameRoster(editor.FileRoster(), editor->Monsters));
+}
+
+void TestMonRecovery::startOffersACopyThatDiffers_data()
+{
+    QTest::addColumn<bool>("fileThere");
+    QTest::addColumn<int>("copySize");  // bytes of the copy; 0: the file's own roster
+    QTest::addColumn<int>("answer");    // BoxAnswerer::Action, -1: no question
+    QTest::addColumn<bool>("restored");
+    QTest::addColumn<bool>("copyKept");
+    const int whole = int(MonsterFileSize);
+    QTest::newRow("differs, Yes") << true << whole << int(BoxAnswerer::ClickYes) << true << true;
+    QTest::newRow("differs, Enter") << true << whole << int(BoxAnswerer::PressEnter) << true << true;
+    QTest::newRow("differs, No") << true << whole << int(BoxAnswerer::ClickNo) << false << false;
+    QTest::newRow("differs, Esc") << true << whole << int(BoxAnswerer::PressEscape) << false << false;
+    QTest::newRow("no file, Yes") << false << whole << int(BoxAnswerer::ClickYes) << true << true;
+    QTest::newRow("no file, No") << false << whole << int(BoxAnswerer::ClickNo) << false << false;
+    QTest::newRow("same as the file") << true << 0 << -1 << false << false;
+    QTest::newRow("cut short") << true << whole - 1 << -1 << false << false;
+}
+
+void TestMonRecovery::startOffersACopyThatDiffers()
+{
+    QFETCH(bool, fileThere);
+    QFETCH(int, copySize);
+    QFETCH(int, answer);
+    QFETCH(bool, restored);
+    QFETCH(bool, copyKept);
+    ScratchDir scratch;
+    const TMonsterRoster file = fileThere ? SampleRoster() : StockRoster();
+    if (fileThere)
+        SaveRoster(file);
+    const TMonsterImage copy = RosterImage(copySize == 0 ? file : EditedRoster());
+    WriteRecoveryCopy(CopyPath(), copy);
+    if (copySize != 0 && copySize != int(MonsterFileSize))
+        QVERIFY(QFile::resize(QString::fromStdString(CopyPath()), copySize));
+
+    BeepCounter beeps;
+    const auto question = static_cast<BoxAnswerer::Action>(answer);
+    std::unique_ptr<BoxAnswerer> answers;
+    if (!fileThere && answer >= 0)
+        answers = std::make_unique<BoxAnswerer>(std::initializer_list<BoxAnswerer::Action>{BoxAnswerer::ClickOk, question});
+    else if (!fileThere)
+        answers = std::make_unique<BoxAnswerer>(BoxAnswerer::ClickOk);
+    else
+        answers = std::make_unique<BoxAnswerer>(answer >= 0 ? question : BoxAnswerer::CloseButton);
+    const int boxes = (fileThere ? 0 : 1) + (answer >= 0 ? 1 : 0);
+    TMonedit window;
+    QCOMPARE(answers->Count(), boxes);
+    QCOMPARE(beeps.Count(), boxes);
+    if (!fileThere)
+        QCOMPARE(answers->Seen(0).text, MissingFileWarning);
+    if (answer >= 0) {
+        QCOMPARE(answers->Seen(boxes - 1).caption, std::string("Confirm"));
+        QCOMPARE(answers->Seen(boxes - 1).text, RecoveryQuestion);
+    }
+    QVERIFY(!window.Visible());
+    QVERIFY(SameRoster(window.Monsters, restored ? EditedRoster() : file));
+    QCOMPARE(CopyExists(), copyKept);
+    // Restoring writes nothing into the game directory: only Quit & Save does.
+    QCOMPARE(QFile::exists(QString::fromLatin1(MonsterFile)), fileThere);
+}
+
+void TestMonRecovery::closedQuestionKeepsTheCopyForLater()
+{
+    ScratchDir scratch;
+    SaveRoster(SampleRoster());
+    WriteRecoveryCopy(CopyPath(), RosterImage(EditedRoster()));
+    auto window = [] {
+        BoxAnswerer closed(BoxAnswerer::CloseButton);
+        return std::make_unique<TMonedit>();
+    }();
+    QVERIFY(SameRoster(window->Monsters, SampleRoster()));
+    ShowAndExpose(*window);
+    // This session's edits do not replace the earlier ones, saved or not.
+    window->Gold.SetFocus();
+    TypeText(window->Gold, "5\t");
+    QTest::qWait(2 * TMonedit::RecoveryDelay);
+    QVERIFY(ReadRecoveryCopy(CopyPath()) == RosterImage(EditedRoster()));
+    ClickControl(window->QuitandSave);
+    QVERIFY(!window->Visible());
+    QVERIFY(ReadRecoveryCopy(CopyPath()) == RosterImage(EditedRoster()));
+
+    BoxAnswerer yes(BoxAnswerer::ClickYes);
+    TMonedit next;
+    QCOMPARE(yes.Count(), 1);
+    QVERIFY(SameRoster(next.Monsters, EditedRoster()));
+}
+
+void TestMonRecovery::copyThatCannotBeWrittenIsSaidOnce()
+{
+    ScratchDir scratch;
+    SaveRoster(EditingRoster());
+    // The state directory is a file: the directory of the copies cannot be made.
+    const QString stateFile = scratch.StatePath() + "/state-is-a-file";
+    QFile(stateFile).open(QIODevice::WriteOnly);
+    const QByteArray stateBefore = qgetenv("XDG_STATE_HOME");
+    qputenv("XDG_STATE_HOME", stateFile.toLocal8Bit());
+    std::unique_ptr<TMonedit> window;
+    {
+        BoxAnswerer noBox(BoxAnswerer::CloseButton);
+        window = std::make_unique<TMonedit>();
+        QCOMPARE(noBox.Count(), 0);
+    }
+    qputenv("XDG_STATE_HOME", stateBefore);
+    ShowAndExpose(*window);
+    BeepCounter beeps;
+    BoxAnswerer answers{BoxAnswerer::ClickOk, BoxAnswerer::ClickOk};
+    window->Gold.SetFocus();
+    TypeText(window->Gold, "1\t");
+    QTRY_COMPARE_WITH_TIMEOUT(answers.Count(), 1, 1000);
+    QCOMPARE(answers.Seen().caption, std::string("Warning"));
+    QVERIFY(QString::fromStdString(answers.Seen().text)
+                .startsWith("Your changes cannot be kept in a recovery copy (" + stateFile + "/monedit/"));
+    QCOMPARE(beeps.Count(), 1);
+    window->Strength.SetFocus();
+    TypeText(window->Strength, "2\t");
+    QTest::qWait(2 * TMonedit::RecoveryDelay);
+    QCOMPARE(answers.Count(), 1);
+    ClickControl(window->QuitandSave);
+    QVERIFY(!window->Visible());
+    TMonsterRoster expected = EditingRoster();
+    expected[1].Gold = 19;
+    expected[1].Strength = 27;
+    TMonsterRoster saved;
+    LoadRoster(saved);
+    QVERIFY(SameRoster(saved, expected));
+}
+
+QTEST_MAIN(TestMonRecovery)
+
+#include "tst_monrecovery.moc"
