@@ -34,6 +34,11 @@ struct FileStatus {
 #ifndef O_NONBLOCK
 #define O_NONBLOCK 0
 #endif
+// Symbolic links are made by administrators only, unless developer mode
+// says otherwise; nothing opens with a refusal of them.
+#ifndef O_NOFOLLOW
+#define O_NOFOLLOW 0
+#endif
 #ifndef S_ISSOCK
 #define S_ISSOCK(mode) false
 #endif

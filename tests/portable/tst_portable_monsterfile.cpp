@@ -6,10 +6,12 @@
 #include "platform/core/Errors.h"
 #include "roster/MonsterFile.h"
 #include "roster/MonsterLayout.h"
+#include "roster/RecoveryCopy.h"
 #include "tests/portable/Scratch.h"
 
 #include <doctest/doctest.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -93,4 +95,40 @@ TEST_CASE("loading a missing file says File not found")
     } catch (const EInOutError& e) {
         CHECK(std::string(e.what()) == "File not found");
     }
+}
+
+TEST_CASE("the recovery copy lies in the user's own folder for it and reads back whole")
+{
+    ScratchDir dir;
+    // The user's folder for such files: %LOCALAPPDATA% on Windows,
+    // $XDG_STATE_HOME elsewhere.
+#ifdef _WIN32
+    const char* variable = "LOCALAPPDATA";
+    REQUIRE(::_putenv_s(variable, dir.File("local").c_str()) == 0);
+    const std::string folder = dir.File("local") + "\\monedit";
+#else
+    const char* variable = "XDG_STATE_HOME";
+    REQUIRE(::setenv(variable, dir.File("local").c_str(), 1) == 0);
+    const std::string folder = dir.File("local") + "/monedit";
+#endif
+    const std::string game = CurrentGameDirectory();
+    REQUIRE(!game.empty());
+    const std::string copy = RecoveryCopyPath(game);
+    CAPTURE(copy);
+    CHECK(copy.starts_with(folder));
+    CHECK(copy.ends_with(".dat"));
+    CHECK_FALSE(ReadRecoveryCopy(copy));
+
+    TMonsterImage image;
+    const Bytes bytes = RandomBytes(MonsterFileSize, 24);
+    std::copy(bytes.begin(), bytes.end(), image.begin());
+    WriteRecoveryCopy(copy, image);
+    CHECK(ReadRecoveryCopy(copy) == image);
+    RemoveRecoveryCopy(copy);
+    CHECK_FALSE(ReadRecoveryCopy(copy));
+#ifdef _WIN32
+    ::_putenv_s(variable, "");
+#else
+    ::unsetenv(variable);
+#endif
 }
