@@ -65,6 +65,19 @@ bool StatusOfHandle(HANDLE handle, FileStatus& status)
     return true;
 }
 
+// Where a transfer at offset goes on after done bytes (an offset of -1
+// stands for the file position, and needs no OVERLAPPED at all).
+OVERLAPPED At(off_t offset, std::size_t done)
+{
+    OVERLAPPED position{};
+    if (offset >= 0) {
+        const std::uint64_t from = std::uint64_t(offset) + done;
+        position.Offset = DWORD(from);
+        position.OffsetHigh = DWORD(from >> 32);
+    }
+    return position;
+}
+
 // Every open lets others read, write, rename and delete the file: a save
 // renames its new file over the old one while a reader may hold it.
 constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
@@ -193,12 +206,7 @@ std::size_t FileDescriptor::ReadUpToAt(void* buffer, std::size_t size, off_t off
     std::size_t done = 0;
     while (done < size) {
         const DWORD chunk = DWORD(std::min<std::size_t>(size - done, 1u << 30));
-        OVERLAPPED position{};
-        if (offset >= 0) {
-            const std::uint64_t from = std::uint64_t(offset) + done;
-            position.Offset = DWORD(from);
-            position.OffsetHigh = DWORD(from >> 32);
-        }
+        OVERLAPPED position = At(offset, done);
         DWORD n = 0;
         if (!::ReadFile(HandleOf(fd_), at + done, chunk, &n, offset >= 0 ? &position : nullptr)) {
             // The end of a file read at an offset, and of a pipe whose
@@ -226,12 +234,7 @@ void FileDescriptor::WriteAllAt(const void* buffer, std::size_t size, off_t offs
     std::size_t done = 0;
     while (done < size) {
         const DWORD chunk = DWORD(std::min<std::size_t>(size - done, 1u << 30));
-        OVERLAPPED position{};
-        if (offset >= 0) {
-            const std::uint64_t from = std::uint64_t(offset) + done;
-            position.Offset = DWORD(from);
-            position.OffsetHigh = DWORD(from >> 32);
-        }
+        OVERLAPPED position = At(offset, done);
         DWORD n = 0;
         if (!::WriteFile(HandleOf(fd_), at + done, chunk, &n, offset >= 0 ? &position : nullptr))
             RaiseLastError();
