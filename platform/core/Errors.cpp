@@ -3,6 +3,10 @@
 #include <cerrno>
 #include <new>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 EInOutError::EInOutError(int errorCode)
     : EPlatformError(MessageFor(errorCode)), errorCode_(errorCode)
 {
@@ -25,64 +29,38 @@ EInOutError EInOutError::Worded(int errorCode, const std::string& text)
 
 #ifdef _WIN32
 
-// The numbers of winerror.h that the file code meets; <windows.h> stays out
-// of a header that every caller includes.
-namespace {
-enum : unsigned long {
-    WinFileNotFound = 2,
-    WinPathNotFound = 3,
-    WinAccessDenied = 5,
-    WinInvalidHandle = 6,
-    WinNotEnoughMemory = 8,
-    WinWriteProtect = 19,
-    WinGenFailure = 31,
-    WinSharingViolation = 32,
-    WinLockViolation = 33,
-    WinHandleDiskFull = 39,
-    WinFileExists = 80,
-    WinInvalidParameter = 87,
-    WinDiskFull = 112,
-    WinInvalidName = 123,
-    WinAlreadyExists = 183,
-    WinFilenameTooLong = 206,
-    WinFileTooLarge = 223,
-    WinNoData = 232,
-    WinDirectory = 267,
-};
-} // namespace
-
 int EInOutError::ErrnoOf(unsigned long systemCode)
 {
     switch (systemCode) {
-    case WinFileNotFound:
-    case WinPathNotFound:
-    case WinInvalidName:
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
         return ENOENT;
-    case WinDirectory:
+    case ERROR_DIRECTORY:
         return ENOTDIR;
-    case WinAccessDenied:
-    case WinWriteProtect:
-    case WinSharingViolation:
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+    case ERROR_SHARING_VIOLATION:
         return EACCES;
-    case WinLockViolation:
+    case ERROR_LOCK_VIOLATION:
         return EWOULDBLOCK;
-    case WinFileExists:
-    case WinAlreadyExists:
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
         return EEXIST;
-    case WinDiskFull:
-    case WinHandleDiskFull:
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
         return ENOSPC;
-    case WinFileTooLarge:
+    case ERROR_FILE_TOO_LARGE:
         return EFBIG;
-    case WinNoData:
+    case ERROR_NO_DATA:
         return EPIPE;
-    case WinInvalidHandle:
+    case ERROR_INVALID_HANDLE:
         return EBADF;
-    case WinNotEnoughMemory:
+    case ERROR_NOT_ENOUGH_MEMORY:
         return ENOMEM;
-    case WinInvalidParameter:
+    case ERROR_INVALID_PARAMETER:
         return EINVAL;
-    case WinFilenameTooLong:
+    case ERROR_FILENAME_EXCED_RANGE:
         return ENAMETOOLONG;
     default:
         return EIO;
@@ -93,44 +71,44 @@ unsigned long EInOutError::SystemCodeOf(int errorCode)
 {
     switch (errorCode) {
     case ENOENT:
-        return WinFileNotFound;
+        return ERROR_FILE_NOT_FOUND;
     case ENOTDIR:
-        return WinPathNotFound;
+        return ERROR_PATH_NOT_FOUND;
     // Windows refuses to open a directory as a file with its access error.
     case EACCES:
     case EPERM:
     case EISDIR:
-        return WinAccessDenied;
+        return ERROR_ACCESS_DENIED;
     case EWOULDBLOCK:
-        return WinLockViolation;
+        return ERROR_LOCK_VIOLATION;
     case EEXIST:
-        return WinFileExists;
+        return ERROR_FILE_EXISTS;
     case ENOSPC:
-        return WinDiskFull;
+        return ERROR_DISK_FULL;
     case EFBIG:
-        return WinFileTooLarge;
+        return ERROR_FILE_TOO_LARGE;
     case EPIPE:
-        return WinNoData;
+        return ERROR_NO_DATA;
     case EBADF:
-        return WinInvalidHandle;
+        return ERROR_INVALID_HANDLE;
     case ENOMEM:
-        return WinNotEnoughMemory;
+        return ERROR_NOT_ENOUGH_MEMORY;
     case EINVAL:
-        return WinInvalidParameter;
+        return ERROR_INVALID_PARAMETER;
     case ENAMETOOLONG:
-        return WinFilenameTooLong;
+        return ERROR_FILENAME_EXCED_RANGE;
     default:
-        return WinGenFailure;
+        return ERROR_GEN_FAILURE;
     }
 }
 
 std::string EInOutError::MessageForSystem(unsigned long systemCode)
 {
     switch (systemCode) {
-    case WinFileNotFound:
-    case WinPathNotFound:
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
         return "File not found";
-    case WinAccessDenied:
+    case ERROR_ACCESS_DENIED:
         return "File access denied";
     default:
         return "I/O error " + std::to_string(systemCode);

@@ -30,12 +30,12 @@ struct FileStatus {
         std::int64_t tv_nsec = 0;
     } st_mtim;
 };
-// Opening never blocks on Windows, and no handle is inherited.
+// Opening a file never blocks on Windows.
 #ifndef O_NONBLOCK
 #define O_NONBLOCK 0
 #endif
-// Symbolic links are made by administrators only, unless developer mode
-// says otherwise; nothing opens with a refusal of them.
+// Windows has no open that refuses a symbolic link; making one takes an
+// administrator (or developer mode).
 #ifndef O_NOFOLLOW
 #define O_NOFOLLOW 0
 #endif
