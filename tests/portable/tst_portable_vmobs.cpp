@@ -5,8 +5,8 @@
 
 #define DOCTEST_CONFIG_IMPLEMENT_WITH_MAIN
 #include "roster/MonsterFile.h"
+#include "roster/MonsterLayout.h"
 #include "tests/portable/Scratch.h"
-#include "vmobs/MonsterSource.h"
 
 #include <doctest/doctest.h>
 
@@ -52,11 +52,16 @@ std::string Text(const std::string& path)
     return std::string(bytes.begin(), bytes.end());
 }
 
-// A monster file of the stock set.
+// A monster file of the stock set, made by vmobs itself, with one gold of
+// the last record changed.
 std::string StockFile(const ScratchDir& dir)
 {
     const std::string file = dir.File("vmobs.dat");
-    SaveRoster(StockRoster(), file);
+    const std::string table = dir.File("start.csv");
+    WriteBytes(table, Bytes{'n', 'u', 'm', 'b', 'e', 'r', ',', 'g', 'o', 'l', 'd', '\n', '1', '3', '1', ',', '7', '\n'});
+    REQUIRE(Vmobs("import --create -f " + Quoted(file) + " " + Quoted(table)) == 0);
+    std::filesystem::remove(std::filesystem::u8path(table));
+    REQUIRE(ReadBytes(file).size() == MonsterFileSize);
     return file;
 }
 
