@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Builds everything and runs the whole test suite twice: once in an ordinary
 # build, once built by clang with AddressSanitizer and UndefinedBehaviorSanitizer
-# (that build also runs the fuzz targets for a bounded time).
+# (that build also runs the fuzz targets for a bounded time); then builds the
+# Windows programs with MinGW-w64 and runs their tests under Wine.
 set -euo pipefail
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 . "$repo/scripts/deps.sh"
-monedit_install_missing "${MONEDIT_PACKAGES[@]}" "${MONEDIT_TEST_PACKAGES[@]}"
+monedit_install_missing "${MONEDIT_PACKAGES[@]}" "${MONEDIT_TEST_PACKAGES[@]}" "${MONEDIT_WINDOWS_PACKAGES[@]}"
 jobs=$(nproc)
 
 # Warnings are errors here, as in CI.
@@ -18,3 +19,10 @@ cmake -S "$repo" -B "$repo/build-asan" -G Ninja \
   -DMONEDIT_SANITIZE=ON -DMONEDIT_FUZZ=ON -DMONEDIT_BENCH=OFF -DMONEDIT_TESTS=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 cmake --build "$repo/build-asan" -j "$jobs"
 ctest --test-dir "$repo/build-asan" --output-on-failure -j "$jobs"
+
+# Windows: the toolkit-free parts and vmobs.exe, tested under Wine (console
+# programs, no display), in a Wine prefix of the build tree.
+cmake -S "$repo" -B "$repo/build-windows" -G Ninja \
+  -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-w64-x86_64.cmake" -DMONEDIT_TESTS=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+cmake --build "$repo/build-windows" -j "$jobs"
+ctest --test-dir "$repo/build-windows" --output-on-failure -j "$jobs"

@@ -8,7 +8,7 @@
 
 namespace {
 
-FileIdentity IdentityOf(const struct stat& status)
+FileIdentity IdentityOf(const FileStatus& status)
 {
     return {status.st_dev, status.st_ino, status.st_size, std::int64_t(status.st_mtim.tv_sec),
             std::int64_t(status.st_mtim.tv_nsec)};
@@ -29,8 +29,8 @@ FileSnapshot FileSnapshot::OfOpenFile(FileDescriptor& file)
 FileSnapshot FileSnapshot::Take(const std::string& fileName) noexcept
 {
     FileSnapshot seen;
-    struct stat status;
-    if (::stat(fileName.c_str(), &status) != 0) {
+    FileStatus status;
+    if (!StatusOfPath(fileName, status)) {
         if (errno != ENOENT && errno != ENOTDIR)
             seen.State = Kind::Unread;
         return seen;

@@ -16,8 +16,8 @@ bool MonFileExists(const std::string& fileName) noexcept
 {
     // A FIFO or a device is not even opened: opening one can block for ever
     // or act on the device.
-    struct stat status;
-    if (fileName.empty() || ::stat(fileName.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+    FileStatus status;
+    if (fileName.empty() || !StatusOfPath(fileName, status) || !S_ISREG(status.st_mode))
         return false;
     try {
         auto file = FileDescriptor::Open(fileName, O_RDONLY | O_NONBLOCK);
@@ -31,10 +31,10 @@ bool MonFileExists(const std::string& fileName) noexcept
 
 bool MonFileNameTaken(const std::string& fileName) noexcept
 {
-    struct stat status;
-    if (fileName.empty() || ::lstat(fileName.c_str(), &status) != 0)
+    FileStatus status;
+    if (fileName.empty() || !StatusOfPath(fileName, status, false))
         return false;
-    return ::stat(fileName.c_str(), &status) != 0 || !S_ISDIR(status.st_mode);
+    return !StatusOfPath(fileName, status) || !S_ISDIR(status.st_mode);
 }
 
 FileSnapshot LoadRoster(TMonsterRoster& monsters, const std::string& fileName)

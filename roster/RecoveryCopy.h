@@ -6,7 +6,7 @@
 // $XDG_STATE_HOME/monedit (by default ~/.local/state/monedit), which only
 // this user may enter; the copy itself is mode 0600.
 
-#include "roster/MonsterLayout.h"
+#include "roster/FileLayout.h"
 
 #include <optional>
 #include <string>

@@ -92,8 +92,8 @@ std::string Counted(int count, const char* one, const char* many)
 
 bool SameFile(const std::string& a, const std::string& b)
 {
-    struct stat statusA, statusB;
-    return ::stat(a.c_str(), &statusA) == 0 && ::stat(b.c_str(), &statusB) == 0 && statusA.st_dev == statusB.st_dev
+    FileStatus statusA, statusB;
+    return StatusOfPath(a, statusA) && StatusOfPath(b, statusB) && statusA.st_dev == statusB.st_dev
            && statusA.st_ino == statusB.st_ino;
 }
 
@@ -137,7 +137,7 @@ ExitStatus Export(const Invocation& invocation, std::string& out)
 ExitStatus Import(const Invocation& invocation, std::string& out)
 {
     const std::string& input = invocation.Operands.at(0);
-    struct stat inputStatus {};
+    FileStatus inputStatus {};
     const std::string rows = Blaming(input, [&] { return ReadWholeFile(input, MaxInputSize, &inputStatus); });
     ImportOptions options;
     options.Format = invocation.Format.value_or(FormatOfName(input).value_or(FormatOfContent(rows)));

@@ -121,12 +121,12 @@ std::string TargetRefusal(const std::string& monsterFile, const InputIdentity& i
                           const ImportOptions& options, bool& missing,
                           std::uint64_t& size)
 {
-    struct stat status;
+    FileStatus status;
     missing = false;
     // Standard input is read, never written into.
     if (monsterFile == "-")
         throw EInOutError(EACCES);
-    if (::stat(monsterFile.c_str(), &status) != 0) {
+    if (!StatusOfPath(monsterFile, status)) {
         if (errno != ENOENT || !options.Create)
             throw EInOutError(errno);
         missing = true;

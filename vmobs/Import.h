@@ -10,11 +10,11 @@
 #include "vmobs/Export.h"
 #include "vmobs/ImportRow.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <sys/types.h>
 
 enum class TextEncoding { Utf8, Windows1252 };
 
@@ -31,8 +31,8 @@ struct ImportOptions {
 // The file that the rows came from, so that import never writes over it.
 struct InputIdentity {
     bool Known = false;
-    dev_t Device = 0;
-    ino_t Inode = 0;
+    std::uint64_t Device = 0;
+    std::uint64_t Inode = 0;
 };
 
 struct ImportOutcome {

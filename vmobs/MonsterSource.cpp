@@ -35,7 +35,7 @@ std::string ReadToEnd(FileDescriptor& file, std::size_t keep, std::size_t limit,
 
 // The file under fileName opened for reading, when it is a regular file, a
 // pipe or a FIFO; status gets its status.
-FileDescriptor OpenReadable(const std::string& fileName, struct stat& status)
+FileDescriptor OpenReadable(const std::string& fileName, FileStatus& status)
 {
     FileDescriptor file;
     if (fileName == "-") {
@@ -45,7 +45,7 @@ FileDescriptor OpenReadable(const std::string& fileName, struct stat& status)
     } else {
         // A socket does not open at all (ENXIO); it is no file to read, as a
         // device is not.
-        if (::stat(fileName.c_str(), &status) == 0 && S_ISSOCK(status.st_mode))
+        if (StatusOfPath(fileName, status) && S_ISSOCK(status.st_mode))
             throw EInOutError(EACCES);
         // Without blocking: a FIFO with no writer yet would hold the open.
         file = FileDescriptor::Open(fileName, O_RDONLY | O_NONBLOCK);
@@ -62,9 +62,9 @@ FileDescriptor OpenReadable(const std::string& fileName, struct stat& status)
 
 } // namespace
 
-std::string ReadWholeFile(const std::string& fileName, std::size_t limit, struct stat* identity)
+std::string ReadWholeFile(const std::string& fileName, std::size_t limit, FileStatus* identity)
 {
-    struct stat status;
+    FileStatus status;
     FileDescriptor file = OpenReadable(fileName, status);
     if (identity)
         *identity = status;
@@ -77,7 +77,7 @@ std::string ReadWholeFile(const std::string& fileName, std::size_t limit, struct
 MonsterSource ReadMonsterSource(const std::string& fileName, Missing missing)
 {
     MonsterSource source;
-    struct stat status;
+    FileStatus status;
     FileDescriptor file;
     try {
         file = OpenReadable(fileName, status);

@@ -5,6 +5,7 @@
 // exist at all can stand for the game's stock monster set, as it does in the
 // editor.
 
+#include "platform/core/FileDescriptor.h"
 #include "roster/Monster.h"
 #include "roster/MonsterFile.h"
 
@@ -29,4 +30,4 @@ MonsterSource ReadMonsterSource(const std::string& fileName, Missing missing);
 // What a regular file, pipe or FIFO holds from start to end ("-": standard
 // input); anything else raises "File access denied". limit: more bytes than
 // this raise "I/O error 27" (EFBIG). identity gets the file's status.
-std::string ReadWholeFile(const std::string& fileName, std::size_t limit, struct stat* identity = nullptr);
+std::string ReadWholeFile(const std::string& fileName, std::size_t limit, FileStatus* identity = nullptr);

@@ -10,7 +10,19 @@
 #include <cstdio>
 #include <exception>
 
-int main(int argc, char** argv)
+#ifdef _WIN32
+#include "platform/core/Win32Path.h"
+
+#include <fcntl.h>
+#include <io.h>
+#include <string>
+#include <vector>
+#include <windows.h>
+#endif
+
+namespace {
+
+int RunVmobs(int argc, char** argv)
 try {
     IgnoreFileSizeSignal();
     ParsedCommandLine parsed;
@@ -35,3 +47,30 @@ try {
     std::fprintf(stderr, "vmobs: %s\n", ErrorText(e).c_str());
     return int(ExitStatus::Trouble);
 }
+
+} // namespace
+
+#ifdef _WIN32
+// The arguments come as UTF-16 and go on as UTF-8, the encoding of every
+// name and text inside; the console shows UTF-8, and standard input and
+// output carry the tables' bytes as they are, with no CR added or taken.
+int wmain(int argc, wchar_t** argv)
+{
+    ::SetConsoleOutputCP(CP_UTF8);
+    ::_setmode(::_fileno(stdin), _O_BINARY);
+    ::_setmode(::_fileno(stdout), _O_BINARY);
+    std::vector<std::string> arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.push_back(Narrowed(argv[i]));
+    std::vector<char*> pointers;
+    for (std::string& argument : arguments)
+        pointers.push_back(argument.data());
+    pointers.push_back(nullptr);
+    return RunVmobs(argc, pointers.data());
+}
+#else
+int main(int argc, char** argv)
+{
+    return RunVmobs(argc, argv);
+}
+#endif

@@ -87,8 +87,13 @@ std::size_t SkipDigits(const std::string& text, std::size_t pos)
 // as infinity or as zero, like the library's own reading.
 double ReadCheckedNumber(const std::string& number)
 {
+#ifdef _WIN32
+    static const _locale_t cLocale = _create_locale(LC_ALL, "C");
+    return _strtod_l(number.c_str(), nullptr, cLocale);
+#else
     static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
     return strtod_l(number.c_str(), nullptr, cLocale);
+#endif
 }
 
 } // namespace

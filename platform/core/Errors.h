@@ -14,6 +14,10 @@ public:
 
 // A failed open, read, write, rename or close. The text is the one a game
 // operator sees: "File not found", "File access denied" or "I/O error %d".
+// The code is an errno value on every system, so that the callers can tell
+// one failure from another alike; on Windows the text carries the number
+// that Windows itself gave (or, for an errno raised by our own code, the
+// Windows error of the same meaning).
 class EInOutError : public EPlatformError {
 public:
     explicit EInOutError(int errorCode);
@@ -23,6 +27,17 @@ public:
 
     // The message for an errno value, without raising anything.
     static std::string MessageFor(int errorCode);
+#ifdef _WIN32
+    // A failure that Windows reported (GetLastError()); its number is the
+    // one the text gives.
+    static EInOutError OfSystem(unsigned long systemCode);
+    // The errno value of a Windows error, and the Windows error of an errno
+    // value.
+    static int ErrnoOf(unsigned long systemCode);
+    static unsigned long SystemCodeOf(int errorCode);
+    // The text for a Windows error number.
+    static std::string MessageForSystem(unsigned long systemCode);
+#endif
     // An error whose system text would not tell the operator what happened:
     // text is the whole message.
     static EInOutError Worded(int errorCode, const std::string& text);

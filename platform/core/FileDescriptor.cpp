@@ -76,7 +76,12 @@ FileDescriptor FileDescriptor::Duplicate() const
     return FileDescriptor(fd);
 }
 
-struct stat FileDescriptor::Status() const
+bool StatusOfPath(const std::string& path, FileStatus& status, bool followLinks)
+{
+    return (followLinks ? ::stat(path.c_str(), &status) : ::lstat(path.c_str(), &status)) == 0;
+}
+
+FileStatus FileDescriptor::Status() const
 {
     struct stat status {};
     if (::fstat(fd_, &status) != 0)

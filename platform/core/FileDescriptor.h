@@ -2,14 +2,53 @@
 // An open POSIX file (or socket) that is closed when it goes out of scope:
 // the one descriptor type of the monster file's load and save and of the
 // one-copy lock. Every call checks what the system reports and raises
-// EInOutError with its errno.
+// EInOutError with its errno. On Windows it is a C run-time descriptor over
+// a handle of CreateFileW (FileDescriptor_win32.cpp), with the calls that
+// the callers on both systems need; names are UTF-8 there too.
 
 #include <cstddef>
+#include <cstdint>
+#include <fcntl.h>
 #include <optional>
 #include <string>
 #include <vector>
 #include <sys/stat.h>
 #include <sys/types.h>
+
+#ifdef _WIN32
+// What Windows tells of a file, under the names that stat(2) gives them, so
+// that the callers read one kind of status on both systems. st_dev is the
+// volume's serial number and st_ino the file's index on it; a file with the
+// read-only attribute has no write bits.
+struct FileStatus {
+    unsigned st_mode = 0;
+    std::uint64_t st_dev = 0;
+    std::uint64_t st_ino = 0;
+    std::int64_t st_size = 0;
+    struct {
+        std::int64_t tv_sec = 0;
+        std::int64_t tv_nsec = 0;
+    } st_mtim;
+};
+// Opening a file never blocks on Windows.
+#ifndef O_NONBLOCK
+#define O_NONBLOCK 0
+#endif
+// Windows has no open that refuses a symbolic link; making one takes an
+// administrator (or developer mode).
+#ifndef O_NOFOLLOW
+#define O_NOFOLLOW 0
+#endif
+#ifndef S_ISSOCK
+#define S_ISSOCK(mode) false
+#endif
+#else
+using FileStatus = struct stat;
+#endif
+
+// stat(2) of a path (lstat(2) without followLinks): false, with errno set,
+// when it fails.
+bool StatusOfPath(const std::string& path, FileStatus& status, bool followLinks = true);
 
 class FileDescriptor {
 public:
@@ -26,7 +65,7 @@ public:
     // A second descriptor of the same open file.
     FileDescriptor Duplicate() const;
 
-    struct stat Status() const;
+    FileStatus Status() const;
     // Clears O_NONBLOCK, with which a file is opened that might be a FIFO.
     void SetBlocking();
 
@@ -44,10 +83,11 @@ public:
     void Reserve(off_t size);
     void Truncate(off_t size);
     void Sync();
+    void Close();
+#ifndef _WIN32
     void ChangeMode(mode_t mode);
     // Only a privileged user may give a file away: the refusal is EPERM.
     void ChangeOwner(uid_t owner, gid_t group);
-    void Close();
 
     // The file's extended attributes, POSIX ACLs among them: the names that
     // this user may see (none on a file system without them), one value
@@ -60,6 +100,7 @@ public:
     // flock(2) without waiting (LOCK_SH or LOCK_EX): false when another open
     // file holds a lock that conflicts; any other failure raises.
     bool TryLock(int operation);
+#endif
 
     bool IsOpen() const noexcept { return fd_ >= 0; }
 

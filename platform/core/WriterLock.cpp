@@ -73,3 +73,5 @@ WriterLock::WriterLock(const std::string& fileName, std::chrono::milliseconds wa
         directory_ = FileDescriptor();
     }
 }
+
+WriterLock::~WriterLock() = default;

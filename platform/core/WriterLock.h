@@ -22,8 +22,12 @@ public:
     WriterLock(const WriterLock&) = delete;
     WriterLock& operator=(const WriterLock&) = delete;
     // Gives the lock back.
-    ~WriterLock() = default;
+    ~WriterLock();
 
 private:
+#ifdef _WIN32
+    void* mutex_ = nullptr;  // a HANDLE
+#else
     FileDescriptor directory_;
+#endif
 };

@@ -1,0 +1,62 @@
+# The build for Windows (MinGW-w64, see mingw-w64-x86_64.cmake): for now the
+# toolkit-free parts only, with no Qt at all: the core of the platform layer,
+# the roster and its file, the colour codes, vmobs.exe and their tests, which
+# CTest runs under Wine. The editor's window layer for Windows is yet to come.
+
+# The header-only libraries are Debian's, installed for the build machine
+# under /usr/include, which the cross compiler must not search as a whole
+# (glibc's headers would shadow MinGW's). Each comes through a folder of its
+# own that holds only a link to it.
+set(MONEDIT_HOST_HEADERS ${CMAKE_BINARY_DIR}/host-headers)
+function(monedit_host_header_library target folder)
+  find_path(MONEDIT_HOST_${folder} ${folder} PATHS /usr/include NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+  if(NOT MONEDIT_HOST_${folder})
+    message(FATAL_ERROR "${folder}/ not found under /usr/include (see scripts/deps.sh)")
+  endif()
+  set(dir ${MONEDIT_HOST_HEADERS}/${folder})
+  file(MAKE_DIRECTORY ${dir})
+  file(CREATE_LINK ${MONEDIT_HOST_${folder}}/${folder} ${dir}/${folder} SYMBOLIC)
+  add_library(${target} INTERFACE IMPORTED GLOBAL)
+  target_include_directories(${target} SYSTEM INTERFACE ${dir})
+endfunction()
+monedit_host_header_library(CLI11::CLI11 CLI)
+monedit_host_header_library(nlohmann_json::nlohmann_json nlohmann)
+monedit_host_header_library(doctest::doctest doctest)
+
+# As on Linux, though without the ELF hardening flags; file offsets are
+# 64-bit as there.
+add_library(monedit_warnings INTERFACE)
+target_compile_options(monedit_warnings INTERFACE -Wall -Wextra -Wpedantic)
+add_compile_definitions(_FILE_OFFSET_BITS=64 WIN32_LEAN_AND_MEAN NOMINMAX UNICODE _UNICODE _WIN32_WINNT=0x0601)
+
+include(GNUInstallDirs)
+enable_testing()
+
+add_subdirectory(platform/core)
+add_subdirectory(roster)
+add_subdirectory(colourtext)
+add_subdirectory(vmobs)
+if(MONEDIT_TESTS)
+  add_subdirectory(tests/portable)
+endif()
+
+# The archive for Windows: the programs, stripped of their debugging
+# information, the licence and a short README, all at the top, so that it
+# unpacks straight into the game's folder. Text files get Windows' line ends.
+set(MONEDIT_ZIP_NAME monedit-${PROJECT_VERSION}-win64.zip)
+set(MONEDIT_ZIP ${CMAKE_BINARY_DIR}/${MONEDIT_ZIP_NAME})
+set(MONEDIT_ZIP_STAGE ${CMAKE_BINARY_DIR}/zip-stage)
+configure_file(scripts/windows-README.txt ${MONEDIT_ZIP_STAGE}/README.txt @ONLY NEWLINE_STYLE CRLF)
+configure_file(LICENSE ${MONEDIT_ZIP_STAGE}/LICENSE.txt COPYONLY)
+file(READ ${MONEDIT_ZIP_STAGE}/LICENSE.txt licence)
+string(REPLACE "\n" "\r\n" licence "${licence}")
+file(WRITE ${MONEDIT_ZIP_STAGE}/LICENSE.txt "${licence}")
+file(WRITE ${CMAKE_BINARY_DIR}/zip-name.txt ${MONEDIT_ZIP})
+add_custom_command(OUTPUT ${MONEDIT_ZIP}
+  COMMAND ${CMAKE_STRIP} -o ${MONEDIT_ZIP_STAGE}/vmobs.exe $<TARGET_FILE:vmobs>
+  COMMAND ${CMAKE_COMMAND} -E rm -f ${MONEDIT_ZIP}
+  COMMAND ${CMAKE_COMMAND} -E tar cf ${MONEDIT_ZIP} --format=zip vmobs.exe LICENSE.txt README.txt
+  WORKING_DIRECTORY ${MONEDIT_ZIP_STAGE}
+  DEPENDS vmobs ${MONEDIT_ZIP_STAGE}/README.txt ${MONEDIT_ZIP_STAGE}/LICENSE.txt
+  VERBATIM)
+add_custom_target(windows_zip DEPENDS ${MONEDIT_ZIP})

@@ -1,0 +1,135 @@
+#include "platform/core/SafeWrite.h"
+
+#include "platform/core/Errors.h"
+#include "platform/core/FileDescriptor.h"
+#include "platform/core/TempFile.h"
+#include "platform/core/Win32Path.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <optional>
+#include <vector>
+
+// The Windows save: a new file beside the old one, flushed with
+// FlushFileBuffers and moved over it with MoveFileExW (replace, write
+// through); where the folder takes no new file, or the old file cannot be
+// replaced while it stays open elsewhere, it is rewritten in place with the
+// overwritten bytes kept aside, as on POSIX systems.
+
+namespace {
+
+// The attributes that the new file takes over from the old one; the rest
+// (compression, encryption, sparseness) are the folder's business.
+constexpr DWORD KeptAttributes =
+    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+bool IsRefusal(int errorCode)
+{
+    return errorCode == EACCES;
+}
+
+// False when the file does not hold the old contents afterwards.
+bool PutBack(FileDescriptor& file, const std::vector<unsigned char>& start, std::int64_t size) noexcept
+{
+    try {
+        file.WriteAllAt(start.data(), start.size(), 0);
+        if (size <= std::int64_t(start.size()))
+            file.Truncate(size);
+        file.Sync();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+// Rewrites the file where it stands, which keeps its security, attributes
+// and links. The space is reserved before the first byte changes, and what
+// is overwritten is kept to be put back should a later step fail; a longer
+// file is cut to size last.
+void WriteInPlace(const std::string& fileName, std::span<const unsigned char> bytes)
+{
+    auto file = FileDescriptor::Open(fileName, O_RDWR);
+    const std::int64_t newSize = std::int64_t(bytes.size());
+    std::int64_t oldSize = file.Status().st_size;
+    std::vector<unsigned char> start(std::size_t(std::min(oldSize, newSize)));
+    start.resize(file.ReadUpToAt(start.data(), start.size(), 0));
+    if (std::int64_t(start.size()) < std::min(oldSize, newSize))
+        oldSize = std::int64_t(start.size());
+    file.Reserve(newSize);
+    try {
+        file.WriteAllAt(bytes.data(), bytes.size(), 0);
+        file.Sync();
+        if (oldSize > newSize) {
+            file.Truncate(newSize);
+            file.Sync();
+        }
+    } catch (const EInOutError& e) {
+        if (PutBack(file, start, oldSize))
+            throw;
+        throw EInOutError::Worded(e.ErrorCode(), std::string(e.what()) + "; " + fileName
+                                                     + " could not be put back as it was and may be damaged");
+    }
+    file.Close();
+}
+
+// False when the file must be rewritten in place instead.
+bool WriteByRename(const std::string& fileName, std::optional<DWORD> oldAttributes, std::span<const unsigned char> bytes)
+{
+    std::optional<TempFile> temp;
+    try {
+        temp.emplace(fileName, 0666);
+    } catch (const EInOutError& e) {
+        if (!oldAttributes || !IsRefusal(e.ErrorCode()))
+            throw;
+        return false;
+    }
+    FileDescriptor& file = temp->File();
+    file.WriteAll(bytes.data(), bytes.size());
+    file.Sync();
+    try {
+        temp->CommitOver(fileName);
+    } catch (const EInOutError& e) {
+        // Held open by a program that lets nobody rename it, or a folder
+        // that lets no file in it be replaced.
+        if (!oldAttributes || !IsRefusal(e.ErrorCode()))
+            throw;
+        return false;
+    }
+    if (oldAttributes && (*oldAttributes & KeptAttributes))
+        ::SetFileAttributesW(Widened(fileName).c_str(), *oldAttributes & KeptAttributes);
+    return true;
+}
+
+} // namespace
+
+void IgnoreFileSizeSignal()
+{
+    // Windows has no such signal: a write past a limit fails by itself.
+}
+
+void WriteFileSafely(const std::string& fileName, std::span<const unsigned char> bytes)
+{
+    const std::wstring wide = Widened(fileName);
+    std::optional<DWORD> oldAttributes;
+    if (const DWORD attributes = ::GetFileAttributesW(wide.c_str()); attributes != INVALID_FILE_ATTRIBUTES)
+        oldAttributes = attributes;
+    else if (::GetLastError() != ERROR_FILE_NOT_FOUND)
+        throw EInOutError::OfSystem(::GetLastError());
+    if (oldAttributes) {
+        // A read-only file is refused here, whatever the system would let a
+        // rename do to it: it is not to be replaced.
+        if (*oldAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DEVICE))
+            throw EInOutError::OfSystem(ERROR_ACCESS_DENIED);
+        // A symbolic link or junction: a rename would replace the link
+        // itself, so its target is rewritten through it instead.
+        if (*oldAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+            WriteInPlace(fileName, bytes);
+            return;
+        }
+    }
+    if (!WriteByRename(fileName, oldAttributes, bytes))
+        WriteInPlace(fileName, bytes);
+    TempFile::RemoveStale(fileName);
+}
