@@ -23,15 +23,13 @@ bool isPrivateDirectory(const std::string& path)
 
 } // namespace
 
-std::optional<std::string> OneCopyDirectory(const std::string& name, bool create)
+std::optional<std::string> OneCopyDirectory(const std::string& name)
 {
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime == '/'
         && isPrivateDirectory(runtime))
         return std::string(runtime);
 
     const std::string fallback = "/tmp/monedit-" + std::to_string(::geteuid());
-    if (!create)
-        return isPrivateDirectory(fallback) ? std::optional(fallback) : std::nullopt;
     if (::mkdir(fallback.c_str(), 0700) != 0 && errno != EEXIST) {
         Warn(name + ": cannot create " + fallback + ": " + std::strerror(errno));
         return std::nullopt;

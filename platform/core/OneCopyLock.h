@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 
-// The directory of the locks. With create set, the fallback directory is made
-// when it is missing, and standard error says why there is none when there is
-// none; without it, nothing is made and nothing is said.
-std::optional<std::string> OneCopyDirectory(const std::string& name, bool create);
+// The directory of the locks. The fallback directory is made when it is
+// missing, and standard error says why there is none when there is none.
+std::optional<std::string> OneCopyDirectory(const std::string& name);

@@ -316,7 +316,7 @@ SingleInstanceGuard::Forward SingleInstanceGuard::Impl::bringForward(const std::
 SingleInstanceGuard::SingleInstanceGuard(const std::string& name)
     : impl_(std::make_unique<Impl>())
 {
-    const std::optional<std::string> directory = OneCopyDirectory(name, true);
+    const std::optional<std::string> directory = OneCopyDirectory(name);
     if (!directory)
         return;
     const std::string base = *directory + "/" + name;
