@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -53,12 +54,19 @@ bool StatusOfPath(const std::string& path, FileStatus& status, bool followLinks 
 class FileDescriptor {
 public:
     FileDescriptor() = default;
-    FileDescriptor(FileDescriptor&& other) noexcept;
-    FileDescriptor& operator=(FileDescriptor&& other) noexcept;
+    FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept
+    {
+        if (this != &other) {
+            CloseQuietly();
+            fd_ = std::exchange(other.fd_, -1);
+        }
+        return *this;
+    }
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     // Closes quietly: a close that matters is done with Close().
-    ~FileDescriptor();
+    ~FileDescriptor() { CloseQuietly(); }
 
     // open(2) with O_CLOEXEC added.
     static FileDescriptor Open(const std::string& path, int flags, mode_t mode = 0);
@@ -112,6 +120,8 @@ public:
 
 private:
     explicit FileDescriptor(int fd) noexcept : fd_(fd) {}
+    // Closes the descriptor, if any, and says nothing of a failure.
+    void CloseQuietly() noexcept;
 
     int fd_ = -1;
 };

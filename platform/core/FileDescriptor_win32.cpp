@@ -132,19 +132,7 @@ bool StatusOfPath(const std::string& path, FileStatus& status, bool followLinks)
     return known;
 }
 
-FileDescriptor::FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-
-FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept
-{
-    if (this != &other) {
-        if (fd_ >= 0)
-            ::_close(fd_);
-        fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-}
-
-FileDescriptor::~FileDescriptor()
+void FileDescriptor::CloseQuietly() noexcept
 {
     if (fd_ >= 0)
         ::_close(fd_);
