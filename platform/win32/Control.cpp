@@ -5,6 +5,7 @@
 #include "platform/core/Charset.h"
 #include "platform/win32/Peers.h"
 
+#include <richedit.h>
 #include <windowsx.h>
 
 namespace {
@@ -200,6 +201,8 @@ void Control::SetColour(TColour background)
     if (peer_->brush)
         DeleteObject(peer_->brush);
     peer_->brush = CreateSolidBrush(ColorRefOf(background));
+    if (peer_->richText)
+        SendMessageW(peer_->window, EM_SETBKGNDCOLOR, 0, LPARAM(ColorRefOf(background)));
     if (peer_->window)
         InvalidateRect(peer_->window, nullptr, TRUE);
     peer_->Invalidate();

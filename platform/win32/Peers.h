@@ -60,6 +60,7 @@ public:
     bool mousePressing = false;
     int maxLength = 0;
     int updateDepth = 0;    // nested updates of a rich-text field
+    bool richText = false;  // a rich-text field (it paints its own background)
 
     // The place of the control in the form's client area.
     RECT FormRect() const;

@@ -120,6 +120,7 @@ RichEdit::RichEdit(Form& owner, std::string name, Control* parent)
     : CustomEdit(owner, std::move(name), std::make_unique<ControlPeer>(richEditClass(), ES_AUTOHSCROLL | WS_BORDER),
                  parent)
 {
+    Peer().richText = true;
     HWND window = windowOf(*this);
     SendMessageW(window, EM_SETEVENTMASK, 0, ENM_CHANGE);
     SendMessageW(window, EM_EXLIMITTEXT, 0, 0x7FFFFFFE);
