@@ -42,6 +42,7 @@ add_subdirectory(editor)
 add_subdirectory(vmobs)
 if(MONEDIT_TESTS)
   add_subdirectory(tests/portable)
+  add_subdirectory(tests/win32)
 endif()
 
 # The archive for Windows: the programs, stripped of their debugging
