@@ -151,6 +151,14 @@ void ControlPeer::ApplyFont() const
         SendMessageW(window, WM_SETFONT, WPARAM(Font()), TRUE);
 }
 
+void ControlPeer::SetBorder(bool border) const
+{
+    LONG_PTR windowStyle = GetWindowLongPtrW(window, GWL_STYLE);
+    windowStyle = border ? windowStyle | WS_BORDER : windowStyle & ~LONG_PTR(WS_BORDER);
+    SetWindowLongPtrW(window, GWL_STYLE, windowStyle);
+    SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
 Control::Control(ControlHost& owner, std::string name, std::unique_ptr<ControlPeer>&& peer, bool takesFocus,
                  Control* parent)
     : owner_(owner), name_(std::move(name)), peer_(std::move(peer)), takesFocus_(takesFocus)

@@ -69,6 +69,8 @@ public:
     // Repaints what the form paints for it.
     void Invalidate() const;
     void ApplyFont() const;
+    // The one-pixel border of a field's window, or none.
+    void SetBorder(bool border) const;
 };
 
 class FormPeer {
