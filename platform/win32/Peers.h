@@ -116,5 +116,9 @@ HWND LastShownForm();
 void RunModalLoop(HWND box, const std::function<void()>& started, const std::function<bool()>& done,
                   const std::function<bool(MSG&)>& filter = {});
 
+// The session ends (a logout or shutdown that nobody held back): the
+// application's OnEnding runs, as before the program is ended.
+void SessionEnding();
+
 // The window classes of the layer, registered once.
 const wchar_t* FormClass();

@@ -303,3 +303,21 @@ TEST_CASE("a paste into a rich-text field waits for its key-press, which may ref
     keys[VK_CONTROL] = 0;
     SetKeyboardState(keys);
 }
+
+TEST_CASE("the event loop runs until the main form closes; a session's end runs OnEnding first")
+{
+    Window form;
+    int ended = 0;
+    application.OnEnding = [&] { ++ended; };
+    Timer timer;
+    timer.SetInterval(100);
+    timer.OnTimer = [&] {
+        timer.SetEnabled(false);
+        SendMessageW(WindowOf(form), WM_ENDSESSION, TRUE, 0);
+        form.Close();
+    };
+    CHECK(application.Run(form) == 0);
+    CHECK(ended == 1);
+    CHECK_FALSE(form.Visible());
+    application.OnEnding = nullptr;
+}
