@@ -37,7 +37,10 @@ add_subdirectory(roster)
 add_subdirectory(colourtext)
 add_subdirectory(vmobs)
 if(MONEDIT_TESTS)
+  # The tests' Wine prefix, made once by the wine_prefix test (tests/portable).
+  set(WINE_PREFIX ${CMAKE_BINARY_DIR}/wineprefix)
   add_subdirectory(tests/portable)
+  add_subdirectory(tests/e2e)
 endif()
 
 # The archive for Windows: the programs, stripped of their debugging
