@@ -15,11 +15,12 @@ MONEDIT_TEST_PACKAGES=(
   desktop-file-utils appstream "${MONEDIT_PACKAGING_PACKAGES[@]}" lintian dpkg-repack man-db
   at-spi2-core python3-pyatspi dbus-daemon
 )
-# The Windows build: MinGW-w64's GCC, and Wine to run its tests; the header
+# The Windows build: MinGW-w64's GCC, and Wine to run its tests with Wine's
+# faces (MS Sans Serif, System), which Wine only recommends; the header
 # libraries of vmobs and doctest come from the lists above.
 MONEDIT_WINDOWS_PACKAGES=(
   cmake ninja-build libcli11-dev nlohmann-json3-dev doctest-dev
-  g++-mingw-w64-x86-64-posix wine64 wine
+  g++-mingw-w64-x86-64-posix wine64 wine fonts-wine
 )
 
 monedit_install_missing() {
