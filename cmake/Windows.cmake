@@ -1,7 +1,8 @@
-# The build for Windows (MinGW-w64, see mingw-w64-x86_64.cmake): for now the
-# toolkit-free parts only, with no Qt at all: the core of the platform layer,
-# the roster and its file, the colour codes, vmobs.exe and their tests, which
-# CTest runs under Wine. The editor's window layer for Windows is yet to come.
+# The build for Windows (MinGW-w64, see mingw-w64-x86_64.cmake), with no Qt at
+# all: the platform layer on the system's own controls (platform/win32), the
+# roster and its file, the colour codes, the pictures (painted on the build
+# machine, see art/CMakeLists.txt), the About box, monedit.exe, vmobs.exe and
+# their tests, which CTest runs under Wine.
 
 # The header-only libraries are Debian's, installed for the build machine
 # under /usr/include, which the cross compiler must not search as a whole
@@ -32,9 +33,12 @@ add_compile_definitions(_FILE_OFFSET_BITS=64 WIN32_LEAN_AND_MEAN NOMINMAX UNICOD
 include(GNUInstallDirs)
 enable_testing()
 
-add_subdirectory(platform/core)
+add_subdirectory(art)
+add_subdirectory(platform)
 add_subdirectory(roster)
 add_subdirectory(colourtext)
+add_subdirectory(about)
+add_subdirectory(editor)
 add_subdirectory(vmobs)
 if(MONEDIT_TESTS)
   # The tests' Wine prefix, made once by the wine_prefix test (tests/portable).
@@ -56,10 +60,11 @@ string(REPLACE "\n" "\r\n" licence "${licence}")
 file(WRITE ${MONEDIT_ZIP_STAGE}/LICENSE.txt "${licence}")
 file(WRITE ${CMAKE_BINARY_DIR}/zip-name.txt ${MONEDIT_ZIP})
 add_custom_command(OUTPUT ${MONEDIT_ZIP}
+  COMMAND ${CMAKE_STRIP} -o ${MONEDIT_ZIP_STAGE}/monedit.exe $<TARGET_FILE:monedit>
   COMMAND ${CMAKE_STRIP} -o ${MONEDIT_ZIP_STAGE}/vmobs.exe $<TARGET_FILE:vmobs>
   COMMAND ${CMAKE_COMMAND} -E rm -f ${MONEDIT_ZIP}
-  COMMAND ${CMAKE_COMMAND} -E tar cf ${MONEDIT_ZIP} --format=zip vmobs.exe LICENSE.txt README.txt
+  COMMAND ${CMAKE_COMMAND} -E tar cf ${MONEDIT_ZIP} --format=zip monedit.exe vmobs.exe LICENSE.txt README.txt
   WORKING_DIRECTORY ${MONEDIT_ZIP_STAGE}
-  DEPENDS vmobs ${MONEDIT_ZIP_STAGE}/README.txt ${MONEDIT_ZIP_STAGE}/LICENSE.txt
+  DEPENDS monedit vmobs ${MONEDIT_ZIP_STAGE}/README.txt ${MONEDIT_ZIP_STAGE}/LICENSE.txt
   VERBATIM)
 add_custom_target(windows_zip DEPENDS ${MONEDIT_ZIP})

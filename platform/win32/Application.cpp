@@ -1,0 +1,148 @@
+// The program on Windows: the start of the system's controls, the event
+// loop, timers, the program's title; screen readers are not served yet.
+#include "platform/Accessibility.h"
+#include "platform/Application.h"
+#include "platform/Form.h"
+#include "platform/ProgramTitle.h"
+#include "platform/Timer.h"
+
+#include "platform/ErrorHandler.h"
+#include "platform/win32/Peers.h"
+
+#include <commctrl.h>
+
+#include <filesystem>
+#include <map>
+
+bool Application::terminated_ = false;
+
+struct Application::Impl {};
+
+Application::Application(int&, char**) : impl_(std::make_unique<Impl>())
+{
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+}
+
+Application::~Application() = default;
+
+// Windows always has its desktop.
+std::string Application::PrepareDisplay(int, const char* const*)
+{
+    return {};
+}
+
+// Every form takes the art's icon as it is first shown.
+void Application::SetIcon() {}
+
+// The desktop finds the program by its executable.
+void Application::SetDesktopEntry(const std::string&) {}
+
+int Application::Run(Form& mainForm)
+{
+    if (terminated_)
+        return 0;
+    Form::mainForm_ = &mainForm;
+    mainForm.Show();
+    MSG msg{};
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    if (Form::mainForm_ == &mainForm)
+        Form::mainForm_ = nullptr;
+    return int(msg.wParam);
+}
+
+void Application::Terminate()
+{
+    terminated_ = true;
+    PostQuitMessage(0);
+}
+
+std::string ProgramTitle()
+{
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, path.data(), DWORD(path.size()));
+        if (length < path.size()) {
+            path.resize(length);
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    return BytesOfWide(std::filesystem::path(path).stem().wstring());
+}
+
+// Timers tick through the thread's message queue, and so in every modal
+// loop (boxes, the About box) as well.
+struct Timer::Impl {
+    Timer* owner = nullptr;
+    UINT_PTR id = 0;
+    int interval = 1000;
+    bool enabled = true;
+
+    static std::map<UINT_PTR, Impl*>& running()
+    {
+        static std::map<UINT_PTR, Impl*> timers;
+        return timers;
+    }
+    static void CALLBACK tick(HWND, UINT, UINT_PTR id, DWORD)
+    {
+        if (const auto found = running().find(id); found != running().end())
+            Guarded(found->second->owner->OnTimer);
+    }
+    void stop()
+    {
+        if (id) {
+            KillTimer(nullptr, id);
+            running().erase(id);
+            id = 0;
+        }
+    }
+    // An interval of 0 keeps the timer still, as a disabled one.
+    void apply()
+    {
+        stop();
+        if (enabled && interval > 0) {
+            id = SetTimer(nullptr, 0, UINT(interval), &Impl::tick);
+            if (id)
+                running()[id] = this;
+        }
+    }
+};
+
+Timer::Timer() : impl_(std::make_unique<Impl>())
+{
+    impl_->owner = this;
+    impl_->apply();
+}
+
+Timer::~Timer()
+{
+    impl_->stop();
+}
+
+void Timer::SetInterval(int milliseconds)
+{
+    impl_->interval = std::max(0, milliseconds);
+    impl_->apply();
+}
+
+void Timer::SetEnabled(bool enabled)
+{
+    impl_->enabled = enabled;
+    impl_->apply();
+}
+
+bool Timer::Enabled() const
+{
+    return impl_->enabled;
+}
+
+void InstallAccessibility() {}
+void ReportAsPushButton(Control&, std::function<void()>) {}
+void ReportAsPushButton(Edit&) {}
+void ReportAsPushButton(Edit&, const Control&) {}
+void ReportAsNumber(Edit&) {}
+void LeaveOutOfTree(Control&) {}

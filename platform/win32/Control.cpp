@@ -1,0 +1,245 @@
+// The Windows side of every control: its window (or its place on the form's),
+// look and focus, and the typing of the edits.
+#include "platform/Control.h"
+
+#include "platform/core/Charset.h"
+#include "platform/win32/Peers.h"
+
+#include <richedit.h>
+#include <windowsx.h>
+
+namespace {
+
+constexpr wchar_t PeerProperty[] = L"MoneditPeer";
+
+ControlPeer* peerOf(HWND window)
+{
+    return static_cast<ControlPeer*>(GetPropW(window, PeerProperty));
+}
+
+bool isInput(UINT message)
+{
+    return (message >= WM_KEYFIRST && message <= WM_KEYLAST) || (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST);
+}
+
+// Under the system's own proc of an edit: the Tab keys go to the form, every
+// typed character to the control's key-press first, and focus that arrives
+// is reported to the form.
+LRESULT CALLBACK editProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    ControlPeer* peer = peerOf(window);
+    if (!peer)
+        return DefWindowProcW(window, message, wParam, lParam);
+    const WNDPROC system = peer->systemProc;
+    if (peer->form && HoldsInput(*peer->form) && isInput(message))
+        return 0;
+    switch (message) {
+    case WM_GETDLGCODE:
+        return CallWindowProcW(system, window, message, wParam, lParam) | DLGC_WANTALLKEYS | DLGC_WANTCHARS;
+    case WM_KEYDOWN:
+        if (wParam == VK_TAB) {
+            TabPressed(*peer->form, GetKeyState(VK_SHIFT) < 0);
+            return 0;
+        }
+        break;
+    case WM_CHAR: {
+        if (wParam == '\t')
+            return 0;
+        const int typed = ByteOfCodePoint(char32_t(wParam));
+        if (typed < 0 || !peer->keyPress)
+            return 0;
+        const unsigned char byte = peer->keyPress(static_cast<unsigned char>(typed));
+        // Enter and Escape never reach a one-line field (it would only beep).
+        if (byte == 0 || byte == KeyEnter || byte == KeyEscape || !IsWindow(window))
+            return 0;
+        return CallWindowProcW(system, window, message, WPARAM(CodePointOfByte(byte)), lParam);
+    }
+    case WM_LBUTTONDOWN: {
+        peer->mousePressing = true;
+        const LRESULT result = CallWindowProcW(system, window, message, wParam, lParam);
+        if (ControlPeer* still = peerOf(window))
+            still->mousePressing = false;
+        return result;
+    }
+    case WM_SETFOCUS: {
+        const LRESULT result = CallWindowProcW(system, window, message, wParam, lParam);
+        if (peer->control && peer->form)
+            FocusArrived(*peer->form, *peer->control, peer->mousePressing);
+        return result;
+    }
+    default:
+        break;
+    }
+    return CallWindowProcW(system, window, message, wParam, lParam);
+}
+
+} // namespace
+
+ControlPeer::~ControlPeer()
+{
+    if (window && IsWindow(window)) {
+        RemovePropW(window, PeerProperty);
+        SetWindowLongPtrW(window, GWLP_WNDPROC, LONG_PTR(systemProc));
+        DestroyWindow(window);
+    }
+    if (brush)
+        DeleteObject(brush);
+    if (picture.bitmap)
+        DeleteObject(picture.bitmap);
+}
+
+RECT ControlPeer::FormRect() const
+{
+    RECT r = bounds;
+    for (const ControlPeer* p = parent; p; p = p->parent)
+        OffsetRect(&r, p->bounds.left, p->bounds.top);
+    return r;
+}
+
+bool ControlPeer::Shown() const
+{
+    for (const ControlPeer* p = this; p; p = p->parent)
+        if (!p->visible)
+            return false;
+    return true;
+}
+
+HFONT ControlPeer::Font() const
+{
+    return FontOf(hasFont || !form ? font : form->defaultFont);
+}
+
+void ControlPeer::Invalidate() const
+{
+    if (form && form->window && !window) {
+        const RECT r = FormRect();
+        InvalidateRect(form->window, &r, FALSE);
+    }
+}
+
+void ControlPeer::ApplyFont() const
+{
+    if (window)
+        SendMessageW(window, WM_SETFONT, WPARAM(Font()), TRUE);
+}
+
+Control::Control(ControlHost& owner, std::string name, std::unique_ptr<ControlPeer>&& peer, bool takesFocus,
+                 Control* parent)
+    : owner_(owner), name_(std::move(name)), peer_(std::move(peer)), takesFocus_(takesFocus)
+{
+    peer_->control = this;
+    peer_->form = &owner.HostPeer();
+    peer_->parent = parent ? &parent->Peer() : nullptr;
+    if (peer_->windowClass) {
+        peer_->window = CreateWindowExW(0, peer_->windowClass, L"", WS_CHILD | WS_VISIBLE | peer_->style, 0, 0, 0,
+                                        0, peer_->form->window, nullptr, GetModuleHandleW(nullptr), nullptr);
+        SetPropW(peer_->window, PeerProperty, peer_.get());
+        peer_->systemProc =
+            reinterpret_cast<WNDPROC>(SetWindowLongPtrW(peer_->window, GWLP_WNDPROC, LONG_PTR(&editProc)));
+        peer_->ApplyFont();
+    }
+    owner.Attach(this);
+}
+
+Control::~Control()
+{
+    goingAway_ = true;
+    if (attached_)
+        owner_.Detach(this);
+    peer_->Invalidate();
+}
+
+void Control::SetBounds(int left, int top, int width, int height)
+{
+    peer_->Invalidate();
+    peer_->bounds = {left, top, left + width, top + height};
+    if (peer_->window) {
+        const RECT r = peer_->FormRect();
+        MoveWindow(peer_->window, r.left, r.top, width, height, TRUE);
+    }
+    peer_->Invalidate();
+    FontChanged();
+}
+
+Bounds Control::GetBounds() const
+{
+    const RECT& r = peer_->bounds;
+    return {int(r.left), int(r.top), int(r.right - r.left), int(r.bottom - r.top)};
+}
+
+int Control::Top() const
+{
+    return int(peer_->bounds.top);
+}
+
+void Control::SetTop(int top)
+{
+    const Bounds b = GetBounds();
+    SetBounds(b.left, top, b.width, b.height);
+}
+
+void Control::SetVisible(bool visible)
+{
+    if (peer_->visible == visible)
+        return;
+    peer_->visible = visible;
+    if (peer_->window)
+        ShowWindow(peer_->window, visible ? SW_SHOWNA : SW_HIDE);
+    peer_->Invalidate();
+}
+
+bool Control::Visible() const
+{
+    return peer_->visible;
+}
+
+void Control::SetColour(TColour background)
+{
+    peer_->hasBackground = true;
+    peer_->background = background;
+    peer_->fillsBackground = FillsBackground();
+    if (peer_->brush)
+        DeleteObject(peer_->brush);
+    peer_->brush = CreateSolidBrush(ColorRefOf(background));
+    if (peer_->richText)
+        SendMessageW(peer_->window, EM_SETBKGNDCOLOR, 0, LPARAM(ColorRefOf(background)));
+    if (peer_->window)
+        InvalidateRect(peer_->window, nullptr, TRUE);
+    peer_->Invalidate();
+}
+
+void Control::SetFont(const FontSpec& font)
+{
+    peer_->hasFont = true;
+    peer_->font = font;
+    peer_->ApplyFont();
+    peer_->Invalidate();
+    FontChanged();
+}
+
+void Control::SetFontColour(TColour colour)
+{
+    peer_->textColour = colour;
+    if (peer_->window)
+        InvalidateRect(peer_->window, nullptr, TRUE);
+    peer_->Invalidate();
+}
+
+void Control::SetCursor(Cursor cursor)
+{
+    peer_->cursor = cursor;
+}
+
+// Screen readers are not served on Windows yet.
+void Control::SetAccessibleName(const std::string&) {}
+
+bool Control::canTakeFocus() const
+{
+    return peer_->window && peer_->Shown() && IsWindowEnabled(peer_->window);
+}
+
+void Control::takeToolkitFocus()
+{
+    if (peer_->window && GetFocus() != peer_->window && peer_->form && IsWindowVisible(peer_->form->window))
+        ::SetFocus(peer_->window);
+}

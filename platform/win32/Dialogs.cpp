@@ -1,0 +1,244 @@
+// The message boxes: a small window of our own, since the system's box
+// cannot tell its close button from Esc, nor answer Esc with No.
+#include "platform/Dialogs.h"
+
+#include "platform/ProgramTitle.h"
+#include "platform/win32/Peers.h"
+
+#include <vector>
+
+namespace {
+
+std::function<void()>& beepHandler()
+{
+    static std::function<void()> handler;
+    return handler;
+}
+
+struct BoxButton {
+    const wchar_t* text;
+    ModalAnswer answer;
+};
+
+struct Box {
+    std::wstring text;
+    const wchar_t* icon = nullptr;
+    std::vector<BoxButton> buttons;
+    ModalAnswer escape = ModalAnswer::None;
+    ModalAnswer answer = ModalAnswer::None;
+    bool done = false;
+    HFONT font = nullptr;
+    RECT textArea{};
+};
+
+constexpr int FirstButtonId = 100;
+constexpr int ButtonWidth = 75;
+constexpr int ButtonHeight = 23;
+constexpr int Margin = 12;
+constexpr int IconSize = 32;
+
+LRESULT CALLBACK boxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE)
+        SetWindowLongPtrW(window, GWLP_USERDATA, LONG_PTR(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
+    auto* box = reinterpret_cast<Box*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!box)
+        return DefWindowProcW(window, message, wParam, lParam);
+    switch (message) {
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(window, &ps);
+        DrawIcon(dc, Margin, Margin, LoadIconW(nullptr, box->icon));
+        HGDIOBJ old = SelectObject(dc, box->font);
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+        RECT r = box->textArea;
+        DrawTextW(dc, box->text.c_str(), -1, &r, DT_WORDBREAK | DT_NOPREFIX);
+        SelectObject(dc, old);
+        EndPaint(window, &ps);
+        return 0;
+    }
+    case WM_COMMAND: {
+        const int index = LOWORD(wParam) - FirstButtonId;
+        if (HIWORD(wParam) == BN_CLICKED && index >= 0 && index < int(box->buttons.size())) {
+            box->answer = box->buttons[std::size_t(index)].answer;
+            box->done = true;
+        }
+        return 0;
+    }
+    case WM_CLOSE:
+        // The close button gives no answer.
+        box->answer = ModalAnswer::None;
+        box->done = true;
+        return 0;
+    default:
+        break;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+const wchar_t* boxClass()
+{
+    static const wchar_t* name = [] {
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = boxProc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+        wc.lpszClassName = L"MoneditBox";
+        RegisterClassExW(&wc);
+        return L"MoneditBox";
+    }();
+    return name;
+}
+
+HFONT messageFont()
+{
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    static HFONT font = SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)
+        ? CreateFontIndirectW(&metrics.lfMessageFont)
+        : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    return font;
+}
+
+// Which button's key this is: its underlined letter, or Enter for the focused
+// (at first the default) button.
+int buttonOfKey(const Box& box, HWND window, const MSG& msg)
+{
+    if (msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN) {
+        const int id = GetDlgCtrlID(GetFocus());
+        return GetParent(GetFocus()) == window ? id - FirstButtonId : 0;
+    }
+    if (msg.message == WM_CHAR || msg.message == WM_SYSCHAR) {
+        for (std::size_t i = 0; i < box.buttons.size(); ++i) {
+            const wchar_t* amp = wcschr(box.buttons[i].text, L'&');
+            if (amp && towlower(amp[1]) == towlower(wchar_t(msg.wParam)))
+                return int(i);
+        }
+    }
+    return -1;
+}
+
+ModalAnswer runBox(const std::wstring& caption, const std::string& text, const wchar_t* icon,
+                   std::vector<BoxButton> buttons, ModalAnswer escape)
+{
+    Box box;
+    box.text = WideOfBytes(text);
+    box.icon = icon;
+    box.buttons = std::move(buttons);
+    box.escape = escape;
+    box.font = messageFont();
+
+    // The text's size, broken into lines no wider than about half the screen.
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, box.font);
+    RECT measured{0, 0, std::max(200, GetSystemMetrics(SM_CXSCREEN) / 2), 0};
+    DrawTextW(dc, box.text.c_str(), -1, &measured, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    const int textLeft = Margin + IconSize + Margin;
+    const int textHeight = std::max(int(measured.bottom), IconSize);
+    const int buttonsWidth = int(box.buttons.size()) * ButtonWidth + (int(box.buttons.size()) - 1) * 6;
+    const int clientWidth = std::max(textLeft + int(measured.right) + Margin, buttonsWidth + 2 * Margin);
+    const int clientHeight = Margin + textHeight + Margin + ButtonHeight + Margin;
+    box.textArea = {textLeft, Margin + (textHeight - int(measured.bottom)) / 2, textLeft + int(measured.right),
+                    Margin + textHeight};
+
+    const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+    RECT frame{0, 0, clientWidth, clientHeight};
+    AdjustWindowRectEx(&frame, style, FALSE, WS_EX_DLGMODALFRAME);
+    const int width = frame.right - frame.left;
+    const int height = frame.bottom - frame.top;
+    HWND owner = OpenModalBox() ? OpenModalBox() : LastShownForm();
+    RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    if (owner)
+        GetWindowRect(owner, &area);
+    HWND window = CreateWindowExW(WS_EX_DLGMODALFRAME, boxClass(), caption.c_str(), style,
+                                  area.left + (area.right - area.left - width) / 2,
+                                  area.top + (area.bottom - area.top - height) / 2, width, height, owner, nullptr,
+                                  GetModuleHandleW(nullptr), &box);
+    const int buttonTop = clientHeight - Margin - ButtonHeight;
+    int left = (clientWidth - buttonsWidth) / 2;
+    std::vector<HWND> buttonWindows;
+    for (std::size_t i = 0; i < box.buttons.size(); ++i) {
+        HWND button = CreateWindowExW(0, L"BUTTON", box.buttons[i].text,
+                                      WS_CHILD | WS_VISIBLE | WS_TABSTOP | (i == 0 ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON),
+                                      left, buttonTop, ButtonWidth, ButtonHeight, window,
+                                      reinterpret_cast<HMENU>(INT_PTR(FirstButtonId + int(i))),
+                                      GetModuleHandleW(nullptr), nullptr);
+        SendMessageW(button, WM_SETFONT, WPARAM(box.font), FALSE);
+        buttonWindows.push_back(button);
+        left += ButtonWidth + 6;
+    }
+    RunModalLoop(
+        window,
+        [&] {
+            ShowWindow(window, SW_SHOW);
+            SetForegroundWindow(window);
+            ::SetFocus(buttonWindows.front());
+        },
+        [&] { return box.done; },
+        [&](MSG& msg) {
+            if (msg.hwnd != window && GetParent(msg.hwnd) != window)
+                return false;
+            if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) {
+                box.answer = box.escape;
+                box.done = true;
+                return true;
+            }
+            if (msg.message == WM_KEYDOWN && (msg.wParam == VK_TAB || msg.wParam == VK_LEFT || msg.wParam == VK_RIGHT)) {
+                const bool back = msg.wParam == VK_LEFT || (msg.wParam == VK_TAB && GetKeyState(VK_SHIFT) < 0);
+                const int count = int(buttonWindows.size());
+                const int at = std::max(0, GetDlgCtrlID(GetFocus()) - FirstButtonId);
+                const int next = (at + (back ? count - 1 : 1)) % count;
+                ::SetFocus(buttonWindows[std::size_t(next)]);
+                for (int i = 0; i < count; ++i)
+                    SendMessageW(buttonWindows[std::size_t(i)], BM_SETSTYLE,
+                                 i == next ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+                return true;
+            }
+            if (const int index = buttonOfKey(box, window, msg); index >= 0 && index < int(box.buttons.size())) {
+                box.answer = box.buttons[std::size_t(index)].answer;
+                box.done = true;
+                return true;
+            }
+            return false;
+        });
+    DestroyWindow(window);
+    if (owner && IsWindow(owner) && IsWindowVisible(owner))
+        SetForegroundWindow(owner);
+    return box.answer;
+}
+
+} // namespace
+
+ModalAnswer ShowWarning(const std::string& text)
+{
+    return runBox(L"Warning", text, IDI_WARNING, {{L"OK", ModalAnswer::Ok}}, ModalAnswer::Ok);
+}
+
+ModalAnswer AskConfirmation(const std::string& text)
+{
+    return runBox(L"Confirm", text, IDI_QUESTION, {{L"&Yes", ModalAnswer::Yes}, {L"&No", ModalAnswer::No}},
+                  ModalAnswer::No);
+}
+
+void ShowErrorBox(const std::string& text)
+{
+    runBox(WideOfBytes(ProgramTitle()), text, IDI_ERROR, {{L"OK", ModalAnswer::Ok}}, ModalAnswer::Ok);
+}
+
+void MessageBeep()
+{
+    if (beepHandler())
+        beepHandler()();
+    else
+        ::MessageBeep(MB_OK);
+}
+
+void SetBeepHandler(std::function<void()> handler)
+{
+    beepHandler() = std::move(handler);
+}

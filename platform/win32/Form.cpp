@@ -1,0 +1,521 @@
+// The Windows side of a form: its window, which paints the controls that
+// have no window of their own, hands them their clicks, and reports focus,
+// Tab, closing and its first frame to the form.
+#include "platform/Form.h"
+
+#include "platform/ErrorHandler.h"
+#include "platform/win32/Peers.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr UINT FirstFrameMessage = WM_APP + 1;
+
+DWORD styleOf(FormBorder border)
+{
+    return border == FormBorder::None ? WS_POPUP | WS_CLIPCHILDREN
+                                      : WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+}
+
+HWND& lastShown()
+{
+    static HWND window = nullptr;
+    return window;
+}
+
+LRESULT CALLBACK formProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+} // namespace
+
+// What the form's window reports, passed on to the form.
+class FormWindowEvents {
+public:
+    static LRESULT Handle(FormPeer& peer, UINT message, WPARAM wParam, LPARAM lParam);
+    static void FocusArrived(Form& form, Control& control, bool byMouse)
+    {
+        // Focus that arrives while a move runs its steps is that move's doing
+        // or a box's; the move puts it on its target when it ends.
+        if (form.moving_ || form.takenApart_)
+            return;
+        if (control.TakesFocus())
+            form.moveFocus(&control, byMouse);
+    }
+    static void Tab(Form& form, bool backwards) { form.focusNext(backwards); }
+    static bool Holds(const Form& form) { return form.holdsInput(); }
+
+private:
+    static void paint(FormPeer& peer);
+    static ControlPeer* hit(FormPeer& peer, POINT at);
+};
+
+void FocusArrived(FormPeer& form, Control& control, bool byMouse)
+{
+    FormWindowEvents::FocusArrived(form.form, control, byMouse);
+}
+
+void TabPressed(FormPeer& form, bool backwards)
+{
+    FormWindowEvents::Tab(form.form, backwards);
+}
+
+bool HoldsInput(const FormPeer& form)
+{
+    return FormWindowEvents::Holds(form.form);
+}
+
+HWND& OpenModalBox()
+{
+    static HWND box = nullptr;
+    return box;
+}
+
+HWND LastShownForm()
+{
+    HWND window = lastShown();
+    return window && IsWindow(window) && IsWindowVisible(window) ? window : nullptr;
+}
+
+void RunModalLoop(HWND box, const std::function<void()>& started, const std::function<bool()>& done,
+                  const std::function<bool(MSG&)>& filter)
+{
+    struct Disabled {
+        std::vector<HWND> windows;
+    } disabled;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM list) -> BOOL {
+            auto* d = reinterpret_cast<Disabled*>(list);
+            if (IsWindowVisible(window) && IsWindowEnabled(window)) {
+                d->windows.push_back(window);
+            }
+            return TRUE;
+        },
+        LPARAM(&disabled));
+    std::erase(disabled.windows, box);
+    for (HWND window : disabled.windows)
+        EnableWindow(window, FALSE);
+    HWND outer = OpenModalBox();
+    OpenModalBox() = box;
+    started();
+    MSG msg;
+    while (!done()) {
+        const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+        if (got <= 0) {
+            PostQuitMessage(int(msg.wParam));
+            break;
+        }
+        if (filter && filter(msg))
+            continue;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    OpenModalBox() = outer;
+    // The windows under the box are enabled before it goes, so that the
+    // system gives the activation back to them.
+    for (HWND window : disabled.windows)
+        if (IsWindow(window))
+            EnableWindow(window, TRUE);
+}
+
+const wchar_t* FormClass()
+{
+    static const wchar_t* name = [] {
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof wc;
+        wc.style = CS_DBLCLKS;
+        wc.lpfnWndProc = formProc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        wc.lpszClassName = L"MoneditForm";
+        RegisterClassExW(&wc);
+        return L"MoneditForm";
+    }();
+    return name;
+}
+
+namespace {
+
+LRESULT CALLBACK formProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+        SetWindowLongPtrW(window, GWLP_USERDATA, LONG_PTR(create->lpCreateParams));
+    }
+    auto* peer = reinterpret_cast<FormPeer*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!peer || !peer->window)
+        return DefWindowProcW(window, message, wParam, lParam);
+    return FormWindowEvents::Handle(*peer, message, wParam, lParam);
+}
+
+} // namespace
+
+ControlPeer* FormWindowEvents::hit(FormPeer& peer, POINT at)
+{
+    const std::vector<Control*>& controls = peer.form.controls_;
+    for (auto c = controls.rbegin(); c != controls.rend(); ++c) {
+        ControlPeer& p = (*c)->Peer();
+        if (p.window || p.mouseTransparent || !p.Shown())
+            continue;
+        RECT r = p.FormRect();
+        for (const ControlPeer* in = p.parent; in; in = in->parent) {
+            const RECT clip = in->FormRect();
+            IntersectRect(&r, &r, &clip);
+        }
+        if (PtInRect(&r, at))
+            return &p;
+    }
+    return nullptr;
+}
+
+void FormWindowEvents::paint(FormPeer& peer)
+{
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(peer.window, &ps);
+    RECT client;
+    GetClientRect(peer.window, &client);
+    HDC memory = CreateCompatibleDC(dc);
+    HBITMAP canvas = CreateCompatibleBitmap(dc, client.right, client.bottom);
+    HGDIOBJ old = SelectObject(memory, canvas);
+    FillRect(memory, &client, peer.brush);
+    SetBkMode(memory, TRANSPARENT);
+    for (Control* control : peer.form.controls_) {
+        ControlPeer& p = control->Peer();
+        if (p.window || !p.paint || !p.Shown())
+            continue;
+        const RECT area = p.FormRect();
+        SaveDC(memory);
+        IntersectClipRect(memory, area.left, area.top, area.right, area.bottom);
+        for (const ControlPeer* in = p.parent; in; in = in->parent) {
+            const RECT clip = in->FormRect();
+            IntersectClipRect(memory, clip.left, clip.top, clip.right, clip.bottom);
+        }
+        p.paint(memory, area);
+        RestoreDC(memory, -1);
+    }
+    BitBlt(dc, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
+           ps.rcPaint.bottom - ps.rcPaint.top, memory, ps.rcPaint.left, ps.rcPaint.top, SRCCOPY);
+    SelectObject(memory, old);
+    DeleteObject(canvas);
+    DeleteDC(memory);
+    EndPaint(peer.window, &ps);
+}
+
+LRESULT FormWindowEvents::Handle(FormPeer& peer, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    Form& form = peer.form;
+    HWND window = peer.window;
+    if (form.holdsInput()
+        && ((message >= WM_KEYFIRST && message <= WM_KEYLAST) || (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST)))
+        return 0;
+    switch (message) {
+    case WM_PAINT:
+        paint(peer);
+        if (!peer.painted) {
+            peer.painted = true;
+            form.framePainted();
+        }
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    case FirstFrameMessage:
+        GdiFlush();
+        form.firstFrameOnScreen();
+        return 0;
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORSTATIC: {
+        for (Control* control : form.controls_) {
+            ControlPeer& p = control->Peer();
+            if (p.window != reinterpret_cast<HWND>(lParam))
+                continue;
+            HDC dc = reinterpret_cast<HDC>(wParam);
+            SetTextColor(dc, ColorRefOf(p.textColour));
+            if (p.hasBackground && p.brush) {
+                SetBkColor(dc, ColorRefOf(p.background));
+                return LRESULT(p.brush);
+            }
+            break;
+        }
+        break;
+    }
+    case WM_COMMAND:
+        if (HIWORD(wParam) == EN_CHANGE) {
+            for (Control* control : form.controls_) {
+                ControlPeer& p = control->Peer();
+                if (p.window == reinterpret_cast<HWND>(lParam)) {
+                    if (p.programEdits == 0 && p.changed)
+                        p.changed();
+                    return 0;
+                }
+            }
+        }
+        break;
+    case WM_SETFOCUS:
+        form.followFocus();
+        return 0;
+    case WM_KEYDOWN:
+        if (wParam == VK_TAB) {
+            form.focusNext(GetKeyState(VK_SHIFT) < 0);
+            return 0;
+        }
+        break;
+    case WM_SETCURSOR:
+        if (reinterpret_cast<HWND>(wParam) == window && LOWORD(lParam) == HTCLIENT) {
+            POINT at;
+            GetCursorPos(&at);
+            ScreenToClient(window, &at);
+            const ControlPeer* over = hit(peer, at);
+            SetCursor(LoadCursorW(nullptr, over && over->cursor == Cursor::Help ? IDC_HELP : IDC_ARROW));
+            return TRUE;
+        }
+        break;
+    case WM_LBUTTONDOWN:
+        peer.pressed = hit(peer, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        SetCapture(window);
+        return 0;
+    case WM_LBUTTONDBLCLK:
+        // The second press of a double click is not another click.
+        peer.pressed = nullptr;
+        return 0;
+    case WM_LBUTTONUP: {
+        ControlPeer* pressed = peer.pressed;
+        peer.pressed = nullptr;
+        if (GetCapture() == window)
+            ReleaseCapture();
+        if (pressed && pressed == hit(peer, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}) && pressed->clicked) {
+            const std::function<void()> click = pressed->clicked;
+            click();
+        }
+        return 0;
+    }
+    case WM_CAPTURECHANGED:
+        peer.pressed = nullptr;
+        return 0;
+    case WM_CLOSE:
+        if (!form.takenApart_)
+            form.Close();
+        return 0;
+    case WM_SHOWWINDOW:
+        if (!wParam && lParam == 0)
+            form.notify(form.OnHide);
+        break;
+    case WM_QUERYENDSESSION:
+        // A logout asks as the close button does; a form that stays open
+        // holds the logout back.
+        if (&form == Form::mainForm_) {
+            form.Close();
+            return IsWindowVisible(window) ? FALSE : TRUE;
+        }
+        break;
+    default:
+        break;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+FormPeer::FormPeer(Form& form) : form(form), background(TColour(GetSysColor(COLOR_BTNFACE)))
+{
+    brush = CreateSolidBrush(ColorRefOf(background));
+    window = CreateWindowExW(0, FormClass(), L"", styleOf(border), CW_USEDEFAULT, CW_USEDEFAULT, 100, 100, nullptr,
+                             nullptr, GetModuleHandleW(nullptr), this);
+}
+
+FormPeer::~FormPeer()
+{
+    if (window) {
+        HWND gone = window;
+        SetWindowLongPtrW(gone, GWLP_USERDATA, 0);
+        window = nullptr;
+        DestroyWindow(gone);
+    }
+    if (brush)
+        DeleteObject(brush);
+}
+
+Form::Form(std::string name) : name_(std::move(name)), peer_(std::make_unique<FormPeer>(*this))
+{
+}
+
+Form::~Form()
+{
+    takenApart_ = true;
+    for (Control* control : controls_)
+        control->attached_ = false;
+    controls_.clear();
+    tabOrder_.clear();
+    active_ = pending_ = nullptr;
+    if (mainForm_ == this)
+        mainForm_ = nullptr;
+    endModalLoop();
+    if (lastShown() == peer_->window)
+        lastShown() = nullptr;
+    peer_.reset();
+}
+
+void Form::SetCaption(const std::string& caption)
+{
+    peer_->caption = caption;
+    SetWindowTextW(peer_->window, WideOfBytes(caption).c_str());
+}
+
+std::string Form::Caption() const
+{
+    return peer_->caption;
+}
+
+namespace {
+
+// The window's size for a client area of this size, with its frame.
+SIZE framedSize(const FormPeer& peer)
+{
+    RECT r{0, 0, peer.clientWidth, peer.clientHeight};
+    AdjustWindowRectEx(&r, DWORD(GetWindowLongPtrW(peer.window, GWL_STYLE)), FALSE,
+                       DWORD(GetWindowLongPtrW(peer.window, GWL_EXSTYLE)));
+    return {r.right - r.left, r.bottom - r.top};
+}
+
+} // namespace
+
+void Form::SetClientSize(int width, int height)
+{
+    peer_->clientWidth = width;
+    peer_->clientHeight = height;
+    const SIZE size = framedSize(*peer_);
+    SetWindowPos(peer_->window, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Form::SetBorder(FormBorder border)
+{
+    peer_->border = border;
+    SetWindowLongPtrW(peer_->window, GWL_STYLE, LONG_PTR(styleOf(border) | (IsWindowVisible(peer_->window) ? WS_VISIBLE : 0)));
+    const SIZE size = framedSize(*peer_);
+    SetWindowPos(peer_->window, nullptr, 0, 0, size.cx, size.cy,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+void Form::SetColour(TColour background)
+{
+    peer_->background = background;
+    DeleteObject(peer_->brush);
+    peer_->brush = CreateSolidBrush(ColorRefOf(background));
+    InvalidateRect(peer_->window, nullptr, FALSE);
+}
+
+void Form::SetDefaultFont(const FontSpec& font)
+{
+    peer_->defaultFont = font;
+    for (Control* control : controls_)
+        if (!control->Peer().hasFont)
+            control->Peer().ApplyFont();
+    InvalidateRect(peer_->window, nullptr, FALSE);
+}
+
+// Screen readers are not served on Windows yet.
+void Form::SetAccessibleName(const std::string&) {}
+
+void Form::Show()
+{
+    HWND window = peer_->window;
+    if (!shownOnce_) {
+        shownOnce_ = true;
+        // The whole window, frame and all, in the middle of the screen.
+        RECT r;
+        GetWindowRect(window, &r);
+        const int width = r.right - r.left;
+        const int height = r.bottom - r.top;
+        SetWindowPos(window, nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
+                     (GetSystemMetrics(SM_CYSCREEN) - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        if (HICON big = IconOf(32))
+            SendMessageW(window, WM_SETICON, ICON_BIG, LPARAM(big));
+        if (HICON small = IconOf(16))
+            SendMessageW(window, WM_SETICON, ICON_SMALL, LPARAM(small));
+    }
+    const bool wasVisible = IsWindowVisible(window);
+    ShowWindow(window, SW_SHOW);
+    SetForegroundWindow(window);
+    lastShown() = window;
+    if (!wasVisible)
+        notify(OnShow);
+    UpdateWindow(window);
+    followFocus();
+}
+
+bool Form::Visible() const
+{
+    return IsWindowVisible(peer_->window);
+}
+
+void Form::framePainted()
+{
+    if (frameOnScreen_ || frameQueued_)
+        return;
+    frameQueued_ = true;
+    PostMessageW(peer_->window, FirstFrameMessage, 0, 0);
+}
+
+bool Form::inModalLoop() const
+{
+    return peer_->inModalLoop;
+}
+
+void Form::endModalLoop()
+{
+    if (peer_->inModalLoop) {
+        peer_->endLoop = true;
+        PostMessageW(nullptr, WM_NULL, 0, 0);
+    }
+}
+
+void Form::hideOnClose()
+{
+    ShowWindow(peer_->window, SW_HIDE);
+    if (mainForm_ == this)
+        PostQuitMessage(0);
+}
+
+int Form::ShowModal()
+{
+    modalResult_ = 0;
+    HWND window = peer_->window;
+    HWND before = OpenModalBox() ? OpenModalBox() : LastShownForm();
+    if (before && before != window)
+        SetWindowLongPtrW(window, GWLP_HWNDPARENT, LONG_PTR(before));
+    peer_->inModalLoop = true;
+    peer_->endLoop = false;
+    // The loop is open (and the windows beneath disabled) before OnShow runs.
+    RunModalLoop(
+        window, [this] { Show(); },
+        [&] { return peer_->endLoop || modalResult_ != 0 || !IsWindowVisible(window); });
+    peer_->inModalLoop = false;
+    peer_->endLoop = false;
+    ShowWindow(window, SW_HIDE);
+    if (before && IsWindow(before) && IsWindowVisible(before))
+        SetForegroundWindow(before);
+    return modalResult_;
+}
+
+bool Form::BringToFront(const std::string& activationToken)
+{
+    HWND window = peer_->window;
+    if (shownOnce_) {
+        if (IsIconic(window))
+            ShowWindow(window, SW_RESTORE);
+        ShowWindow(window, SW_SHOW);
+    }
+    if (BringModalBoxToFront(activationToken))
+        return true;
+    if (shownOnce_)
+        SetForegroundWindow(window);
+    return shownOnce_;
+}
+
+bool Form::BringModalBoxToFront(const std::string&)
+{
+    HWND box = OpenModalBox();
+    if (!box || !IsWindowVisible(box))
+        return false;
+    SetForegroundWindow(box);
+    return true;
+}

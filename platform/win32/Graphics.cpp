@@ -1,0 +1,181 @@
+// The controls that the form paints itself: labels, pictures, lines and
+// panels.
+#include "platform/Label.h"
+#include "platform/LineShape.h"
+#include "platform/Panel.h"
+#include "platform/Picture.h"
+
+#include "platform/ErrorHandler.h"
+#include "platform/win32/Peers.h"
+
+namespace {
+
+// What a caption shows: "&&" is one ampersand, a single "&" marks the
+// mnemonic letter after it and is not shown.
+std::wstring shownCaption(const std::wstring& caption)
+{
+    std::wstring shown;
+    for (std::size_t i = 0; i < caption.size(); ++i) {
+        if (caption[i] == L'&' && i + 1 < caption.size())
+            ++i;
+        else if (caption[i] == L'&')
+            continue;
+        shown.push_back(caption[i]);
+    }
+    return shown;
+}
+
+void fill(HDC dc, const RECT& area, TColour colour)
+{
+    SetDCBrushColor(dc, ColorRefOf(colour));
+    FillRect(dc, &area, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+}
+
+SIZE textSize(HFONT font, const std::wstring& text)
+{
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font);
+    RECT r{0, 0, 0, 0};
+    DrawTextW(dc, text.empty() ? L" " : text.c_str(), -1, &r, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    return {text.empty() ? 0 : r.right - r.left, std::max(LONG(r.bottom - r.top), metrics.tmHeight)};
+}
+
+} // namespace
+
+Label::Label(Form& owner, std::string name, Control* parent)
+    : Control(owner, std::move(name), std::make_unique<ControlPeer>(), false, parent)
+{
+    ControlPeer& peer = Peer();
+    peer.paint = [&peer](HDC dc, const RECT& area) {
+        if (peer.fillsBackground && peer.hasBackground)
+            fill(dc, area, peer.background);
+        HGDIOBJ old = SelectObject(dc, peer.Font());
+        SetTextColor(dc, ColorRefOf(peer.textColour));
+        RECT r = area;
+        DrawTextW(dc, peer.caption.c_str(), -1, &r,
+                  DT_SINGLELINE | DT_NOPREFIX | DT_TOP | (peer.centred ? DT_CENTER : DT_LEFT));
+        SelectObject(dc, old);
+    };
+    peer.clicked = FromPeer([this] { Guarded(OnClick); });
+}
+
+Label::~Label() = default;
+
+void Label::SetCaption(const std::string& caption)
+{
+    caption_ = caption;
+    Peer().caption = shownCaption(WideOfBytes(caption));
+    Peer().Invalidate();
+    FontChanged();
+}
+
+std::string Label::Caption() const
+{
+    return caption_;
+}
+
+void Label::SetTransparent(bool transparent)
+{
+    transparent_ = transparent;
+    Peer().fillsBackground = !transparent;
+    Peer().Invalidate();
+}
+
+void Label::SetAutoSize(bool autoSize)
+{
+    autoSize_ = autoSize;
+    FontChanged();
+}
+
+void Label::SetAlignment(Alignment alignment)
+{
+    Peer().centred = alignment == Alignment::Centre;
+    Peer().Invalidate();
+}
+
+// Screen readers are not served on Windows yet.
+void Label::ReportAsPushButton() {}
+
+bool Label::FillsBackground() const
+{
+    return !transparent_;
+}
+
+void Label::FontChanged()
+{
+    if (!autoSize_)
+        return;
+    ControlPeer& peer = Peer();
+    const SIZE size = textSize(peer.Font(), peer.caption);
+    if (peer.bounds.right - peer.bounds.left == size.cx && peer.bounds.bottom - peer.bounds.top == size.cy)
+        return;
+    peer.Invalidate();
+    peer.bounds.right = peer.bounds.left + size.cx;
+    peer.bounds.bottom = peer.bounds.top + size.cy;
+    peer.Invalidate();
+}
+
+Picture::Picture(Form& owner, std::string name, Control* parent)
+    : Control(owner, std::move(name), std::make_unique<ControlPeer>(), false, parent)
+{
+    ControlPeer& peer = Peer();
+    peer.paint = [&peer](HDC dc, const RECT& area) {
+        const DibPicture* shown = &peer.picture;
+        if (!shown->bitmap)
+            return;
+        HDC source = CreateCompatibleDC(dc);
+        HGDIOBJ old = SelectObject(source, shown->bitmap);
+        if (shown->alpha) {
+            const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+            AlphaBlend(dc, area.left, area.top, shown->width, shown->height, source, 0, 0, shown->width,
+                       shown->height, blend);
+        } else {
+            BitBlt(dc, area.left, area.top, shown->width, shown->height, source, 0, 0, SRCCOPY);
+        }
+        SelectObject(source, old);
+        DeleteDC(source);
+    };
+    peer.clicked = FromPeer([this] { Guarded(OnClick); });
+}
+
+Picture::~Picture() = default;
+
+void Picture::SetImage(ArtPicture art)
+{
+    DibPicture& shown = Peer().picture;
+    if (shown.bitmap)
+        DeleteObject(shown.bitmap);
+    shown = PictureOf(art);
+    Peer().Invalidate();
+}
+
+LineShape::LineShape(Form& owner, std::string name, Control* parent)
+    : Control(owner, std::move(name), std::make_unique<ControlPeer>(), false, parent)
+{
+    ControlPeer& peer = Peer();
+    peer.mouseTransparent = true;
+    peer.paint = [&peer](HDC dc, const RECT& area) { fill(dc, area, peer.textColour); };
+}
+
+LineShape::~LineShape() = default;
+
+void LineShape::SetPenColour(TColour colour)
+{
+    Peer().textColour = colour;
+    Peer().Invalidate();
+}
+
+Panel::Panel(Form& owner, std::string name, Control* parent)
+    : Control(owner, std::move(name), std::make_unique<ControlPeer>(), false, parent)
+{
+    ControlPeer& peer = Peer();
+    peer.paint = [&peer](HDC dc, const RECT& area) {
+        fill(dc, area, peer.hasBackground ? peer.background : peer.form->background);
+    };
+}
+
+Panel::~Panel() = default;
