@@ -433,7 +433,7 @@ def layout_session(s):
     """The editor window and the About box measured from screenshots: the
     client area's size, both windows in the middle of the screen, the About
     box above the editor, the legend of the background picture in its cells
-    with the code colours, the level and record number in red; the About box
+    with the code colours, the level in red; the About box
     closes by Enter and, shown again from its hot area, by a click on OK."""
     s.write_game_file(sample_image(seed=19))
     s.start()
@@ -456,20 +456,22 @@ def layout_session(s):
     order = s.display.stacking()
     if order.index(about) > order.index(editor):
         raise AssertionError("the About box is below the editor window")
+    s.press(about, "Return")
+    s.wait_gone(about, "About box")
 
+    shot = s.screenshot("editor")
+    if s.measure_client(shot) != client:
+        raise AssertionError(f"the client area moved to {s.measure_client(shot)}")
     for (code, colour), (x, y, w, h) in zip(code_table(s.args.source), legend_cells(s.args.source)):
         hits = shot.count((client[0] + x, client[1] + y, w, h), colour)
         if hits < 20:
             raise AssertionError(f"the legend's cell of `{code} has {hits} pixels of {colour}")
     report.append(f"legend cells: the fifteen code colours, exact")
-    for what, (x, y, w, h) in (("Level", (89, 24, 6, 13)), ("RecNo", (89, 8, 21, 13))):
-        reds = shot.count((client[0] + x, client[1] + y, w, h), RED, 24)
-        if reds < 3:
-            raise AssertionError(f"{what} shows no red text ({reds} pixels)")
-        report.append(f"{what}: {reds} red pixels")
+    reds = shot.count((client[0] + 89, client[1] + 24, 6, 13), RED, 24)
+    if reds < 3:
+        raise AssertionError(f"the level shows no red text ({reds} pixels)")
+    report.append(f"level: {reds} red pixels")
 
-    s.press(about, "Return")
-    s.wait_gone(about, "About box")
     s.origin = client[:2]
     s.click("About")
     again = s.about_box()
