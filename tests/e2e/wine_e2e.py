@@ -248,7 +248,9 @@ class Session:
         self.click_at(self.origin[0] + AT[control][0], self.origin[1] + AT[control][1])
 
     def click_at(self, x, y):
-        self.display.xdo("mousemove", "--sync", str(x), str(y), "click", "1")
+        # Not --sync: it waits for the pointer to move, which it does not do
+        # when it is there already (a second click at the same place).
+        self.display.xdo("mousemove", str(x), str(y), "sleep", "0.1", "click", "1")
         time.sleep(0.3)
 
     def type(self, text):
@@ -346,18 +348,23 @@ def no_file_session(s):
 
 
 def second_copy_session(s):
-    """A second start brings the first window forward and ends, showing no
-    window of its own and leaving the file alone."""
+    """A second start while the first window is minimised restores it and
+    gives it the focus, and ends, showing no window of its own and leaving
+    the file alone."""
     sample = sample_image(seed=13)
     s.write_game_file(sample)
     before = os.stat(s.game_file).st_mtime_ns
     first = s.start("first")
     s.dismiss_about()
     d = s.display
-    d.focus(d.root())
-    if d.focused() == s.editor:
-        raise AssertionError("could not take the focus away from the editor")
     first_pid = s.program_windows()[s.editor][5]
+    full = s.geometry(s.editor)
+    # Minimised from its system menu: without a window manager, Wine shows
+    # the window as a short title bar at the bottom left of the screen.
+    s.press(s.editor, "alt+space", "n")
+    s.wait_window(lambda _n, w, h: w < EDITOR_CLIENT[0] and h < EDITOR_CLIENT[1], "minimised editor window")
+    d.focus(d.root())
+    s.screenshot("minimised")
 
     second = s.wine.start("second", s.game_dir)
     strangers = set()
@@ -371,8 +378,10 @@ def second_copy_session(s):
     if strangers:
         raise AssertionError(f"the second copy showed windows: {strangers}")
     deadline = time.monotonic() + 10
-    while d.focused() != s.editor and time.monotonic() < deadline:
+    while (d.focused() != s.editor or s.geometry(s.editor) != full) and time.monotonic() < deadline:
         time.sleep(0.1)
+    if s.geometry(s.editor) != full:
+        raise AssertionError(f"the running copy was not restored: {s.geometry(s.editor)}, not {full}")
     if d.focused() != s.editor:
         raise AssertionError(f"the running copy did not come forward: the focus is on {d.focused()}")
     if d.stacking()[0] != s.editor:
