@@ -20,9 +20,10 @@ cmake -S "$repo" -B "$repo/build-asan" -G Ninja \
 cmake --build "$repo/build-asan" -j "$jobs"
 ctest --test-dir "$repo/build-asan" --output-on-failure -j "$jobs"
 
-# Windows: the toolkit-free parts and vmobs.exe, tested under Wine (console
-# programs, no display), in a Wine prefix of the build tree.
+# Windows: monedit.exe and vmobs.exe, tested under Wine in a Wine prefix of
+# the build tree, with the pictures that the first build painted.
 cmake -S "$repo" -B "$repo/build-windows" -G Ninja \
-  -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-w64-x86_64.cmake" -DMONEDIT_TESTS=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+  -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-w64-x86_64.cmake" -DMONEDIT_TESTS=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
+  -DMONEDIT_ART_DIR="$repo/build/art/pictures"
 cmake --build "$repo/build-windows" -j "$jobs"
 ctest --test-dir "$repo/build-windows" --output-on-failure -j "$jobs"

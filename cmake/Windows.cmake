@@ -45,6 +45,7 @@ if(MONEDIT_TESTS)
   set(WINE_PREFIX ${CMAKE_BINARY_DIR}/wineprefix)
   add_subdirectory(tests/portable)
   add_subdirectory(tests/e2e)
+  add_subdirectory(tests/win32)
 endif()
 
 # The archive for Windows: the programs, stripped of their debugging

@@ -4,7 +4,8 @@
 # Prepares a Wine prefix once (wineboot -i), or runs a Windows program in it;
 # either way it ends the prefix's Wine processes afterwards (wineserver -k on
 # that prefix only). Console programs need no display: DISPLAY is cleared so
-# that nothing opens a window, and Wine's Mono and Gecko installers, which
+# that nothing opens a window (window tests set MONEDIT_WINE_DISPLAY=keep and
+# bring a display of their own), and Wine's Mono and Gecko installers, which
 # would ask to download, are switched off. The prefix's user has a home of
 # its own beside the prefix (PREFIX-home), so that wineboot links no folder
 # of the real user's into it.
@@ -16,7 +17,8 @@ export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 export HOME="$prefix-home" XDG_CONFIG_HOME="$prefix-home/.config" XDG_DATA_HOME="$prefix-home/.local/share" \
        XDG_CACHE_HOME="$prefix-home/.cache"
 mkdir -p "$HOME"
-unset DISPLAY WAYLAND_DISPLAY
+unset WAYLAND_DISPLAY
+[ "${MONEDIT_WINE_DISPLAY:-}" = keep ] || unset DISPLAY
 # wineserver comes with the loader, in the same folder or on the path.
 wineserver=$(dirname "$(command -v "$wine")")/wineserver
 [ -x "$wineserver" ] || wineserver=wineserver

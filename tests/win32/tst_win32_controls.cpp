@@ -1,0 +1,267 @@
+// The window layer on Windows: what the handlers rely on, through the
+// system's own messages, as typing, clicks and the focus arrive.
+#define DOCTEST_CONFIG_IMPLEMENT_WITH_MAIN
+#include <doctest/doctest.h>
+
+#include "platform/Application.h"
+#include "platform/Dialogs.h"
+#include "platform/Edit.h"
+#include "platform/Form.h"
+#include "platform/Label.h"
+#include "platform/Picture.h"
+#include "platform/RichEdit.h"
+#include "platform/Timer.h"
+#include "platform/win32/TestAccess.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+int argc = 1;
+char program[] = "tst_win32_controls";
+char* argv[] = {program, nullptr};
+Application application(argc, argv);
+
+// Types one character into the control's window as the keyboard would.
+void type(const Control& control, wchar_t ch)
+{
+    SendMessageW(WindowOf(control), WM_CHAR, WPARAM(ch), 1);
+}
+
+// Runs what the message queue holds now.
+void pump()
+{
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+struct Window : Form {
+    Window() : Form("Window") { SetClientSize(300, 200); }
+};
+
+} // namespace
+
+TEST_CASE("an edit reports real changes only, synchronously, and nested changes too")
+{
+    Window form;
+    Edit edit(form, "edit");
+    std::vector<std::string> seen;
+    edit.OnChange = [&] {
+        seen.push_back(edit.Text());
+        if (edit.Text() == "abc")
+            edit.SetText("ABC");
+    };
+    edit.SetText("x");
+    CHECK(seen == std::vector<std::string>{"x"});
+    edit.SetText("x");
+    CHECK(seen.size() == 1);
+    edit.SetText("abc");
+    CHECK(seen == std::vector<std::string>{"x", "abc", "ABC"});
+    CHECK(edit.Text() == "ABC");
+    // Windows-1252 bytes come back as they went in.
+    edit.SetText("\xe9\x80\x9f");
+    CHECK(edit.Text() == "\xe9\x80\x9f");
+}
+
+TEST_CASE("typed characters pass the key-press first: kept, changed or discarded")
+{
+    Window form;
+    Edit edit(form, "edit");
+    std::vector<char> offered;
+    edit.OnKeyPress = [&](char& key) {
+        offered.push_back(key);
+        if (key == 'x')
+            key = 0;
+        else if (key == 'a')
+            key = 'b';
+    };
+    int changes = 0;
+    edit.OnChange = [&] { ++changes; };
+    for (wchar_t ch : {L'a', L'x', L'c', L'\x20AC', L'\r'})
+        type(edit, ch);
+    CHECK(edit.Text() == "bc\x80");
+    CHECK(offered == std::vector<char>{'a', 'x', 'c', '\x80', KeyEnter});
+    CHECK(changes == 3);
+
+    edit.SetMaxLength(4);
+    for (wchar_t ch : {L'd', L'e'})
+        type(edit, ch);
+    CHECK(edit.Text() == "bc\x80" "d");
+    CHECK(edit.MaxLength() == 4);
+}
+
+TEST_CASE("the form moves the focus: exit before enter, a move from an exit goes on, Tab walks the order")
+{
+    Window form;
+    Edit a(form, "a");
+    Edit b(form, "b");
+    Edit c(form, "c");
+    a.SetBounds(0, 0, 50, 20);
+    b.SetBounds(0, 30, 50, 20);
+    c.SetBounds(0, 60, 50, 20);
+    form.SetTabOrder({&a, &c, &b});
+    std::vector<std::string> steps;
+    for (Edit* e : {&a, &b, &c}) {
+        e->OnEnter = [&steps, e] { steps.push_back("enter " + e->Name()); };
+        e->OnExit = [&steps, e] { steps.push_back("exit " + e->Name()); };
+    }
+    form.Show();
+    pump();
+    CHECK(form.ActiveControl() == &a);
+    CHECK(GetFocus() == WindowOf(a));
+
+    steps.clear();
+    SendMessageW(WindowOf(a), WM_KEYDOWN, VK_TAB, 1);
+    CHECK(steps == std::vector<std::string>{"exit a", "enter c"});
+    CHECK(GetFocus() == WindowOf(c));
+
+    // Focus that the system gives a control (a click, another program) goes
+    // the same way.
+    steps.clear();
+    SetFocus(WindowOf(b));
+    CHECK(steps == std::vector<std::string>{"exit c", "enter b"});
+    CHECK(form.ActiveControl() == &b);
+
+    steps.clear();
+    b.OnExit = [&] {
+        steps.push_back("exit b");
+        c.SetFocus();
+    };
+    a.SetFocus();
+    CHECK(steps == std::vector<std::string>{"exit b", "enter c"});
+    CHECK(form.ActiveControl() == &c);
+    CHECK(GetFocus() == WindowOf(c));
+
+    // Entering by the keyboard selects the whole text.
+    a.SetText("hello");
+    a.SetFocus();
+    CHECK(a.SelStart() == 0);
+    CHECK(a.SelLength() == 5);
+}
+
+TEST_CASE("a rich-text field colours its selection, and typing at an empty one")
+{
+    Window form;
+    RichEdit edit(form, "rich");
+    edit.SetBounds(0, 0, 200, 20);
+    int changes = 0;
+    edit.OnChange = [&] { ++changes; };
+    edit.SetLine0("abc");
+    CHECK(edit.Line0() == "abc");
+    CHECK(changes == 1);
+    edit.SetLine0("abc");
+    CHECK(changes == 1);
+
+    edit.SetSelStart(1);
+    edit.SetSelLength(1);
+    edit.SetSelColour(clRed);
+    CHECK(edit.CharColour(0) != clRed);
+    CHECK(edit.CharColour(1) == clRed);
+    CHECK(edit.SelStart() == 1);
+    CHECK(edit.SelLength() == 1);
+
+    edit.SetSelStart(3);
+    edit.SetSelColour(clBlue);
+    CHECK(edit.TypingColour() == clBlue);
+    type(edit, L'd');
+    CHECK(edit.Line0() == "abcd");
+    CHECK(edit.CharColour(3) == clBlue);
+    CHECK(edit.Line0Colours().size() == 4);
+    CHECK(changes == 2);
+
+    // The new text takes the colour of the text it replaces; line breaks
+    // stay in the line.
+    edit.SetSelStart(0);
+    edit.SetSelLength(4);
+    edit.SetSelColour(clGreen);
+    edit.SetLine0("x\r\ny");
+    CHECK(edit.Line0() == "x\r\ny");
+    CHECK(edit.LineCount() == 1);
+    CHECK(edit.CharColour(0) == clGreen);
+}
+
+TEST_CASE("timers tick while a modal form is open, and its result ends the loop")
+{
+    Window form;
+    Timer timer;
+    timer.SetInterval(100);
+    int ticks = 0;
+    timer.OnTimer = [&] {
+        if (++ticks == 3)
+            form.SetModalResult(7);
+    };
+    CHECK(form.ShowModal() == 7);
+    CHECK(ticks == 3);
+    CHECK_FALSE(form.Visible());
+}
+
+TEST_CASE("the boxes: Enter takes the default, Esc answers No, the close button gives no answer")
+{
+    struct Case {
+        UINT message;
+        WPARAM key;
+        ModalAnswer confirm;
+    };
+    const Case cases[] = {
+        {WM_KEYDOWN, VK_RETURN, ModalAnswer::Yes},
+        {WM_KEYDOWN, VK_ESCAPE, ModalAnswer::No},
+        {WM_CHAR, L'n', ModalAnswer::No},
+        {WM_CLOSE, 0, ModalAnswer::None},
+    };
+    for (const Case& c : cases) {
+        Timer answer;
+        answer.SetInterval(100);
+        answer.OnTimer = [&] {
+            HWND box = FindWindowW(L"MoneditBox", L"Confirm");
+            if (!box)
+                return;
+            HWND target = c.message == WM_CLOSE ? box : GetFocus();
+            PostMessageW(target, c.message, c.key, 1);
+        };
+        CHECK(AskConfirmation("Sure?") == c.confirm);
+    }
+}
+
+TEST_CASE("a picture clicks once for a click and once for a double click; a form opens centred")
+{
+    Window form;
+    Picture picture(form, "picture");
+    picture.SetBounds(10, 10, 50, 50);
+    picture.SetImage(ArtPicture::OK);
+    Label label(form, "label");
+    label.SetCaption("A && B");
+    const Bounds shown = label.GetBounds();
+    CHECK(shown.width > 0);
+    CHECK(shown.height > 0);
+    int clicks = 0;
+    picture.OnClick = [&] { ++clicks; };
+    form.Show();
+    HWND window = WindowOf(form);
+    const LPARAM at = MAKELPARAM(20, 20);
+    SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageW(window, WM_LBUTTONUP, 0, at);
+    CHECK(clicks == 1);
+    SendMessageW(window, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+    SendMessageW(window, WM_LBUTTONUP, 0, at);
+    CHECK(clicks == 1);
+    // Released elsewhere is no click.
+    SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(200, 150));
+    CHECK(clicks == 1);
+
+    RECT client;
+    GetClientRect(window, &client);
+    CHECK(client.right == 300);
+    CHECK(client.bottom == 200);
+    RECT frame;
+    GetWindowRect(window, &frame);
+    CHECK(frame.left == (GetSystemMetrics(SM_CXSCREEN) - (frame.right - frame.left)) / 2);
+    CHECK(frame.top == (GetSystemMetrics(SM_CYSCREEN) - (frame.bottom - frame.top)) / 2);
+    const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
+    CHECK((style & WS_MINIMIZEBOX) != 0);
+    CHECK((style & (WS_MAXIMIZEBOX | WS_THICKFRAME)) == 0);
+}
