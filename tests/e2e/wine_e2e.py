@@ -131,7 +131,9 @@ class Wine:
         home = tempfile.mkdtemp(prefix="home-", dir=artifacts)
         runtime = tempfile.mkdtemp(prefix="runtime-", dir=artifacts)
         os.chmod(runtime, stat.S_IRWXU)
-        self.env = dict(display.env, WINEPREFIX=args.prefix, WINEDEBUG="-all",
+        # Wine's trace of DrawText says which texts the boxes draw: the only
+        # way to read a box's text from outside.
+        self.env = dict(display.env, WINEPREFIX=args.prefix, WINEDEBUG="-all,trace+text",
                         WINEDLLOVERRIDES="mscoree,mshtml=", HOME=home, XDG_RUNTIME_DIR=runtime,
                         XDG_CONFIG_HOME=os.path.join(home, ".config"),
                         XDG_DATA_HOME=os.path.join(home, ".local", "share"),
@@ -143,8 +145,11 @@ class Wine:
             self.wineserver = "wineserver"
         self.processes = []
 
+    def log_path(self, label):
+        return os.path.join(self.artifacts, f"{label}.log")
+
     def start(self, label, cwd):
-        log = open(os.path.join(self.artifacts, f"{label}.log"), "wb")
+        log = open(self.log_path(label), "wb")
         process = subprocess.Popen([self.args.wine, self.args.monedit], cwd=cwd, env=self.env,
                                    stdout=log, stderr=subprocess.STDOUT)
         self.processes.append((process, log))
@@ -212,8 +217,22 @@ class Session:
         self.screenshot("stuck")
         raise AssertionError(f"the {what} did not close")
 
-    def box(self, caption):
-        return self.wait_window(lambda n, _w, _h: n == caption, f'"{caption}" box')
+    def box(self, caption, text=None, label="monedit"):
+        """The box with this caption, once it has drawn its text."""
+        box = self.wait_window(lambda n, _w, _h: n == caption, f'"{caption}" box')
+        if text is not None:
+            deadline = time.monotonic() + 10
+            while text not in self.drawn_texts(label):
+                if time.monotonic() > deadline:
+                    self.screenshot("text-missing")
+                    raise AssertionError(f'the "{caption}" box does not say {text!r}')
+                time.sleep(0.1)
+        return box
+
+    def drawn_texts(self, label):
+        with open(self.wine.log_path(label), "rb") as f:
+            log = f.read().decode("latin-1")
+        return set(re.findall(r'trace:text:DrawTextExW L"((?:[^"\\]|\\.)*)"', log))
 
     def about_box(self):
         return self.wait_window(lambda _n, w, h: (w, h) == ABOUT_SIZE, "About box")
@@ -233,8 +252,8 @@ class Session:
         self.display.focus(wid)
         self.display.key(*keys)
 
-    def answer(self, caption, key):
-        box = self.box(caption)
+    def answer(self, caption, key, text=None):
+        box = self.box(caption, text)
         self.screenshot(caption.lower().replace(" ", "-"))
         self.press(box, key)
         self.wait_gone(box, f'"{caption}" box')
@@ -307,13 +326,12 @@ def no_file_session(s):
     file with those two fields changed, byte for byte."""
     stock = s.stock()
     s.start()
-    warning = s.box("Warning")
+    warning = s.box("Warning", "Could not find Vmobs.dat !!!  Initializing default Monsters.")
     if any(w > EDITOR_CLIENT[0] for _n, _x, _y, w, _h, _p in s.program_windows().values()):
         raise AssertionError("the editor window showed before the warning")
     if os.path.exists(s.game_file):
         raise AssertionError("vmobs.dat was written at start-up")
     s.answer("Warning", "Return")
-    s.wait_gone(warning, "warning")
     s.dismiss_about()
     s.screenshot("stock-record-1")
 
@@ -417,7 +435,7 @@ def read_only_session(s):
     expected.set_text(1, "Name", "Kept `@Despite")
 
     s.click("QuitandSave")
-    box = s.wait_window(lambda n, _w, _h: n == ERROR_CAPTION, "error box")
+    box = s.box(ERROR_CAPTION, "File access denied")
     s.screenshot("access-denied")
     s.press(box, "Return")
     s.wait_gone(box, "error box")
