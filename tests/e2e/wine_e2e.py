@@ -3,7 +3,7 @@
 private X display, with real keys and clicks.
 
     wine_e2e.py CASE --monedit EXE --stockdump EXE --wine WINE --prefix PREFIX
-                     --source SOURCE_DIR --artifacts DIR
+                     --source SOURCE_DIR --pictures ART_PICTURES --artifacts DIR
 
 The prefix is the one the build tree's wine_prefix test prepared (wineboot,
 Wine's faces in its Fonts folder, X11 Driver Managed=N); CTest runs one
@@ -23,6 +23,7 @@ import os
 import re
 import shutil
 import stat
+import struct
 import subprocess
 import tempfile
 import time
@@ -44,6 +45,11 @@ AT = {
 }
 ABOUT_OK = (151 + 33, 164 + 11)
 NAME_FIELD = (204, 201, 394, 18)
+
+# Parts of the client area where no control lies over the background: the
+# legend of the colour codes at the top right, the strip at the left below
+# the record number.
+BARE_BACKGROUND = [(416, 0, 204, 120), (0, 40, 90, 388)]
 
 RED = (255, 0, 0)
 YELLOW = (255, 255, 0)
@@ -70,6 +76,21 @@ def legend_cells(source):
                           r"(\d+), (\d+)\}", f.read())
     left, per_row, dx, top, dy, w, h = map(int, found.groups())
     return [(left + (i % per_row) * dx, top + (i // per_row) * dy, w, h) for i in range(15)]
+
+
+def raw_picture(path):
+    """A painted picture's ".pixels" file: (width, height, {(x, y): (r, g, b)}
+    reader); the rows are 32-bit pixels 0xffRRGGBB in little-endian order."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:4] != b"PIX1":
+        raise AssertionError(f"{path} is no raw picture")
+    width, height, _format = struct.unpack_from("<III", data, 4)
+
+    def at(x, y):
+        i = 16 + 4 * (y * width + x)
+        return (data[i + 2], data[i + 1], data[i])
+    return width, height, at
 
 
 def centred(outer, size):
@@ -494,6 +515,18 @@ def layout_session(s):
         if hits < 20:
             raise AssertionError(f"the legend's cell of `{code} has {hits} pixels of {colour}")
     report.append(f"legend cells: the fifteen code colours, exact")
+    width, height, picture = raw_picture(os.path.join(s.args.pictures, "background.pixels"))
+    if (width, height) != EDITOR_CLIENT:
+        raise AssertionError(f"the background picture is {width}x{height}")
+    for x0, y0, w, h in BARE_BACKGROUND:
+        wrong = [(x, y) for y in range(y0, y0 + h) for x in range(x0, x0 + w)
+                 if shot.at(client[0] + x, client[1] + y) != picture(x, y)]
+        if wrong:
+            x, y = wrong[0]
+            raise AssertionError(f"{len(wrong)} pixels of the background at {x0},{y0} {w}x{h} differ from the "
+                                 f"picture, first at {x},{y}: {shot.at(client[0] + x, client[1] + y)}, "
+                                 f"not {picture(x, y)}")
+    report.append(f"background: {len(BARE_BACKGROUND)} areas without controls exactly as painted")
     reds = shot.count((client[0] + 89, client[1] + 24, 6, 13), RED, 24)
     if reds < 3:
         raise AssertionError(f"the level shows no red text ({reds} pixels)")
@@ -523,10 +556,10 @@ CASES = {
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("case", choices=sorted(CASES))
-    for option in ("--monedit", "--stockdump", "--wine", "--prefix", "--source", "--artifacts"):
+    for option in ("--monedit", "--stockdump", "--wine", "--prefix", "--source", "--pictures", "--artifacts"):
         parser.add_argument(option, required=True)
     args = parser.parse_args()
-    for name in ("monedit", "stockdump", "prefix", "source", "artifacts"):
+    for name in ("monedit", "stockdump", "prefix", "source", "pictures", "artifacts"):
         setattr(args, name, os.path.abspath(getattr(args, name)))
     args.artifacts = os.path.join(args.artifacts, args.case)
     shutil.rmtree(args.artifacts, ignore_errors=True)
