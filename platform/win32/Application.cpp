@@ -18,13 +18,34 @@ bool Application::terminated_ = false;
 
 struct Application::Impl {};
 
+namespace {
+
+Application*& current()
+{
+    static Application* application = nullptr;
+    return application;
+}
+
+} // namespace
+
+void SessionEnding()
+{
+    if (current())
+        Guarded(current()->OnEnding);
+}
+
 Application::Application(int&, char**) : impl_(std::make_unique<Impl>())
 {
+    current() = this;
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
 }
 
-Application::~Application() = default;
+Application::~Application()
+{
+    if (current() == this)
+        current() = nullptr;
+}
 
 // Windows always has its desktop.
 std::string Application::PrepareDisplay(int, const char* const*)

@@ -17,6 +17,26 @@ ControlPeer* peerOf(HWND window)
     return static_cast<ControlPeer*>(GetPropW(window, PeerProperty));
 }
 
+// The clipboard and undo keys as their control characters (Ctrl+C, V, X, Z,
+// Y) and what the field does for each.
+UINT editingOf(unsigned char byte)
+{
+    switch (byte) {
+    case 3:
+        return WM_COPY;
+    case 22:
+        return WM_PASTE;
+    case 24:
+        return WM_CUT;
+    case 26:
+        return EM_UNDO;
+    case 25:
+        return EM_REDO;
+    default:
+        return 0;
+    }
+}
+
 bool isInput(UINT message)
 {
     return (message >= WM_KEYFIRST && message <= WM_KEYLAST) || (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST);
@@ -41,6 +61,12 @@ LRESULT CALLBACK editProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
             TabPressed(*peer->form, GetKeyState(VK_SHIFT) < 0);
             return 0;
         }
+        // The rich edit pastes on the key itself, before its character is
+        // offered to the key-press; here the character comes first, and the
+        // paste only if the key-press keeps it.
+        if (peer->richText && GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0 && wParam < 0x80
+            && wParam >= 'A' && editingOf(static_cast<unsigned char>(wParam - 'A' + 1)) != 0)
+            return 0;
         break;
     case WM_CHAR: {
         if (wParam == '\t')
@@ -52,6 +78,8 @@ LRESULT CALLBACK editProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         // Enter and Escape never reach a one-line field (it would only beep).
         if (byte == 0 || byte == KeyEnter || byte == KeyEscape || !IsWindow(window))
             return 0;
+        if (const UINT editing = editingOf(byte); editing != 0 && peer->richText)
+            return CallWindowProcW(system, window, editing, 0, 0);
         return CallWindowProcW(system, window, message, WPARAM(CodePointOfByte(byte)), lParam);
     }
     case WM_LBUTTONDOWN: {
@@ -121,6 +149,14 @@ void ControlPeer::ApplyFont() const
 {
     if (window)
         SendMessageW(window, WM_SETFONT, WPARAM(Font()), TRUE);
+}
+
+void ControlPeer::SetBorder(bool border) const
+{
+    LONG_PTR windowStyle = GetWindowLongPtrW(window, GWL_STYLE);
+    windowStyle = border ? windowStyle | WS_BORDER : windowStyle & ~LONG_PTR(WS_BORDER);
+    SetWindowLongPtrW(window, GWL_STYLE, windowStyle);
+    SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
 Control::Control(ControlHost& owner, std::string name, std::unique_ptr<ControlPeer>&& peer, bool takesFocus,

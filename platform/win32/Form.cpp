@@ -309,6 +309,10 @@ LRESULT FormWindowEvents::Handle(FormPeer& peer, UINT message, WPARAM wParam, LP
             return IsWindowVisible(window) ? FALSE : TRUE;
         }
         break;
+    case WM_ENDSESSION:
+        if (wParam && &form == Form::mainForm_)
+            SessionEnding();
+        return 0;
     default:
         break;
     }

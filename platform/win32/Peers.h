@@ -69,6 +69,8 @@ public:
     // Repaints what the form paints for it.
     void Invalidate() const;
     void ApplyFont() const;
+    // The one-pixel border of a field's window, or none.
+    void SetBorder(bool border) const;
 };
 
 class FormPeer {
@@ -113,6 +115,10 @@ HWND LastShownForm();
 // loop returns.
 void RunModalLoop(HWND box, const std::function<void()>& started, const std::function<bool()>& done,
                   const std::function<bool(MSG&)>& filter = {});
+
+// The session ends (a logout or shutdown that nobody held back): the
+// application's OnEnding runs, as before the program is ended.
+void SessionEnding();
 
 // The window classes of the layer, registered once.
 const wchar_t* FormClass();

@@ -142,11 +142,7 @@ int RichEdit::MaxLength() const
 
 void RichEdit::SetBorder(bool border)
 {
-    HWND window = windowOf(*this);
-    LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
-    style = border ? style | WS_BORDER : style & ~LONG_PTR(WS_BORDER);
-    SetWindowLongPtrW(window, GWL_STYLE, style);
-    SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    Peer().SetBorder(border);
 }
 
 void RichEdit::BeginUpdate()

@@ -13,6 +13,7 @@
 #include "platform/Timer.h"
 #include "platform/win32/TestAccess.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -264,4 +265,59 @@ TEST_CASE("a picture clicks once for a click and once for a double click; a form
     const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
     CHECK((style & WS_MINIMIZEBOX) != 0);
     CHECK((style & (WS_MAXIMIZEBOX | WS_THICKFRAME)) == 0);
+}
+
+TEST_CASE("a paste into a rich-text field waits for its key-press, which may refuse it")
+{
+    Window form;
+    RichEdit edit(form, "rich");
+    edit.SetBounds(0, 0, 200, 20);
+    bool refuse = true;
+    edit.OnKeyPress = [&](char& key) {
+        if (key == 22 && refuse)
+            key = 0;
+    };
+    const std::wstring pasted = L"zz";
+    REQUIRE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (pasted.size() + 1) * sizeof(wchar_t));
+    std::memcpy(GlobalLock(memory), pasted.c_str(), (pasted.size() + 1) * sizeof(wchar_t));
+    GlobalUnlock(memory);
+    SetClipboardData(CF_UNICODETEXT, memory);
+    CloseClipboard();
+
+    // Ctrl held, as the keyboard would have it, then V and its character.
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_CONTROL] = 0x80;
+    SetKeyboardState(keys);
+    const auto pressCtrlV = [&] {
+        SendMessageW(WindowOf(edit), WM_KEYDOWN, 'V', 1);
+        SendMessageW(WindowOf(edit), WM_CHAR, 22, 1);
+    };
+    pressCtrlV();
+    CHECK(edit.Line0().empty());
+    refuse = false;
+    pressCtrlV();
+    CHECK(edit.Line0() == "zz");
+    keys[VK_CONTROL] = 0;
+    SetKeyboardState(keys);
+}
+
+TEST_CASE("the event loop runs until the main form closes; a session's end runs OnEnding first")
+{
+    Window form;
+    int ended = 0;
+    application.OnEnding = [&] { ++ended; };
+    Timer timer;
+    timer.SetInterval(100);
+    timer.OnTimer = [&] {
+        timer.SetEnabled(false);
+        SendMessageW(WindowOf(form), WM_ENDSESSION, TRUE, 0);
+        form.Close();
+    };
+    CHECK(application.Run(form) == 0);
+    CHECK(ended == 1);
+    CHECK_FALSE(form.Visible());
+    application.OnEnding = nullptr;
 }
