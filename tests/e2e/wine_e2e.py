@@ -39,7 +39,6 @@ ERROR_CAPTION = "monedit"
 # Where to click, in client coordinates: the middle of each control.
 AT = {
     "Name": (300, 210),
-    "Hit_Points": (300, 234),
     "QuitandSave": (298, 108),
     "About": (508, 400),
 }
@@ -293,9 +292,6 @@ class Session:
         self.display.xdo("mousemove", str(x), str(y), "sleep", "0.1", "click", "1")
         time.sleep(0.3)
 
-    def type(self, text):
-        self.display.type(text)
-
     def screenshot(self, step):
         self.shots += 1
         path = os.path.join(self.artifacts, f"{self.shots:02d}-{step}.png")
@@ -358,10 +354,10 @@ def no_file_session(s):
 
     s.click("Name")
     s.display.key("End", "shift+Home")
-    s.type("`@Fire `$Drake")
+    s.display.type("`@Fire `$Drake")
     s.display.key("Return")                  # stores the name, on to Hit_Points
     s.display.key("End", "shift+Home")
-    s.type("777")
+    s.display.type("777")
     s.display.key("Return")
     expected = stock_image(stock)
     expected.set_text(1, "Name", "`@Fire `$Drake")
@@ -372,11 +368,12 @@ def no_file_session(s):
         shot = s.screenshot("coloured-name")
         x, y = s.origin
         field = (x + NAME_FIELD[0], y + NAME_FIELD[1], NAME_FIELD[2], NAME_FIELD[3])
-        red, yellow = shot.count(field, RED, 24), shot.count(field, YELLOW, 24)
-        if red >= 5 and yellow >= 5:
+        red, yellow, green = (shot.count(field, colour, 24) for colour in (RED, YELLOW, BASE_GREEN))
+        if red >= 5 and yellow >= 5 and green == 0:
             break
         if time.monotonic() > deadline:
-            raise AssertionError(f"the name is not shown in red and yellow ({red} red, {yellow} yellow pixels)")
+            raise AssertionError(f"the name is not shown in red and yellow alone ({red} red, {yellow} yellow, "
+                                 f"{green} base green pixels)")
         time.sleep(0.5)
 
     s.click("QuitandSave")
@@ -450,7 +447,7 @@ def read_only_session(s):
     s.dismiss_about()
     s.click("Name")
     s.display.key("End", "shift+Home")
-    s.type("Kept `@Despite")
+    s.display.type("Kept `@Despite")
     s.display.key("Return")
     expected = sample.copy()
     expected.set_text(1, "Name", "Kept `@Despite")
