@@ -20,9 +20,15 @@ constexpr char HelpText[] =
     "else, so start it in the game's directory. When there is no vmobs.dat it\n"
     "says so and starts from the game's stock monsters; Quit & Save then creates\n"
     "the file. Changes that were never saved (the session ended without Quit &\n"
+#ifdef _WIN32
+    "Save) are kept in %LOCALAPPDATA%\\monedit and offered at the next start in the\n"
+    "same folder. Only one copy runs at a time: starting it again brings the\n"
+    "running window forward.\n"
+#else
     "Save) are kept in $XDG_STATE_HOME/monedit, by default ~/.local/state/monedit,\n"
     "and offered at the next start in the same directory. Only one copy runs at a\n"
     "time: starting it again brings the running window forward.\n"
+#endif
     "\n"
     "  --help     show this text and exit\n"
     "  --version  show the version and exit\n";

@@ -138,6 +138,8 @@ ModalAnswer runBox(const std::wstring& caption, const std::string& text, const w
     DrawTextW(dc, box.text.c_str(), -1, &measured, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
     SelectObject(dc, old);
     ReleaseDC(nullptr, dc);
+    // A little room, so that drawing breaks the lines where measuring did.
+    measured.right += 4;
     const int textLeft = Margin + IconSize + Margin;
     const int textHeight = std::max(int(measured.bottom), IconSize);
     const int buttonsWidth = int(box.buttons.size()) * ButtonWidth + (int(box.buttons.size()) - 1) * 6;
