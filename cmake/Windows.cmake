@@ -41,7 +41,10 @@ add_subdirectory(about)
 add_subdirectory(editor)
 add_subdirectory(vmobs)
 if(MONEDIT_TESTS)
+  # The tests' Wine prefix, made once by the wine_prefix test (tests/portable).
+  set(WINE_PREFIX ${CMAKE_BINARY_DIR}/wineprefix)
   add_subdirectory(tests/portable)
+  add_subdirectory(tests/e2e)
   add_subdirectory(tests/win32)
 endif()
 

@@ -16,12 +16,13 @@ MONEDIT_TEST_PACKAGES=(
   at-spi2-core python3-pyatspi dbus-daemon
 )
 # The Windows build: MinGW-w64's GCC, and Wine (with a private Xvfb display
-# for the window tests) to run its tests; the header libraries of vmobs and
+# for the window tests, and Wine's faces, MS Sans Serif and System, which Wine
+# only recommends) to run its tests; the header libraries of vmobs and
 # doctest come from the lists above. Its pictures are painted by the art
 # generator built for this machine, with the packages of MONEDIT_PACKAGES.
 MONEDIT_WINDOWS_PACKAGES=(
   cmake ninja-build libcli11-dev nlohmann-json3-dev doctest-dev
-  g++-mingw-w64-x86-64-posix wine64 wine xvfb xauth
+  g++-mingw-w64-x86-64-posix wine64 wine fonts-wine xvfb xauth
 )
 
 monedit_install_missing() {

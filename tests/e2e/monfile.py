@@ -83,7 +83,11 @@ class MonsterImage:
 
 def read_stock(stockdump):
     """The stock rows as the program holds them, by record number."""
-    out = subprocess.run([stockdump], check=True, capture_output=True, text=True).stdout
+    return parse_stock(subprocess.run([stockdump], check=True, capture_output=True, text=True).stdout)
+
+
+def parse_stock(out):
+    """The stock rows from what e2e_stockdump printed."""
     rows = {}
     for number, line in enumerate(out.splitlines(), start=1):
         name, strength, gold, weapon, exp, hp, death = line.split("\t")

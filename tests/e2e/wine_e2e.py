@@ -1,0 +1,581 @@
+#!/usr/bin/env python3
+"""End-to-end sessions with the Windows build (monedit.exe) under Wine, on a
+private X display, with real keys and clicks.
+
+    wine_e2e.py CASE --monedit EXE --stockdump EXE --wine WINE --prefix PREFIX
+                     --source SOURCE_DIR --pictures ART_PICTURES --artifacts DIR
+
+The prefix is the one the build tree's wine_prefix test prepared (wineboot,
+Wine's faces in its Fonts folder, X11 Driver Managed=N); CTest runs one
+session in it at a time, and each session ends the prefix's Wine processes
+(wineserver -k) and its own X server. Wine without a window manager draws
+each window's frame and title bar itself inside the X window, so the editor's
+X window is larger than its client area: the client area is measured from
+the screenshots. What Wine does and Windows may not, the sessions leave
+alone (see the README's Windows section).
+"""
+
+import sys
+sys.dont_write_bytecode = True  # keep the source tree clean
+
+import argparse
+import os
+import re
+import shutil
+import stat
+import struct
+import subprocess
+import tempfile
+import time
+
+from monfile import MonsterImage, parse_stock, sample_image, stock_image
+from xsession import XDisplay
+
+EDITOR_CLIENT = (620, 428)
+ABOUT_SIZE = (334, 197)
+EXE_CLASS = "monedit.exe"
+ERROR_CAPTION = "monedit"
+
+# Where to click, in client coordinates: the middle of each control.
+AT = {
+    "Name": (300, 210),
+    "QuitandSave": (298, 108),
+    "About": (508, 400),
+}
+ABOUT_OK = (151 + 33, 164 + 11)
+NAME_FIELD = (204, 201, 394, 18)
+
+# Parts of the client area where no control lies over the background: the
+# legend of the colour codes at the top right, the strip at the left below
+# the record number.
+BARE_BACKGROUND = [(416, 0, 204, 120), (0, 40, 90, 388)]
+
+RED = (255, 0, 0)
+YELLOW = (255, 255, 0)
+BASE_GREEN = (0, 128, 0)
+
+
+def code_table(source):
+    """The colour codes with their (r, g, b), from the code table itself."""
+    with open(os.path.join(source, "colourtext", "ColourCodes.h")) as f:
+        rows = re.findall(r"\{'(.)', 0x([0-9A-Fa-f]{8}), \d+\}", f.read())
+    table = []
+    for code, value in rows:
+        bgr = int(value, 16)
+        table.append((code, (bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF)))
+    if len(table) != 15:
+        raise AssertionError(f"read {len(table)} colour codes")
+    return table
+
+
+def legend_cells(source):
+    """LegendCell(i) of the background's layout, read from its formula."""
+    with open(os.path.join(source, "art", "BackgroundLayout.h")) as f:
+        found = re.search(r"ArtRect\{(\d+) \+ \(index % (\d+)\) \* (\d+), (\d+) \+ \(index / \d+\) \* (\d+), "
+                          r"(\d+), (\d+)\}", f.read())
+    left, per_row, dx, top, dy, w, h = map(int, found.groups())
+    return [(left + (i % per_row) * dx, top + (i // per_row) * dy, w, h) for i in range(15)]
+
+
+def raw_picture(path):
+    """A painted picture's ".pixels" file: (width, height, {(x, y): (r, g, b)}
+    reader); the rows are 32-bit pixels 0xffRRGGBB in little-endian order."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:4] != b"PIX1":
+        raise AssertionError(f"{path} is no raw picture")
+    width, height, _format = struct.unpack_from("<III", data, 4)
+
+    def at(x, y):
+        i = 16 + 4 * (y * width + x)
+        return (data[i + 2], data[i + 1], data[i])
+    return width, height, at
+
+
+def centred(outer, size):
+    x, y, w, h = outer
+    return (x + (w - size[0]) // 2, y + (h - size[1]) // 2)
+
+
+class Screenshot:
+    """The pixels of a screenshot of the whole display."""
+
+    def __init__(self, path, size):
+        self.path, (self.width, self.height) = path, size
+        self.rgb = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], check=True,
+                                  capture_output=True).stdout
+
+    def at(self, x, y):
+        i = 3 * (y * self.width + x)
+        return tuple(self.rgb[i:i + 3])
+
+    def count(self, rect, colour, tolerance=0):
+        x0, y0, w, h = rect
+        return sum(1 for y in range(y0, y0 + h) for x in range(x0, x0 + w)
+                   if all(abs(a - b) <= tolerance for a, b in zip(self.at(x, y), colour)))
+
+    def uniform_column(self, x, top, bottom):
+        return len({self.at(x, y) for y in range(top, bottom)}) == 1
+
+    def uniform_row(self, y, left, right):
+        return len({self.at(x, y) for x in range(left, right)}) == 1
+
+    def client_area(self, window):
+        """The client area of a framed window (x, y, w, h on the screen):
+        inside the frame, whose edges are lines of one colour each, and below
+        the title bar, which ends in such a line too; the picture inside is no
+        line of one colour anywhere."""
+        x, y, w, h = window
+        mid_top, mid_bottom = y + h // 3, y + 2 * h // 3
+        left = x
+        while left < x + w // 2 and self.uniform_column(left, mid_top, mid_bottom):
+            left += 1
+        right = x + w - 1
+        while right > x + w // 2 and self.uniform_column(right, mid_top, mid_bottom):
+            right -= 1
+        bottom = y + h - 1
+        while bottom > y + h // 2 and self.uniform_row(bottom, left, right + 1):
+            bottom -= 1
+        top = y + h // 2
+        while top > y and not self.uniform_row(top - 1, left, right + 1):
+            top -= 1
+        return (left, top, right - left + 1, bottom - top + 1)
+
+
+class Wine:
+    """monedit.exe under Wine on the display, in the prepared prefix, with a
+    home and XDG directories of the session's own."""
+
+    def __init__(self, args, display, artifacts):
+        self.args, self.display, self.artifacts = args, display, artifacts
+        home = tempfile.mkdtemp(prefix="home-", dir=artifacts)
+        runtime = tempfile.mkdtemp(prefix="runtime-", dir=artifacts)
+        os.chmod(runtime, stat.S_IRWXU)
+        # Wine's trace of DrawText says which texts the boxes draw: the only
+        # way to read a box's text from outside.
+        self.env = dict(display.env, WINEPREFIX=args.prefix, WINEDEBUG="-all,trace+text",
+                        WINEDLLOVERRIDES="mscoree,mshtml=", HOME=home, XDG_RUNTIME_DIR=runtime,
+                        XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                        XDG_DATA_HOME=os.path.join(home, ".local", "share"),
+                        XDG_CACHE_HOME=os.path.join(home, ".cache"),
+                        XDG_STATE_HOME=os.path.join(home, ".local", "state"))
+        self.env.pop("WAYLAND_DISPLAY", None)
+        self.wineserver = os.path.join(os.path.dirname(shutil.which(args.wine) or args.wine), "wineserver")
+        if not os.access(self.wineserver, os.X_OK):
+            self.wineserver = "wineserver"
+        self.processes = []
+
+    def log_path(self, label):
+        return os.path.join(self.artifacts, f"{label}.log")
+
+    def start(self, label, cwd):
+        log = open(self.log_path(label), "wb")
+        process = subprocess.Popen([self.args.wine, self.args.monedit], cwd=cwd, env=self.env,
+                                   stdout=log, stderr=subprocess.STDOUT)
+        self.processes.append((process, log))
+        return process
+
+    def run(self, *command, cwd=None):
+        return subprocess.run([self.args.wine, *command], cwd=cwd, env=self.env, check=True,
+                              capture_output=True).stdout
+
+    def close(self):
+        subprocess.run([self.wineserver, "-k"], env=self.env, stderr=subprocess.DEVNULL)
+        subprocess.run([self.wineserver, "-w"], env=self.env, stderr=subprocess.DEVNULL)
+        for process, log in self.processes:
+            if process.poll() is None:
+                process.kill()
+            process.wait()
+            log.close()
+
+
+class Session:
+    def __init__(self, args, display, wine):
+        self.args, self.display, self.wine = args, display, wine
+        self.artifacts = args.artifacts
+        self.game_dir = tempfile.mkdtemp(prefix="game-", dir=self.artifacts)
+        self.game_file = os.path.join(self.game_dir, "vmobs.dat")
+        self.shots = 0
+        self.editor = None      # the editor's X window
+        self.origin = None      # the top left of its client area on the screen
+        self.process = None
+
+    # --- windows -------------------------------------------------------------
+    def program_windows(self):
+        """The program's mapped windows: {id: (name, x, y, w, h, pid)}."""
+        d = self.display
+        out = d.xdo("search", "--all", "--onlyvisible", "--classname", EXE_CLASS, check=False)
+        found = {}
+        for wid in out.split():
+            values = dict(re.findall(r"(\w+)=(\d+)", d.xdo("getwindowgeometry", "--shell", wid, check=False)))
+            if "WIDTH" not in values:
+                continue
+            pid = d.prop(int(wid), "_NET_WM_PID")
+            found[int(wid)] = (d.xdo("getwindowname", wid, check=False).rstrip("\n"),
+                               int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"]),
+                               int(pid) if pid and pid.isdigit() else None)
+        return found
+
+    def wait_window(self, match, what, timeout=30):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            for wid, (name, _x, _y, w, h, _pid) in self.program_windows().items():
+                if match(name, w, h):
+                    return wid
+            if self.process is not None and self.process.poll() is not None:
+                break
+            time.sleep(0.1)
+        self.screenshot("missing")
+        raise AssertionError(f"no {what} appeared; mapped: {self.program_windows()}")
+
+    def wait_gone(self, wid, what, timeout=20):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if wid not in self.program_windows():
+                return
+            time.sleep(0.1)
+        self.screenshot("stuck")
+        raise AssertionError(f"the {what} did not close")
+
+    def box(self, caption, text=None, label="monedit"):
+        """The box with this caption, once it has drawn its text."""
+        box = self.wait_window(lambda n, _w, _h: n == caption, f'"{caption}" box')
+        if text is not None:
+            deadline = time.monotonic() + 10
+            while text not in self.drawn_texts(label):
+                if time.monotonic() > deadline:
+                    self.screenshot("text-missing")
+                    raise AssertionError(f'the "{caption}" box does not say {text!r}')
+                time.sleep(0.1)
+        return box
+
+    def drawn_texts(self, label):
+        with open(self.wine.log_path(label), "rb") as f:
+            log = f.read().decode("latin-1")
+        return set(re.findall(r'trace:text:DrawTextExW L"((?:[^"\\]|\\.)*)"', log))
+
+    def about_box(self):
+        return self.wait_window(lambda _n, w, h: (w, h) == ABOUT_SIZE, "About box")
+
+    def editor_window(self):
+        self.editor = self.wait_window(
+            lambda _n, w, h: w > EDITOR_CLIENT[0] and h > EDITOR_CLIENT[1], "editor window")
+        return self.editor
+
+    def geometry(self, wid):
+        _name, x, y, w, h, _pid = self.program_windows()[wid]
+        return (x, y, w, h)
+
+    # --- input -----------------------------------------------------------------
+    def press(self, wid, *keys):
+        """Keys to one of the program's windows, which gets the X focus first."""
+        self.display.focus(wid)
+        self.display.key(*keys)
+
+    def answer(self, caption, key, text=None):
+        box = self.box(caption, text)
+        self.screenshot(caption.lower().replace(" ", "-"))
+        self.press(box, key)
+        self.wait_gone(box, f'"{caption}" box')
+        return box
+
+    def measure_client(self, shot):
+        return shot.client_area(self.geometry(self.editor))
+
+    def click(self, control):
+        """A click on a control of the editor, at its place in the client area."""
+        self.click_at(self.origin[0] + AT[control][0], self.origin[1] + AT[control][1])
+
+    def click_at(self, x, y):
+        # Not --sync: it waits for the pointer to move, which it does not do
+        # when it is there already (a second click at the same place).
+        self.display.xdo("mousemove", str(x), str(y), "sleep", "0.1", "click", "1")
+        time.sleep(0.3)
+
+    def screenshot(self, step):
+        self.shots += 1
+        path = os.path.join(self.artifacts, f"{self.shots:02d}-{step}.png")
+        self.display.screenshot(path)
+        return Screenshot(path, self.display.size)
+
+    def start(self, label="monedit"):
+        self.process = self.wine.start(label, self.game_dir)
+        return self.process
+
+    def wait_exit(self, process=None, timeout=30):
+        process = process or self.process
+        try:
+            return process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            self.screenshot("hanging")
+            raise AssertionError("the program did not end")
+
+    def dismiss_about(self):
+        about = self.about_box()
+        self.press(about, "Return")
+        self.wait_gone(about, "About box")
+        self.editor_window()
+        self.origin = self.measure_client(self.screenshot("editor"))[:2]
+
+    def write_game_file(self, image):
+        with open(self.game_file, "wb") as f:
+            f.write(image.data)
+
+    def stock(self):
+        return parse_stock(self.wine.run(self.args.stockdump).decode("ascii"))
+
+
+def expect_file(path, expected, what):
+    with open(path, "rb") as f:
+        data = f.read()
+    if len(data) != len(expected.data):
+        raise AssertionError(f"{what}: vmobs.dat has {len(data)} bytes")
+    differences = expected.differences(MonsterImage(data))
+    if differences:
+        raise AssertionError(f"{what}: vmobs.dat differs:\n  " + "\n  ".join(differences[:20]))
+
+
+# --- the sessions --------------------------------------------------------
+
+def no_file_session(s):
+    """No vmobs.dat: the warning before any window, answered by Enter; the
+    stock set, a coloured name and a number typed, Quit & Save: the stock
+    file with those two fields changed, byte for byte."""
+    stock = s.stock()
+    s.start()
+    warning = s.box("Warning", "Could not find Vmobs.dat !!!  Initializing default Monsters.")
+    if any(w > EDITOR_CLIENT[0] for _n, _x, _y, w, _h, _p in s.program_windows().values()):
+        raise AssertionError("the editor window showed before the warning")
+    if os.path.exists(s.game_file):
+        raise AssertionError("vmobs.dat was written at start-up")
+    s.answer("Warning", "Return")
+    s.dismiss_about()
+    s.screenshot("stock-record-1")
+
+    s.click("Name")
+    s.display.key("End", "shift+Home")
+    s.display.type("`@Fire `$Drake")
+    s.display.key("Return")                  # stores the name, on to Hit_Points
+    s.display.key("End", "shift+Home")
+    s.display.type("777")
+    s.display.key("Return")
+    expected = stock_image(stock)
+    expected.set_text(1, "Name", "`@Fire `$Drake")
+    expected.set_number(1, "HitPoints", 777)
+
+    deadline = time.monotonic() + 10
+    while True:
+        shot = s.screenshot("coloured-name")
+        x, y = s.origin
+        field = (x + NAME_FIELD[0], y + NAME_FIELD[1], NAME_FIELD[2], NAME_FIELD[3])
+        red, yellow, green = (shot.count(field, colour, 24) for colour in (RED, YELLOW, BASE_GREEN))
+        if red >= 5 and yellow >= 5 and green == 0:
+            break
+        if time.monotonic() > deadline:
+            raise AssertionError(f"the name is not shown in red and yellow alone ({red} red, {yellow} yellow, "
+                                 f"{green} base green pixels)")
+        time.sleep(0.5)
+
+    s.click("QuitandSave")
+    code = s.wait_exit()
+    if code != 0:
+        raise AssertionError(f"exit status {code} after Quit & Save")
+    expect_file(s.game_file, expected, "after Quit & Save")
+
+
+def second_copy_session(s):
+    """A second start while the first window is minimised restores it and
+    gives it the focus, and ends, showing no window of its own and leaving
+    the file alone."""
+    sample = sample_image(seed=13)
+    s.write_game_file(sample)
+    before = os.stat(s.game_file).st_mtime_ns
+    first = s.start("first")
+    s.dismiss_about()
+    d = s.display
+    first_pid = s.program_windows()[s.editor][5]
+    full = s.geometry(s.editor)
+    # Minimised from its system menu: without a window manager, Wine shows
+    # the window as a short title bar at the bottom left of the screen.
+    s.press(s.editor, "alt+space", "n")
+    s.wait_window(lambda _n, w, h: w < EDITOR_CLIENT[0] and h < EDITOR_CLIENT[1], "minimised editor window")
+    d.focus(d.root())
+    s.screenshot("minimised")
+
+    second = s.wine.start("second", s.game_dir)
+    strangers = set()
+    deadline = time.monotonic() + 30
+    while second.poll() is None and time.monotonic() < deadline:
+        strangers.update(wid for wid, (*_rest, pid) in s.program_windows().items() if pid != first_pid)
+        time.sleep(0.05)
+    code = s.wait_exit(second)
+    if code != 0:
+        raise AssertionError(f"the second copy ended with status {code}")
+    if strangers:
+        raise AssertionError(f"the second copy showed windows: {strangers}")
+    deadline = time.monotonic() + 10
+    while (d.focused() != s.editor or s.geometry(s.editor) != full) and time.monotonic() < deadline:
+        time.sleep(0.1)
+    if s.geometry(s.editor) != full:
+        raise AssertionError(f"the running copy was not restored: {s.geometry(s.editor)}, not {full}")
+    if d.focused() != s.editor:
+        raise AssertionError(f"the running copy did not come forward: the focus is on {d.focused()}")
+    if d.stacking()[0] != s.editor:
+        raise AssertionError("the running copy is not on top")
+    s.screenshot("brought-forward")
+    if first.poll() is not None:
+        raise AssertionError("the first copy ended")
+    if os.stat(s.game_file).st_mtime_ns != before:
+        raise AssertionError("the second copy touched vmobs.dat")
+
+    s.click("QuitandSave")
+    if s.wait_exit(first) != 0:
+        raise AssertionError("Quit & Save did not end the program with status 0")
+    expect_file(s.game_file, sample, "saved without edits")
+
+
+def read_only_session(s):
+    """vmobs.dat with the read-only attribute: Quit & Save shows "File access
+    denied" and the window stays with the edit, the file as it was and nothing
+    left beside it; with the attribute taken away, Quit & Save writes it."""
+    sample = sample_image(seed=17)
+    s.write_game_file(sample)
+    s.wine.run("cmd", "/c", "attrib", "+r", "vmobs.dat", cwd=s.game_dir)
+    if os.stat(s.game_file).st_mode & 0o222:
+        raise AssertionError("attrib +r left vmobs.dat writable")
+    s.start()
+    s.dismiss_about()
+    s.click("Name")
+    s.display.key("End", "shift+Home")
+    s.display.type("Kept `@Despite")
+    s.display.key("Return")
+    expected = sample.copy()
+    expected.set_text(1, "Name", "Kept `@Despite")
+
+    s.click("QuitandSave")
+    box = s.box(ERROR_CAPTION, "File access denied")
+    s.screenshot("access-denied")
+    s.press(box, "Return")
+    s.wait_gone(box, "error box")
+    time.sleep(0.5)
+    if s.process.poll() is not None:
+        raise AssertionError(f"the program ended (status {s.process.returncode}) after the failed save")
+    if s.editor not in s.program_windows():
+        raise AssertionError("the window closed after the failed save")
+    expect_file(s.game_file, sample, "after the failed save")
+    leftovers = sorted(set(os.listdir(s.game_dir)) - {"vmobs.dat"})
+    if leftovers:
+        raise AssertionError(f"the failed save left {leftovers}")
+
+    s.wine.run("cmd", "/c", "attrib", "-r", "vmobs.dat", cwd=s.game_dir)
+    s.click("QuitandSave")
+    if s.wait_exit() != 0:
+        raise AssertionError("Quit & Save did not end the program with status 0")
+    expect_file(s.game_file, expected, "after Quit & Save without the attribute")
+
+
+def layout_session(s):
+    """The editor window and the About box measured from screenshots: the
+    client area's size, both windows in the middle of the screen, the About
+    box above the editor, the legend of the background picture in its cells
+    with the code colours, the level in red; the About box
+    closes by Enter and, shown again from its hot area, by a click on OK."""
+    s.write_game_file(sample_image(seed=19))
+    s.start()
+    about = s.about_box()
+    editor = s.editor_window()
+    screen = (0, 0, *s.display.size)
+    shot = s.screenshot("layout")
+    frame = s.geometry(editor)
+    client = s.measure_client(shot)
+    report = [f"editor window {frame[2]}x{frame[3]} at {frame[0]},{frame[1]}, "
+              f"client area {client[2]}x{client[3]} at {client[0]},{client[1]}"]
+    if client[2:] != EDITOR_CLIENT:
+        raise AssertionError(f"the client area is {client[2]}x{client[3]}")
+    if frame[:2] != centred(screen, frame[2:]):
+        raise AssertionError(f"the editor window is at {frame[:2]}, not at {centred(screen, frame[2:])}")
+    box = s.geometry(about)
+    report.append(f"About box {box[2]}x{box[3]} at {box[0]},{box[1]}")
+    if box[2:] != ABOUT_SIZE or box[:2] != centred(screen, ABOUT_SIZE):
+        raise AssertionError(f"the About box is {box}, not {ABOUT_SIZE} at {centred(screen, ABOUT_SIZE)}")
+    order = s.display.stacking()
+    if order.index(about) > order.index(editor):
+        raise AssertionError("the About box is below the editor window")
+    s.press(about, "Return")
+    s.wait_gone(about, "About box")
+
+    shot = s.screenshot("editor")
+    if s.measure_client(shot) != client:
+        raise AssertionError(f"the client area moved to {s.measure_client(shot)}")
+    for (code, colour), (x, y, w, h) in zip(code_table(s.args.source), legend_cells(s.args.source)):
+        hits = shot.count((client[0] + x, client[1] + y, w, h), colour)
+        if hits < 20:
+            raise AssertionError(f"the legend's cell of `{code} has {hits} pixels of {colour}")
+    report.append(f"legend cells: the fifteen code colours, exact")
+    width, height, picture = raw_picture(os.path.join(s.args.pictures, "background.pixels"))
+    if (width, height) != EDITOR_CLIENT:
+        raise AssertionError(f"the background picture is {width}x{height}")
+    for x0, y0, w, h in BARE_BACKGROUND:
+        wrong = [(x, y) for y in range(y0, y0 + h) for x in range(x0, x0 + w)
+                 if shot.at(client[0] + x, client[1] + y) != picture(x, y)]
+        if wrong:
+            x, y = wrong[0]
+            raise AssertionError(f"{len(wrong)} pixels of the background at {x0},{y0} {w}x{h} differ from the "
+                                 f"picture, first at {x},{y}: {shot.at(client[0] + x, client[1] + y)}, "
+                                 f"not {picture(x, y)}")
+    report.append(f"background: {len(BARE_BACKGROUND)} areas without controls exactly as painted")
+    reds = shot.count((client[0] + 89, client[1] + 24, 6, 13), RED, 24)
+    if reds < 3:
+        raise AssertionError(f"the level shows no red text ({reds} pixels)")
+    report.append(f"level: {reds} red pixels")
+
+    s.origin = client[:2]
+    s.click("About")
+    again = s.about_box()
+    if s.geometry(again) != box:
+        raise AssertionError(f"the About box came back at {s.geometry(again)}, not at {box}")
+    s.click_at(box[0] + ABOUT_OK[0], box[1] + ABOUT_OK[1])
+    s.wait_gone(again, "About box")
+    s.screenshot("about-closed")
+    if s.process.poll() is not None:
+        raise AssertionError("the program ended")
+    print("\n".join(report))
+
+
+CASES = {
+    "nofile": no_file_session,
+    "secondcopy": second_copy_session,
+    "readonly": read_only_session,
+    "layout": layout_session,
+}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("case", choices=sorted(CASES))
+    for option in ("--monedit", "--stockdump", "--wine", "--prefix", "--source", "--pictures", "--artifacts"):
+        parser.add_argument(option, required=True)
+    args = parser.parse_args()
+    for name in ("monedit", "stockdump", "prefix", "source", "pictures", "artifacts"):
+        setattr(args, name, os.path.abspath(getattr(args, name)))
+    args.artifacts = os.path.join(args.artifacts, args.case)
+    shutil.rmtree(args.artifacts, ignore_errors=True)
+    os.makedirs(args.artifacts)
+
+    with XDisplay() as display:
+        wine = Wine(args, display, args.artifacts)
+        session = Session(args, display, wine)
+        try:
+            CASES[args.case](session)
+        except AssertionError as failure:
+            print(f"FAIL {args.case}: {failure}", file=sys.stderr)
+            session.screenshot("failed")
+            return 1
+        finally:
+            wine.close()
+    print(f"PASS {args.case}; screenshots in {args.artifacts}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
