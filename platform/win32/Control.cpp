@@ -151,11 +151,15 @@ void ControlPeer::ApplyFont() const
         SendMessageW(window, WM_SETFONT, WPARAM(Font()), TRUE);
 }
 
+// The border is the sunken client edge, which the window's frame draws. Not
+// WS_BORDER: an edit takes that style off itself as it is made and draws the
+// line on its own, so taking the style away later changes nothing.
 void ControlPeer::SetBorder(bool border) const
 {
-    LONG_PTR windowStyle = GetWindowLongPtrW(window, GWL_STYLE);
-    windowStyle = border ? windowStyle | WS_BORDER : windowStyle & ~LONG_PTR(WS_BORDER);
-    SetWindowLongPtrW(window, GWL_STYLE, windowStyle);
+    LONG_PTR extendedStyle = GetWindowLongPtrW(window, GWL_EXSTYLE);
+    extendedStyle =
+        border ? extendedStyle | WS_EX_CLIENTEDGE : extendedStyle & ~LONG_PTR(WS_EX_CLIENTEDGE);
+    SetWindowLongPtrW(window, GWL_EXSTYLE, extendedStyle);
     SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
@@ -167,8 +171,10 @@ Control::Control(ControlHost& owner, std::string name, std::unique_ptr<ControlPe
     peer_->form = &owner.HostPeer();
     peer_->parent = parent ? &parent->Peer() : nullptr;
     if (peer_->windowClass) {
-        peer_->window = CreateWindowExW(0, peer_->windowClass, L"", WS_CHILD | WS_VISIBLE | peer_->style, 0, 0, 0,
-                                        0, peer_->form->window, nullptr, GetModuleHandleW(nullptr), nullptr);
+        // An edit starts with a border, as the layer's edits do until told
+        // otherwise (see SetBorder).
+        peer_->window = CreateWindowExW(WS_EX_CLIENTEDGE, peer_->windowClass, L"", WS_CHILD | WS_VISIBLE | peer_->style,
+                                        0, 0, 0, 0, peer_->form->window, nullptr, GetModuleHandleW(nullptr), nullptr);
         SetPropW(peer_->window, PeerProperty, peer_.get());
         peer_->systemProc =
             reinterpret_cast<WNDPROC>(SetWindowLongPtrW(peer_->window, GWLP_WNDPROC, LONG_PTR(&editProc)));

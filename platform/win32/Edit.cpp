@@ -21,7 +21,7 @@ std::wstring textOf(HWND window)
 } // namespace
 
 Edit::Edit(Form& owner, std::string name, Control* parent)
-    : CustomEdit(owner, std::move(name), std::make_unique<ControlPeer>(L"EDIT", ES_AUTOHSCROLL | WS_BORDER), parent)
+    : CustomEdit(owner, std::move(name), std::make_unique<ControlPeer>(L"EDIT", ES_AUTOHSCROLL), parent)
 {
     BindTyping(Peer().keyPress, Peer().changed);
 }

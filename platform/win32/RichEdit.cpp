@@ -117,7 +117,7 @@ private:
 } // namespace
 
 RichEdit::RichEdit(Form& owner, std::string name, Control* parent)
-    : CustomEdit(owner, std::move(name), std::make_unique<ControlPeer>(richEditClass(), ES_AUTOHSCROLL | WS_BORDER),
+    : CustomEdit(owner, std::move(name), std::make_unique<ControlPeer>(richEditClass(), ES_AUTOHSCROLL),
                  parent)
 {
     Peer().richText = true;

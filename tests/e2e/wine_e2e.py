@@ -528,6 +528,12 @@ def layout_session(s):
     if reds < 3:
         raise AssertionError(f"the level shows no red text ({reds} pixels)")
     report.append(f"level: {reds} red pixels")
+    # The fields have no border: the system edit's own line would show as grey
+    # along each of them.
+    greys = shot.count((client[0] + 198, client[1] + 221, 400, 140), (158, 158, 158))
+    if greys:
+        raise AssertionError(f"the fields show a border ({greys} grey pixels)")
+    report.append("fields: no border")
 
     s.origin = client[:2]
     s.click("About")
