@@ -134,6 +134,19 @@ void Form::firstFrameOnScreen()
         notify(action);
 }
 
+void Form::takeApart()
+{
+    takenApart_ = true;
+    for (Control* control : controls_)
+        control->attached_ = false;
+    controls_.clear();
+    tabOrder_.clear();
+    active_ = pending_ = nullptr;
+    if (mainForm_ == this)
+        mainForm_ = nullptr;
+    endModalLoop();
+}
+
 void Form::notify(const NotifyEvent& event)
 {
     if (!takenApart_)

@@ -123,6 +123,10 @@ private:
     bool inModalLoop() const;
     void endModalLoop();
     void hideOnClose();
+    // The first step of a form's destructor on every toolkit: no control,
+    // notification or focus move reaches it any more, and a modal loop it
+    // runs ends.
+    void takeApart();
 
     std::string name_;
     std::unique_ptr<FormPeer> peer_;

@@ -16,6 +16,12 @@ public:
     bool Enabled() const;
     NotifyEvent OnTimer;
 private:
+    // The toolkit's side: makes its timer tick every interval_ while
+    // enabled_ and interval_ > 0, and keeps it still otherwise.
+    void apply();
+
+    int interval_ = 1000;
+    bool enabled_ = true;
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

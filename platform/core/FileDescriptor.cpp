@@ -108,11 +108,6 @@ std::size_t FileDescriptor::ReadUpToAt(void* buffer, std::size_t size, off_t off
     return done;
 }
 
-void FileDescriptor::WriteAll(const void* buffer, std::size_t size)
-{
-    WriteAllAt(buffer, size, -1);
-}
-
 void FileDescriptor::WriteAllAt(const void* buffer, std::size_t size, off_t offset)
 {
     const auto* at = static_cast<const char*>(buffer);

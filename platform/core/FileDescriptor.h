@@ -81,7 +81,7 @@ public:
     std::size_t ReadUpTo(void* buffer, std::size_t size);
     // Writes all size bytes. A short write is carried on from where it
     // stopped; a write that makes no progress is a full disk.
-    void WriteAll(const void* buffer, std::size_t size);
+    void WriteAll(const void* buffer, std::size_t size) { WriteAllAt(buffer, size, -1); }
     // The same at a given offset, whatever the file position.
     std::size_t ReadUpToAt(void* buffer, std::size_t size, off_t offset);
     void WriteAllAt(const void* buffer, std::size_t size, off_t offset);

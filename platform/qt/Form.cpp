@@ -68,15 +68,7 @@ Form::Form(std::string name)
 
 Form::~Form()
 {
-    takenApart_ = true;
-    for (Control* control : controls_)
-        control->attached_ = false;
-    controls_.clear();
-    tabOrder_.clear();
-    active_ = pending_ = nullptr;
-    if (mainForm_ == this)
-        mainForm_ = nullptr;
-    endModalLoop();
+    takeApart();
     // The window goes while the form can still answer its events.
     peer_.reset();
 }

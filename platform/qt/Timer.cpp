@@ -6,42 +6,23 @@
 
 struct Timer::Impl {
     QTimer timer;
-    int interval = 1000;
-    bool enabled = true;
-
-    // An interval of 0 keeps the timer still, as a disabled one.
-    void apply()
-    {
-        if (enabled && interval > 0) {
-            if (!timer.isActive() || timer.interval() != interval)
-                timer.start(interval);
-        } else {
-            timer.stop();
-        }
-    }
 };
+
+// An interval of 0 keeps the timer still, as a disabled one.
+void Timer::apply()
+{
+    if (enabled_ && interval_ > 0) {
+        if (!impl_->timer.isActive() || impl_->timer.interval() != interval_)
+            impl_->timer.start(interval_);
+    } else {
+        impl_->timer.stop();
+    }
+}
 
 Timer::Timer() : impl_(std::make_unique<Impl>())
 {
     QObject::connect(&impl_->timer, &QTimer::timeout, [this] { Guarded(OnTimer); });
-    impl_->apply();
+    apply();
 }
 
 Timer::~Timer() = default;
-
-void Timer::SetInterval(int milliseconds)
-{
-    impl_->interval = std::max(0, milliseconds);
-    impl_->apply();
-}
-
-void Timer::SetEnabled(bool enabled)
-{
-    impl_->enabled = enabled;
-    impl_->apply();
-}
-
-bool Timer::Enabled() const
-{
-    return impl_->enabled;
-}

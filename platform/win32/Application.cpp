@@ -100,8 +100,6 @@ std::string ProgramTitle()
 struct Timer::Impl {
     Timer* owner = nullptr;
     UINT_PTR id = 0;
-    int interval = 1000;
-    bool enabled = true;
 
     static std::map<UINT_PTR, Impl*>& running()
     {
@@ -121,44 +119,31 @@ struct Timer::Impl {
             id = 0;
         }
     }
-    // An interval of 0 keeps the timer still, as a disabled one.
-    void apply()
+    void start(int interval)
     {
-        stop();
-        if (enabled && interval > 0) {
-            id = SetTimer(nullptr, 0, UINT(interval), &Impl::tick);
-            if (id)
-                running()[id] = this;
-        }
+        id = SetTimer(nullptr, 0, UINT(interval), &Impl::tick);
+        if (id)
+            running()[id] = this;
     }
 };
+
+// An interval of 0 keeps the timer still, as a disabled one.
+void Timer::apply()
+{
+    impl_->stop();
+    if (enabled_ && interval_ > 0)
+        impl_->start(interval_);
+}
 
 Timer::Timer() : impl_(std::make_unique<Impl>())
 {
     impl_->owner = this;
-    impl_->apply();
+    apply();
 }
 
 Timer::~Timer()
 {
     impl_->stop();
-}
-
-void Timer::SetInterval(int milliseconds)
-{
-    impl_->interval = std::max(0, milliseconds);
-    impl_->apply();
-}
-
-void Timer::SetEnabled(bool enabled)
-{
-    impl_->enabled = enabled;
-    impl_->apply();
-}
-
-bool Timer::Enabled() const
-{
-    return impl_->enabled;
 }
 
 void InstallAccessibility() {}

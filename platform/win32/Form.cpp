@@ -344,15 +344,7 @@ Form::Form(std::string name) : name_(std::move(name)), peer_(std::make_unique<Fo
 
 Form::~Form()
 {
-    takenApart_ = true;
-    for (Control* control : controls_)
-        control->attached_ = false;
-    controls_.clear();
-    tabOrder_.clear();
-    active_ = pending_ = nullptr;
-    if (mainForm_ == this)
-        mainForm_ = nullptr;
-    endModalLoop();
+    takeApart();
     if (lastShown() == peer_->window)
         lastShown() = nullptr;
     peer_.reset();
