@@ -84,11 +84,6 @@ void FileDescriptor::SetBlocking()
         RaiseErrno();
 }
 
-std::size_t FileDescriptor::ReadUpTo(void* buffer, std::size_t size)
-{
-    return ReadUpToAt(buffer, size, -1);
-}
-
 // An offset of -1 stands for the file position.
 std::size_t FileDescriptor::ReadUpToAt(void* buffer, std::size_t size, off_t offset)
 {

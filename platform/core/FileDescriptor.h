@@ -78,7 +78,7 @@ public:
     void SetBlocking();
 
     // Reads until size bytes have arrived or the file ends; returns the count.
-    std::size_t ReadUpTo(void* buffer, std::size_t size);
+    std::size_t ReadUpTo(void* buffer, std::size_t size) { return ReadUpToAt(buffer, size, -1); }
     // Writes all size bytes. A short write is carried on from where it
     // stopped; a write that makes no progress is a full disk.
     void WriteAll(const void* buffer, std::size_t size) { WriteAllAt(buffer, size, -1); }

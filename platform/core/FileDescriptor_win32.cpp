@@ -182,11 +182,6 @@ FileStatus FileDescriptor::Status() const
 
 void FileDescriptor::SetBlocking() {}
 
-std::size_t FileDescriptor::ReadUpTo(void* buffer, std::size_t size)
-{
-    return ReadUpToAt(buffer, size, -1);
-}
-
 // An offset of -1 stands for the file position.
 std::size_t FileDescriptor::ReadUpToAt(void* buffer, std::size_t size, off_t offset)
 {

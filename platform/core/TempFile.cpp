@@ -30,17 +30,6 @@ std::string Prefix(const std::string& target)
     return "." + BaseOf(target) + ".";
 }
 
-// A name beside target that no other save of this or another running copy
-// uses, and that says who made it: ".<name>.<user>-<process>-<serial>.tmp".
-// The user is there because the file need not stay its maker's: root's save
-// gives it the old file's owner before the rename. A name left by a crashed
-// copy is skipped.
-std::string CandidateName(const std::string& target, unsigned serial)
-{
-    return DirectoryOf(target) + Prefix(target) + std::to_string(::geteuid()) + "-" + std::to_string(::getpid())
-           + "-" + std::to_string(serial) + std::string(Suffix);
-}
-
 // True when text is a decimal number and nothing else, which fits number.
 template <class Number>
 bool IsNumber(std::string_view text, Number& number)
@@ -96,26 +85,21 @@ void SyncDirectoryOf(const std::string& target)
 
 } // namespace
 
+// A name beside target that no other save of this or another running copy
+// uses, and that says who made it: ".<name>.<user>-<process>-<serial>.tmp".
+// The user is there because the file need not stay its maker's: root's save
+// gives it the old file's owner before the rename. A name left by a crashed
+// copy is skipped.
+std::string TempFile::CandidateName(const std::string& target, unsigned serial)
+{
+    return DirectoryOf(target) + Prefix(target) + std::to_string(::geteuid()) + "-" + std::to_string(::getpid())
+           + "-" + std::to_string(serial) + std::string(Suffix);
+}
+
 std::string DirectoryOf(const std::string& path)
 {
     const auto slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-TempFile::TempFile(const std::string& target, mode_t mode)
-{
-    static unsigned serial = 0;
-    constexpr int Attempts = 100;
-    for (int attempt = 1;; ++attempt) {
-        path_ = CandidateName(target, serial++);
-        try {
-            file_ = FileDescriptor::Open(path_, O_WRONLY | O_CREAT | O_EXCL, mode);
-            return;
-        } catch (const EInOutError& e) {
-            if (e.ErrorCode() != EEXIST || attempt == Attempts)
-                throw;
-        }
-    }
 }
 
 TempFile::~TempFile()

@@ -28,14 +28,6 @@ std::string Prefix(const std::string& target)
     return "." + target.substr(AfterDirectory(target)) + ".";
 }
 
-// ".<name>.<process>-<serial>.tmp" beside target. Windows gives the new file
-// to whoever makes it, so the process alone tells whose it is.
-std::string CandidateName(const std::string& target, unsigned serial)
-{
-    return DirectoryOf(target) + Prefix(target) + std::to_string(::GetCurrentProcessId()) + "-"
-           + std::to_string(serial) + std::string(Suffix);
-}
-
 // The process that made a temporary name starting with prefix.
 std::optional<DWORD> MakerOf(std::string_view name, std::string_view prefix)
 {
@@ -68,25 +60,17 @@ bool ProcessRuns(DWORD process)
 
 } // namespace
 
+// ".<name>.<process>-<serial>.tmp" beside target. Windows gives the new file
+// to whoever makes it, so the process alone tells whose it is.
+std::string TempFile::CandidateName(const std::string& target, unsigned serial)
+{
+    return DirectoryOf(target) + Prefix(target) + std::to_string(::GetCurrentProcessId()) + "-"
+           + std::to_string(serial) + std::string(Suffix);
+}
+
 std::string DirectoryOf(const std::string& path)
 {
     return path.substr(0, AfterDirectory(path));
-}
-
-TempFile::TempFile(const std::string& target, mode_t mode)
-{
-    static unsigned serial = 0;
-    constexpr int Attempts = 100;
-    for (int attempt = 1;; ++attempt) {
-        path_ = CandidateName(target, serial++);
-        try {
-            file_ = FileDescriptor::Open(path_, O_WRONLY | O_CREAT | O_EXCL, mode);
-            return;
-        } catch (const EInOutError& e) {
-            if (e.ErrorCode() != EEXIST || attempt == Attempts)
-                throw;
-        }
-    }
 }
 
 TempFile::~TempFile()
