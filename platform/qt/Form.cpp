@@ -128,7 +128,7 @@ void Form::Show()
         // manager puts around it.
         peer_->winId();
         if (const QScreen* screen = QGuiApplication::primaryScreen())
-            peer_->move(CentredIn(screen->geometry(), FramedSize(*peer_)));
+            peer_->move(FramedCentreIn(screen->geometry(), *peer_));
     }
     const bool wasVisible = peer_->isVisible();
     peer_->show();

@@ -68,10 +68,15 @@ QMargins askedFrame(QWidget& window)
 
 } // namespace
 
-QSize FramedSize(QWidget& window)
+QPoint FramedCentreIn(const QRect& area, QWidget& window)
 {
     const QMargins frame = askedFrame(window);
-    return frame.isNull() ? window.frameGeometry().size() : window.size().grownBy(frame);
+    if (frame.isNull())
+        return CentredIn(area, window.frameGeometry().size());
+    // The toolkit does not know this frame yet, so what its move places is
+    // the client area (the window keeps its place under a frame: static
+    // gravity): the frame's corner is that far up and to the left of it.
+    return CentredIn(area, window.size().grownBy(frame)) + QPoint(frame.left(), frame.top());
 }
 
 void NoteShown(QWidget* window)

@@ -14,11 +14,12 @@ class QWidget;
 // to the right), as the forms were placed where they were drawn.
 QPoint CentredIn(const QRect& area, const QSize& size);
 
-// The size of a window that has not been shown yet with its frame: on X11
-// the frame that the window manager will put around it, as it reports it
-// when asked (_NET_REQUEST_FRAME_EXTENTS); elsewhere, or where no window
-// manager answers, the frame that the toolkit knows of.
-QSize FramedSize(QWidget& window);
+// Where to move a window that has not been shown yet so that the whole
+// window, with its frame, is centred in area: on X11 the frame that the
+// window manager will put around it, as it reports it when asked
+// (_NET_REQUEST_FRAME_EXTENTS); elsewhere, or where no window manager
+// answers, the frame that the toolkit knows of.
+QPoint FramedCentreIn(const QRect& area, QWidget& window);
 
 // A form's window has been shown: it is now the last one.
 void NoteShown(QWidget* window);

@@ -104,8 +104,15 @@ class XDisplay:
         return int(found.group(1), 16) if found else None
 
     def geometry(self, wid):
-        values = dict(re.findall(r"(\w+)=(\d+)", self.xdo("getwindowgeometry", "--shell", str(wid))))
-        return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+        """Where a window's client area lies on the screen, and its size.
+        (xwininfo, not xdotool: under a window manager that puts the window
+        in a frame, xdotool's getwindowgeometry adds the window's place in
+        its frame twice.)"""
+        out = subprocess.run(["xwininfo", "-id", str(wid)], env=self.env, capture_output=True, text=True,
+                             check=True).stdout
+        values = dict(re.findall(r"^\s*(Absolute upper-left X|Absolute upper-left Y|Width|Height):\s*(-?\d+)",
+                                 out, re.M))
+        return tuple(int(values[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
 
     def root(self):
         return int(self.xdo("search", "--maxdepth", "0", "--name", "").split()[0])
