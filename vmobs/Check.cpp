@@ -23,9 +23,8 @@ Range StockRange(int level, const TableColumn& column)
 {
     static const TMonsterRoster stock = StockRoster();
     Range range;
-    for (int n = 1; n <= MonsterCount; ++n) {
-        if (LevelOf(n) != level)
-            continue;
+    const int first = (level - 1) * MonstersPerLevel + 1;
+    for (int n = first; n <= std::min(first + MonstersPerLevel - 1, MonsterCount); ++n) {
         range.Least = std::min(range.Least, stock[n].*column.Stat);
         range.Most = std::max(range.Most, stock[n].*column.Stat);
     }

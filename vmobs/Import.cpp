@@ -12,6 +12,7 @@
 #include "vmobs/MonsterSource.h"
 #include "vmobs/Printable.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
@@ -246,12 +247,17 @@ FileImport ImportIntoFile(const std::string& monsterFile, std::string_view input
     }
     report.Stock = source.State == LoadState::Missing;
     const ImportRows rows = ReadImportRows(input, options);
-    if (!rows.Problems.empty()) {
-        report.Problems = rows.Problems;
-        return report;
-    }
     const MonsterSource before = source;
     static_cast<ImportOutcome&>(report) = ApplyRows(source.Monsters, rows.Rows);
+    if (!rows.Problems.empty()) {
+        // The rows that could be read are checked all the same, so that one
+        // run names every problem of the input, in the order of its lines.
+        report.Problems.insert(report.Problems.begin(), rows.Problems.begin(), rows.Problems.end());
+        std::stable_sort(report.Problems.begin(), report.Problems.end(),
+                         [](const ImportProblem& a, const ImportProblem& b) { return a.Line < b.Line; });
+        report.ChangedFields = report.ChangedRecords = 0;
+        return report;
+    }
     if (!report.Problems.empty() || (report.ChangedFields == 0 && !report.Stock))
         return report;
     if (options.DryRun) {

@@ -74,11 +74,9 @@ public:
         column_ = ColumnOfKey(key);
         if (!column_) {
             Problem("", "unknown key " + Quoted(key));
-            badRow_ = true;
         } else if (std::any_of(row_.Cells.begin(), row_.Cells.end(),
                                [this](const ImportCell& cell) { return cell.Column == column_; })) {
             Problem(std::string(column_->Key), "the key is given twice in one object");
-            badRow_ = true;
             column_ = nullptr;
         }
         return true;
@@ -145,7 +143,6 @@ private:
         }
         if (depth_ == 1) {
             row_ = {ElementLine(), {}};
-            badRow_ = false;
             column_ = nullptr;
         }
         ++depth_;
@@ -158,9 +155,10 @@ private:
             --skipping_;
             return true;
         }
+        // An object with a key that is not read still has its other
+        // values checked.
         if (depth_-- == 2) {
-            if (!badRow_)
-                result_.Rows.push_back(std::move(row_));
+            result_.Rows.push_back(std::move(row_));
             ++element_;
         }
         return true;
@@ -173,7 +171,6 @@ private:
     int skipping_ = 0;     // how deep inside a value that is not read
     std::size_t element_ = 0;
     ImportRow row_;
-    bool badRow_ = false;
     const TableColumn* column_ = nullptr;
 };
 

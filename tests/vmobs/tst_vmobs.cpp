@@ -319,10 +319,12 @@ private slots:
         QTest::newRow("too few fields") << "csv" << h + "1,x\r\n" << "line 2: 2 fields where the header has 3";
         QTest::newRow("quote never closed") << "csv" << h + "1,\"x,1\r\n2,y,1\r\n" << "line 2: malformed CSV: a quoted field opened here is never closed";
         QTest::newRow("problems all named") << "csv" << h + "1,x,abc\r\n2," + QByteArray(70, 'b') + ",1\r\n" << "line 3: record 2, name: 70 characters";
+        QTest::newRow("a misshapen row hides no other") << "csv" << h + "1,x,abc\r\n2,y\r\n" << "line 2: record 1, gold: \"abc\" is not a decimal integer";
         QTest::newRow("json malformed") << "json" << QByteArray("[\n  {\"number\": 1,}\n]\n") << "line 2: malformed JSON";
         QTest::newRow("json not an array") << "json" << QByteArray("{\"number\": 1}") << "line 1: the JSON is not an array of objects";
         QTest::newRow("json element not an object") << "json" << QByteArray("[\n  {\"number\": 1},\n  7\n]") << "line 3: an element of the array is not an object";
         QTest::newRow("json unknown key") << "json" << QByteArray("[\n  {\"number\": 1, \"colour\": 3}\n]") << "line 2: unknown key \"colour\"";
+        QTest::newRow("json unknown key hides no other") << "json" << QByteArray("[\n  {\"number\": 1, \"colour\": 3, \"gold\": \"x\"}\n]") << "line 2: record 1, gold: \"x\" is a string, not a number";
         QTest::newRow("json key twice") << "json" << QByteArray("[{\"number\": 1},\n {\"number\": 2, \"gold\": 1, \"gold\": 2}]") << "line 2: gold: the key is given twice in one object";
         QTest::newRow("json no number") << "json" << QByteArray("[\n\n  {\"gold\": 1}]") << "line 3: number: the row has no number";
         QTest::newRow("json string for a number") << "json" << QByteArray("[{\"number\": 1, \"gold\": \"12\"}]") << "line 1: record 1, gold: \"12\" is a string, not a number";
