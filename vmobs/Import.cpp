@@ -128,8 +128,13 @@ std::string TargetRefusal(const std::string& monsterFile, const InputIdentity& i
     if (monsterFile == "-")
         throw EInOutError(EACCES);
     if (!StatusOfPath(monsterFile, status)) {
-        if (errno != ENOENT || !options.Create)
-            throw EInOutError(errno);
+        const int error = errno;
+        // A dangling link is refused, not taken for a missing file: writing
+        // would create its target, wherever that is.
+        if (error == ENOENT && StatusOfPath(monsterFile, status, false))
+            throw EInOutError(EACCES);
+        if (error != ENOENT || !options.Create)
+            throw EInOutError(error);
         missing = true;
         return {};
     }

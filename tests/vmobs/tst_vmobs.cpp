@@ -572,6 +572,12 @@ private slots:
         QTest::newRow("import --create into a missing file") << "$V -f new.dat import --create s.csv" << QByteArray()
             << Files{{"s.csv", rows}} << 0 << QString() << QByteArray("new.dat: written from the stock monster set, 1 field of 1 monster changed")
             << Files{{"new.dat", gold5}, {"s.csv", rows}};
+        // A dangling link is no missing file: writing would make its target.
+        for (const char* create : {"", " --create"})
+            QTest::newRow(qPrintable(QStringLiteral("import%1 through a dangling link").arg(create)))
+                << QStringLiteral("ln -s target.dat vmobs.dat; $V import%1 s.csv; status=$?; rm vmobs.dat; exit $status").arg(create)
+                << QByteArray() << Files{{"s.csv", rows}} << 2 << "vmobs: vmobs.dat: File access denied" << QByteArray()
+                << Files{{"s.csv", rows}};
         for (int size : {0, 1031, 31310}) {
             const QByteArray odd = size <= FileSize ? stock.left(size) : stock + QByteArray(size - FileSize, '\0');
             QTest::newRow(qPrintable(QStringLiteral("import into %1 bytes").arg(size))) << "$V import s.csv" << QByteArray()
