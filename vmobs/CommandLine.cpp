@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -25,7 +26,7 @@ enum Option : unsigned {
 
 struct CommandSpec {
     const char* Name;
-    const char* Summary;
+    std::string Summary;
     const char* OperandName;  // nullptr: none
     const char* OperandHelp;
     int Operands;
@@ -33,7 +34,7 @@ struct CommandSpec {
     RunCommand Run;
 };
 
-constexpr std::array<CommandSpec, 5> Commands{{
+const std::array<CommandSpec, 5> Commands{{
     {"export",
      "Write all monsters as CSV (the default) or JSON to standard output, or to --output FILE. A monster file "
      "that is not whole is refused unless --force.",
@@ -47,7 +48,10 @@ constexpr std::array<CommandSpec, 5> Commands{{
      RunCheck},
     {"diff", "List the fields that differ between the monster files A and B, with both values.", "A B",
      "the two monster files (- for standard input)", 2, 0, RunDiff},
-    {"show", "Show monster N (1 to 131), in the game's colours when standard output is a terminal.", "N",
+    {"show",
+     "Show monster N (1 to " + std::to_string(MonsterCount)
+         + "), in the game's colours when standard output is a terminal.",
+     "N",
      "the monster's number", 1, ColourOption, RunShow},
 }};
 
@@ -78,8 +82,8 @@ void AddOptions(CLI::App& command, unsigned options, Invocation& invocation, Raw
     }
     if (options & ForceOption)
         command.add_flag("--force", invocation.Force,
-                         "export: a monster file that is not whole; import: into a file that is not 131 records, "
-                         "or is the input itself");
+                         "export: a monster file that is not whole; import: into a file that is not "
+                             + std::to_string(MonsterCount) + " records, or is the input itself");
     if (options & CreateOption)
         command.add_flag("--create", invocation.Create, "make a missing monster file from the stock set");
     if (options & DryRunOption)
