@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <span>
 #include <string_view>
 
@@ -55,8 +56,12 @@ Slot TextSlot(Monster& monster, MonsterField field)
         return {monster.Name.length, monster.Name.chars};
     case MonsterField::Weapon:
         return {monster.Weapon.length, monster.Weapon.chars};
-    default:
+    case MonsterField::Death:
         return {monster.Death.length, monster.Death.chars};
+    default:
+        // A number has no text slot: a caller that asks is wrong, and must
+        // not get another field's text instead.
+        std::terminate();
     }
 }
 } // namespace monsterfields_detail
