@@ -9,6 +9,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -20,10 +21,17 @@ DWORD styleOf(FormBorder border)
                                       : WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 }
 
-HWND& lastShown()
+// The forms' windows in the order they were last shown.
+std::vector<HWND>& showOrder()
 {
-    static HWND window = nullptr;
-    return window;
+    static std::vector<HWND> windows;
+    return windows;
+}
+
+void forgetShown(HWND window)
+{
+    auto& order = showOrder();
+    order.erase(std::remove(order.begin(), order.end(), window), order.end());
 }
 
 LRESULT CALLBACK formProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -74,8 +82,12 @@ HWND& OpenModalBox()
 
 HWND LastShownForm()
 {
-    HWND window = lastShown();
-    return window && IsWindow(window) && IsWindowVisible(window) ? window : nullptr;
+    // A form hidden again (the About box once closed) gives the place back
+    // to the one shown before it.
+    const auto& order = showOrder();
+    const auto last = std::find_if(order.rbegin(), order.rend(),
+                                   [](HWND window) { return IsWindow(window) && IsWindowVisible(window); });
+    return last == order.rend() ? nullptr : *last;
 }
 
 void RunModalLoop(HWND box, const std::function<void()>& started, const std::function<bool()>& done,
@@ -345,8 +357,7 @@ Form::Form(std::string name) : name_(std::move(name)), peer_(std::make_unique<Fo
 Form::~Form()
 {
     takeApart();
-    if (lastShown() == peer_->window)
-        lastShown() = nullptr;
+    forgetShown(peer_->window);
     peer_.reset();
 }
 
@@ -431,7 +442,8 @@ void Form::Show()
     const bool wasVisible = IsWindowVisible(window);
     ShowWindow(window, SW_SHOW);
     SetForegroundWindow(window);
-    lastShown() = window;
+    forgetShown(window);
+    showOrder().push_back(window);
     if (!wasVisible)
         notify(OnShow);
     UpdateWindow(window);

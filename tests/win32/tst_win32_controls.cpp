@@ -227,6 +227,40 @@ TEST_CASE("the boxes: Enter takes the default, Esc answers No, the close button 
     }
 }
 
+TEST_CASE("a box belongs over the last form shown that is still visible, not over one hidden again")
+{
+    Window main;
+    main.Show();
+    SetWindowPos(WindowOf(main), nullptr, 40, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    {
+        // Shown over it, then gone again, as the About box goes.
+        Window about;
+        Timer close;
+        close.SetInterval(50);
+        close.OnTimer = [&] { about.SetModalResult(1); };
+        about.ShowModal();
+        close.SetEnabled(false);
+        REQUIRE_FALSE(about.Visible());
+        HWND owner = nullptr;
+        RECT box{}, over{};
+        Timer answer;
+        answer.SetInterval(100);
+        answer.OnTimer = [&] {
+            HWND window = FindWindowW(L"MoneditBox", L"Confirm");
+            if (!window)
+                return;
+            owner = GetWindow(window, GW_OWNER);
+            GetWindowRect(window, &box);
+            PostMessageW(window, WM_CLOSE, 0, 0);
+        };
+        AskConfirmation("Sure?");
+        CHECK(owner == WindowOf(main));
+        GetWindowRect(WindowOf(main), &over);
+        CHECK(box.left == over.left + (over.right - over.left - (box.right - box.left)) / 2);
+        CHECK(box.top == over.top + (over.bottom - over.top - (box.bottom - box.top)) / 2);
+    }
+}
+
 TEST_CASE("a picture clicks once for a click and once for a double click; a form opens centred")
 {
     Window form;
