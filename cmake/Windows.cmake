@@ -40,14 +40,6 @@ add_subdirectory(colourtext)
 add_subdirectory(about)
 add_subdirectory(editor)
 add_subdirectory(vmobs)
-if(MONEDIT_TESTS)
-  # The tests' Wine prefix, made once by the wine_prefix test (tests/portable).
-  set(WINE_PREFIX ${CMAKE_BINARY_DIR}/wineprefix)
-  add_subdirectory(tests/portable)
-  add_subdirectory(tests/e2e)
-  add_subdirectory(tests/win32)
-endif()
-
 # The archive for Windows: the programs, stripped of their debugging
 # information, the licence and a short README, all at the top, so that it
 # unpacks straight into the game's folder. Text files get Windows' line ends.
@@ -68,4 +60,14 @@ add_custom_command(OUTPUT ${MONEDIT_ZIP}
   WORKING_DIRECTORY ${MONEDIT_ZIP_STAGE}
   DEPENDS monedit vmobs ${MONEDIT_ZIP_STAGE}/README.txt ${MONEDIT_ZIP_STAGE}/LICENSE.txt
   VERBATIM)
-add_custom_target(windows_zip DEPENDS ${MONEDIT_ZIP})
+# Made by every build, so that the tests can run what it holds.
+add_custom_target(windows_zip ALL DEPENDS ${MONEDIT_ZIP})
+
+if(MONEDIT_TESTS)
+  # The tests' Wine prefix, made once by the wine_prefix test (tests/portable).
+  set(WINE_PREFIX ${CMAKE_BINARY_DIR}/wineprefix)
+  add_subdirectory(tests/portable)
+  add_subdirectory(tests/e2e)
+  add_subdirectory(tests/win32)
+endif()
+

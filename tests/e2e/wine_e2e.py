@@ -27,6 +27,7 @@ import struct
 import subprocess
 import tempfile
 import time
+import zipfile
 
 from monfile import MonsterImage, parse_stock, sample_image, stock_image
 from xsession import XDisplay
@@ -195,6 +196,12 @@ class Session:
         self.artifacts = args.artifacts
         self.game_dir = tempfile.mkdtemp(prefix="game-", dir=self.artifacts)
         self.game_file = os.path.join(self.game_dir, "vmobs.dat")
+        if args.from_zip:
+            # The archive unpacked into the game's folder, as an operator
+            # does, and its own monedit.exe started there.
+            with zipfile.ZipFile(args.from_zip) as archive:
+                archive.extractall(self.game_dir)
+            args.monedit = os.path.join(self.game_dir, "monedit.exe")
         self.shots = 0
         self.editor = None      # the editor's X window
         self.origin = None      # the top left of its client area on the screen
@@ -561,6 +568,7 @@ def main():
     parser.add_argument("case", choices=sorted(CASES))
     for option in ("--monedit", "--stockdump", "--wine", "--prefix", "--source", "--pictures", "--artifacts"):
         parser.add_argument(option, required=True)
+    parser.add_argument("--from-zip", help="run the monedit.exe of this archive, unpacked into the game's folder")
     args = parser.parse_args()
     for name in ("monedit", "stockdump", "prefix", "source", "pictures", "artifacts"):
         setattr(args, name, os.path.abspath(getattr(args, name)))
