@@ -14,6 +14,7 @@
 #include "platform/win32/TestAccess.h"
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,20 @@ void pump()
 
 struct Window : Form {
     Window() : Form("Window") { SetClientSize(300, 200); }
+};
+
+// Runs act on the confirmation box once it is open, from a timer (which
+// ticks while the box's modal loop runs).
+struct WhenConfirmationOpens {
+    explicit WhenConfirmationOpens(std::function<void(HWND)> act)
+    {
+        timer.SetInterval(100);
+        timer.OnTimer = [act] {
+            if (HWND box = FindWindowW(L"MoneditBox", L"Confirm"))
+                act(box);
+        };
+    }
+    Timer timer;
 };
 
 } // namespace
@@ -214,15 +229,9 @@ TEST_CASE("the boxes: Enter takes the default, Esc answers No, the close button 
         {WM_CLOSE, 0, ModalAnswer::None},
     };
     for (const Case& c : cases) {
-        Timer answer;
-        answer.SetInterval(100);
-        answer.OnTimer = [&] {
-            HWND box = FindWindowW(L"MoneditBox", L"Confirm");
-            if (!box)
-                return;
-            HWND target = c.message == WM_CLOSE ? box : GetFocus();
-            PostMessageW(target, c.message, c.key, 1);
-        };
+        const WhenConfirmationOpens answer([&](HWND box) {
+            PostMessageW(c.message == WM_CLOSE ? box : GetFocus(), c.message, c.key, 1);
+        });
         CHECK(AskConfirmation("Sure?") == c.confirm);
     }
 }
@@ -232,33 +241,27 @@ TEST_CASE("a box belongs over the last form shown that is still visible, not ove
     Window main;
     main.Show();
     SetWindowPos(WindowOf(main), nullptr, 40, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-    {
-        // Shown over it, then gone again, as the About box goes.
-        Window about;
-        Timer close;
-        close.SetInterval(50);
-        close.OnTimer = [&] { about.SetModalResult(1); };
-        about.ShowModal();
-        close.SetEnabled(false);
-        REQUIRE_FALSE(about.Visible());
-        HWND owner = nullptr;
-        RECT box{}, over{};
-        Timer answer;
-        answer.SetInterval(100);
-        answer.OnTimer = [&] {
-            HWND window = FindWindowW(L"MoneditBox", L"Confirm");
-            if (!window)
-                return;
-            owner = GetWindow(window, GW_OWNER);
-            GetWindowRect(window, &box);
-            PostMessageW(window, WM_CLOSE, 0, 0);
-        };
-        AskConfirmation("Sure?");
-        CHECK(owner == WindowOf(main));
-        GetWindowRect(WindowOf(main), &over);
-        CHECK(box.left == over.left + (over.right - over.left - (box.right - box.left)) / 2);
-        CHECK(box.top == over.top + (over.bottom - over.top - (box.bottom - box.top)) / 2);
-    }
+    // Shown over it, then gone again, as the About box goes.
+    Window about;
+    Timer close;
+    close.SetInterval(50);
+    close.OnTimer = [&] { about.SetModalResult(1); };
+    about.ShowModal();
+    close.SetEnabled(false);
+    REQUIRE_FALSE(about.Visible());
+
+    HWND owner = nullptr;
+    RECT box{}, over{};
+    const WhenConfirmationOpens look([&](HWND window) {
+        owner = GetWindow(window, GW_OWNER);
+        GetWindowRect(window, &box);
+        PostMessageW(window, WM_CLOSE, 0, 0);
+    });
+    AskConfirmation("Sure?");
+    CHECK(owner == WindowOf(main));
+    GetWindowRect(WindowOf(main), &over);
+    CHECK(box.left == over.left + (over.right - over.left - (box.right - box.left)) / 2);
+    CHECK(box.top == over.top + (over.bottom - over.top - (box.bottom - box.top)) / 2);
 }
 
 TEST_CASE("a picture clicks once for a click and once for a double click; a form opens centred")
