@@ -6,7 +6,6 @@
 #include "platform/core/FileDescriptor.h"
 
 #include <cerrno>
-
 #include <string>
 
 #include <sys/types.h>
