@@ -55,18 +55,6 @@ void SaveNewContents(const std::string& fileName)
     WriteFileSafely(fileName, Span(NewContents));
 }
 
-
-// What a person would be shown: running out of memory included.
-std::string ErrorOf(const auto& action)
-{
-    try {
-        action();
-        return "ok";
-    } catch (const std::exception& e) {
-        return ErrorText(e);
-    }
-}
-
 // Calls fault_arm or fault_disarm of the preloaded shim, if there is one.
 void FaultHook(const char* name)
 {
@@ -244,7 +232,7 @@ void TestFileCore::saveErrors()
     GameDir game;
     game.Plant(OldContents);
     QDir(game.Dir()).mkdir("folder");
-        QCOMPARE(QString::fromStdString(ErrorOf([&] { SaveNewContents(game.StdPath(name)); })), error);
+    QCOMPARE(QString::fromStdString(ErrorOf([&] { SaveNewContents(game.StdPath(name)); })), error);
     QCOMPARE(game.Read(), OldContents);
     QCOMPARE(game.Entries(), QStringList({"folder", GameFile}));
     QCOMPARE(game.Entries("folder"), QStringList());

@@ -57,16 +57,6 @@ void PutText(QByteArray& bytes, int at, int lengthByte, const QByteArray& chars)
     bytes.replace(at + 1, chars.size(), chars);
 }
 
-// What a person would be shown: running out of memory included.
-std::string ErrorOf(const auto& action)
-{
-    try {
-        action();
-        return "ok";
-    } catch (const std::exception& e) {
-        return ErrorText(e);
-    }
-}
 // What a child copy does: one operation on "vmobs.dat" in its working
 // directory, its outcome printed on standard output.
 int RunChild(const std::string& op)

@@ -4,10 +4,14 @@
 // once for both sides that meet them: the existence test at start-up and
 // the safe write at save.
 
+#include "platform/core/Errors.h"
 #include "tests/support/GameDir.h"
 #include "tests/support/RandomBytes.h"
 
 #include <QProcess>
+
+#include <exception>
+#include <string>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +22,18 @@ inline constexpr int GameFileSize = 31309;
 // and what the save writes.
 inline const QByteArray OldContents = RandomBytes(GameFileSize, 1);
 inline const QByteArray NewContents = RandomBytes(GameFileSize, 2);
+
+// What a person would be shown of a file operation (running out of memory
+// included), or "ok".
+inline std::string ErrorOf(const auto& action)
+{
+    try {
+        action();
+        return "ok";
+    } catch (const std::exception& e) {
+        return ErrorText(e);
+    }
+}
 
 inline struct stat StatusOf(const QString& path)
 {
