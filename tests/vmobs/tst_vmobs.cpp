@@ -397,7 +397,7 @@ private slots:
         QTest::newRow("unknown format") << QStringList{"export", "--format", "xml"} << "--format: xml not in {csv,json}";
         QTest::newRow("unknown encoding") << QStringList{"import", "--encoding", "latin1", "-"} << "--encoding: latin1 not in";
         QTest::newRow("import without a file") << QStringList{"import"} << "FILE is required";
-        QTest::newRow("diff with one file") << QStringList{"diff", "a"} << "A B: At least 2 required but received 1";
+        QTest::newRow("diff with one file") << QStringList{"diff", "a"} << "B is required";
         QTest::newRow("show 0") << QStringList{"show", "0"} << "show needs a monster number from 1 to 131, not '0'";
         QTest::newRow("show 132") << QStringList{"show", "132"} << "from 1 to 131, not '132'";
         QTest::newRow("show x") << QStringList{"show", "x"} << "not 'x'";
