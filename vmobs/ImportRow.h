@@ -39,6 +39,24 @@ struct ImportRows {
     std::vector<ImportProblem> Problems;
 };
 
+// Where the readers put each row as soon as it is read, and each problem of
+// the input in the order of its lines, so that an import holds one row at a
+// time, not the table.
+class RowConsumer {
+public:
+    virtual ~RowConsumer() = default;
+    virtual void Row(ImportRow& row) = 0;
+    virtual void Problem(ImportProblem problem) = 0;
+};
+
+// A consumer that keeps everything.
+class RowCollector : public RowConsumer {
+public:
+    void Row(ImportRow& row) override { Rows.Rows.push_back(std::move(row)); }
+    void Problem(ImportProblem problem) override { Rows.Problems.push_back(std::move(problem)); }
+    ImportRows Rows;
+};
+
 // The input less a UTF-8 byte order mark at its start, as spreadsheets write.
 inline std::string_view WithoutBom(std::string_view input)
 {

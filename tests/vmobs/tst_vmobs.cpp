@@ -487,14 +487,22 @@ private slots:
             << "vmobs: sheet.csv: line 2: record 12, name: the text is not valid UTF-8 (for a file in Windows-1252, as some spreadsheets write it, give --encoding windows-1252)\n"
                "vmobs: sheet.csv: line 3: record 13, death: the text is not valid UTF-8"
             << QByteArray() << Files{{"vmobs.dat", stock}, {"sheet.csv", sheet}};
-        QTest::newRow("spreadsheet CSV: BOM, CRLF, semicolons, all quoted, Windows-1252, Number")
-            << "$V import --encoding windows-1252 sheet.csv" << QByteArray() << Files{{"vmobs.dat", stock}, {"sheet.csv", sheet}}
-            << 0 << QString() << QByteArray("vmobs.dat: 6 fields of 2 monsters changed")
-            << Files{{"vmobs.dat", fromSheet}, {"sheet.csv", sheet}};
+        // A UTF-8 byte order mark says UTF-8, whatever --encoding says.
+        QTest::newRow("spreadsheet CSV: a UTF-8 BOM, yet Windows-1252 said") << "$V import --encoding windows-1252 sheet.csv"
+            << QByteArray() << Files{{"vmobs.dat", stock}, {"sheet.csv", sheet}} << 1
+            << "vmobs: sheet.csv: line 1: the input begins with a UTF-8 byte order mark, so it is UTF-8, not Windows-1252 "
+               "(leave out --encoding windows-1252)\nvmobs: nothing written: vmobs.dat is as it was\n"
+            << QByteArray() << Files{{"vmobs.dat", stock}, {"sheet.csv", sheet}};
+        const QByteArray sheet1252 = sheet.mid(3);
+        QTest::newRow("spreadsheet CSV: CRLF, semicolons, all quoted, Windows-1252, Number")
+            << "$V import --encoding windows-1252 sheet.csv" << QByteArray() << Files{{"vmobs.dat", stock}, {"sheet.csv", sheet1252}}
+            << 0 << "vmobs: warning: sheet.csv: line 2: record 12, death: \"The grey wolf howls its last into the wind.\" becomes empty\n"
+            << QByteArray("vmobs.dat: 6 fields of 2 monsters changed")
+            << Files{{"vmobs.dat", fromSheet}, {"sheet.csv", sheet1252}};
         QTest::newRow("spreadsheet CSV, dry run") << "$V import --dry-run --encoding=windows-1252 sheet.csv" << QByteArray()
-            << Files{{"vmobs.dat", stock}, {"sheet.csv", sheet}} << 0 << QString()
+            << Files{{"vmobs.dat", stock}, {"sheet.csv", sheet1252}} << 0 << "vmobs: warning: sheet.csv: line 2: record 12, death: "
             << QByteArray("record 13, gold: 80 -> 12\nrecord 13, death: \"The goblin scout")
-            << Files{{"vmobs.dat", stock}, {"sheet.csv", sheet}};
+            << Files{{"vmobs.dat", stock}, {"sheet.csv", sheet1252}};
         QTest::newRow("tab-separated") << "$V import -" << QByteArray("NUMBER\tGold\n1\t5\n") << justStock << 0 << QString()
             << QByteArray("1 field of 1 monster changed") << Files{{"vmobs.dat", gold5}};
         QTest::newRow("separator given") << "$V import --separator semicolon -" << QByteArray("number,gold\n1,5\n")
@@ -824,6 +832,16 @@ private slots:
             result = game.Run(arguments, {}, environment);
         }
         QCOMPARE(result.exitCode, 0);
+        // The escape in the name is warned of, on standard error (which
+        // script mixes into the terminal's output).
+        const QByteArray warning = "vmobs: warning: vmobs.dat: control characters (which the game would send to its "
+                                   "callers' terminals) in the texts of record 12; vmobs check lists them\n";
+        if (terminal) {
+            QVERIFY2(result.out.startsWith(warning), result.out.constData());
+            result.out.remove(0, warning.size());
+        } else {
+            QCOMPARE(result.err, warning);
+        }
         const QList<QByteArray> lines = result.out.split('\n');
         QCOMPARE(lines.value(0), QByteArray("Monster 12 of 131, level 2"));
         QCOMPARE(lines.value(5), QByteArray("  Strength:     10"));
