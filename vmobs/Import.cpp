@@ -212,7 +212,7 @@ std::string ChangeWarning(const std::string& old, const std::string& now)
     if (kind.empty())
         return {};
     return Quoted(Utf8OfBytes(old)) + " -> " + Quoted(Utf8OfBytes(now)) + ": " + kind
-           + ", as a spreadsheet does to a text it takes for a number (keep the text columns as text)";
+           + ", as a spreadsheet does (keep the text columns as text)";
 }
 
 // The record number of a row, or 0 with a problem.
