@@ -151,7 +151,7 @@ Exit status:
 // value given with "=" (which it would pass over and take the next word for
 // the value), and "--" before the command (after which the words are
 // operands, so there is no command).
-void RefuseEmptyValues(int argc, const char* const* argv)
+void RefuseMisreadWords(int argc, const char* const* argv)
 {
     const auto isCommand = [](std::string_view word) {
         return std::any_of(Commands.begin(), Commands.end(), [&](const CommandSpec& spec) { return word == spec.Name; });
@@ -220,7 +220,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, const std:
         commands.emplace_back(command, &spec);
     }
 
-    RefuseEmptyValues(argc, argv);
+    RefuseMisreadWords(argc, argv);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {

@@ -18,7 +18,7 @@ enum class ExitStatus {
     Success = 0,  // done; check found no error; diff found no difference
     Found = 1,    // check found errors; diff found differences; import refused its input;
                   // export found a damaged monster file
-    Trouble = 2,  // a usage error, or a file that could not be read or written
+    Trouble = 2,  // a usage error, a file that could not be read or written, a refused import target
 };
 
 enum class ColourChoice { Auto, Always, Never };

@@ -85,9 +85,12 @@ void ReadCsvRows(std::string_view input, const CsvOptions& options, RowConsumer&
             for (std::size_t i = 0; i < columns->size(); ++i) {
                 std::string& field = record.Fields[i];
                 const bool utf8 = IsUtf8(field);
-                if (!options.Raw && (*columns)[i]->Kind == ColumnKind::Text && field.starts_with(TextMarker))
+                bool stray = false;
+                if (!options.Raw && (*columns)[i]->Kind == ColumnKind::Text && field.starts_with(TextMarker)) {
                     field.erase(0, 1);
-                row.Cells.push_back({(*columns)[i], CellType::Untyped, std::move(field), !utf8});
+                    stray = !StartsFormula(field) && !field.starts_with(TextMarker);
+                }
+                row.Cells.push_back({(*columns)[i], CellType::Untyped, std::move(field), !utf8, stray});
             }
             consumer.Row(row);
         }

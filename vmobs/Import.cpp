@@ -403,6 +403,11 @@ public:
                     if (problem.empty()) {
                         if (std::string warning = ChangeWarning(old, bytes); !warning.empty())
                             Warn({row.Line, number, std::string(column.Key), std::move(warning)});
+                        if (cell.StrayMarker)
+                            Warn({row.Line, number, std::string(column.Key),
+                                  "the ' before " + Quoted(cell.Text)
+                                      + " is read as the spreadsheet escape of export and left out (a text that "
+                                        "begins with ' is written with two; --raw reads cells as they are)"});
                         AssignText(monster, column, bytes);
                         ++outcome_.ChangedFields;
                         changed = true;

@@ -27,6 +27,9 @@ struct ImportCell {
     CellType Type;
     std::string Text;      // UTF-8; for Other, what the value is ("null")
     bool NotUtf8 = false;  // the cell's bytes are not valid UTF-8; Text holds them as they are
+    // CSV: a leading ' was taken away that export would not have written
+    // (the text after it needs no escape).
+    bool StrayMarker = false;
 };
 
 struct ImportRow {

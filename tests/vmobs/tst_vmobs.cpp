@@ -739,8 +739,10 @@ private slots:
                           "vmobs.dat: record 2, name: warning: the text begins with \"+\"")
             << Files{{"vmobs.dat", formulas}};
         const QByteArray quotedName = StockWith([](QByteArray& b) { PutText(b, At(1, NameAt), "Rat"); });
-        QTest::newRow("a leading ' is the text marker on import") << "$V import -" << QByteArray("number,name\n1,'Rat\n")
-            << justStock << 0 << QString() << QByteArray("1 field of 1 monster changed") << Files{{"vmobs.dat", quotedName}};
+        QTest::newRow("a leading ' is the text marker on import, said when export would not have written it")
+            << "$V import -" << QByteArray("number,name\n1,'Rat\n") << justStock << 0
+            << "vmobs: warning: standard input: line 2: record 1, name: the ' before \"Rat\" is read as the spreadsheet escape of export and left out (a text that begins with ' is written with two; --raw reads cells as they are)\n"
+            << QByteArray("1 field of 1 monster changed") << Files{{"vmobs.dat", quotedName}};
 
         // Control characters: refused on import, warned of and escaped on the way out.
         const QByteArray escaped = StockWith([](QByteArray& b) { PutText(b, At(2, NameAt), "a\x1b]0;T\x07\x81\x8d\x7f"); });
