@@ -77,8 +77,8 @@ void AddOptions(CLI::App& command, const CommandSpec& spec, Invocation& invocati
     const unsigned options = spec.Options;
     if (options & FormatOption)
         command.add_option("--format", raw.Format, "csv or json; by default a FILE ending in .json is JSON, one "
-                                                   "ending in .csv CSV, and anything else is told by its first "
-                                                   "character")
+                                                   "ending in .csv or .tsv CSV, and anything else is told by its "
+                                                   "first character")
             ->transform(OneOf({"csv", "json"}))
             ->type_name("FORMAT");
     if (options & OutputOption)
@@ -106,9 +106,9 @@ void AddOptions(CLI::App& command, const CommandSpec& spec, Invocation& invocati
     if (options & CreateOption)
         command.add_flag("--create", invocation.Create, "make a missing monster file from the stock set");
     if (options & DryRunOption)
-        command.add_flag("--dry-run", invocation.DryRun, "check everything and say what would change; write nothing");
+        command.add_flag("--dry-run", invocation.DryRun, "check everything and say what would change; write nothing and take no lock");
     if (options & EncodingOption)
-        command.add_option("--encoding", raw.Encoding, "utf-8 (the default) or windows-1252")
+        command.add_option("--encoding", raw.Encoding, "utf-8 (the default; a file with a UTF-16 byte order mark is read as UTF-16) or windows-1252")
             ->transform(OneOf({"utf-8", "windows-1252"}))
             ->type_name("ENCODING");
     if (options & SeparatorOption)
@@ -142,7 +142,7 @@ Exit status:
   0  success; check found no error; diff found no difference
   1  check found errors (or warnings, with --strict); diff found differences;
      import refused its input and wrote nothing; export found a monster file
-     that is not whole
+     that is not whole, or texts with control characters
   2  a usage error; a file could not be read or written (standard output
      included); import refused to write into its target
 )";

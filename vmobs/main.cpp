@@ -46,7 +46,7 @@ try {
 } catch (const std::exception& e) {
     // Running out of memory among them, which would otherwise end the
     // command with the C++ library's abort and its words.
-    std::fprintf(stderr, "vmobs: %s\n", ErrorText(e).c_str());
+    std::fprintf(stderr, "vmobs: %s\n", Printable(ErrorText(e)).c_str());
     return int(ExitStatus::Trouble);
 }
 
