@@ -13,7 +13,7 @@ MONEDIT_TEST_PACKAGES=(
   clang libclang-rt-14-dev libbenchmark-dev doctest-dev
   xvfb xauth xdotool x11-utils imagemagick util-linux openbox acl attr
   desktop-file-utils appstream "${MONEDIT_PACKAGING_PACKAGES[@]}" lintian dpkg-repack man-db
-  at-spi2-core python3-pyatspi dbus-daemon
+  at-spi2-core python3-pyatspi dbus-daemon libreoffice-calc-nogui
 )
 # The Windows build: MinGW-w64's GCC, and Wine (with a private Xvfb display
 # for the window tests, and Wine's faces, MS Sans Serif and System, which Wine

@@ -5,9 +5,11 @@
 #include "roster/FileLayout.h"
 #include "roster/StockMonsters.h"
 #include "vmobs/Columns.h"
+#include "vmobs/Export.h"
 #include "vmobs/Printable.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <array>
 #include <limits>
 
@@ -53,10 +55,29 @@ public:
     void Text(int record, const TableColumn& column, const TMonster& monster)
     {
         const int length = LengthByteOf(monster, column);
-        if (length > column.Capacity)
+        const std::string text = TextOf(monster, column);
+        if (length > column.Capacity) {
             Damage(record, column, "the length byte " + std::to_string(length) + " is above the capacity of "
                                       + std::to_string(column.Capacity));
-        Codes(record, column, TextOf(monster, column));
+        } else if (const auto control = std::find_if(text.begin(), text.end(), [](char c) {
+                       return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+                   });
+                   control != text.end()) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "0x%02X", unsigned(static_cast<unsigned char>(*control)));
+            findings_.push_back({true, record, std::string(column.Key),
+                                 std::string("the control character ") + hex + " at character "
+                                     + std::to_string(control - text.begin() + 1)
+                                     + ", which the game would send to its callers' terminals",
+                                 true, true});
+        }
+        if (column.Field == MonsterField::Name && text.empty())
+            Warning(record, column, "the name is empty");
+        if (StartsFormula(Utf8OfBytes(text)))
+            Warning(record, column, "the text begins with " + Quoted(Utf8OfBytes(text.substr(0, 1)))
+                                        + ", which a spreadsheet takes for the start of a formula (export writes "
+                                          "it with a ' before it)");
+        Codes(record, column, text);
     }
 
 private:

@@ -22,15 +22,16 @@ enum Option : unsigned {
     DryRunOption = 1u << 6,
     EncodingOption = 1u << 7,
     SeparatorOption = 1u << 8,
+    RawOption = 1u << 9,
 };
 
 struct CommandSpec {
     const char* Name;
     std::string Summary;
-    const char* OperandName;  // nullptr: none
+    std::vector<const char*> OperandNames;  // one positional each
     const char* OperandHelp;
-    int Operands;
     unsigned Options;
+    const char* ForceHelp;  // what --force lets the command do
     RunCommand Run;
 };
 
@@ -38,21 +39,24 @@ const std::array<CommandSpec, 5> Commands{{
     {"export",
      "Write all monsters as CSV (the default) or JSON to standard output, or to --output FILE. A monster file "
      "that is not whole is refused unless --force.",
-     nullptr, nullptr, 0, FormatOption | OutputOption | ForceOption, RunExport},
+     {}, nullptr, FormatOption | OutputOption | ForceOption | RawOption,
+     "export a monster file that is not whole, or whose texts hold control characters", RunExport},
     {"import",
      "Apply the rows of FILE (- for standard input) onto the monster file; nothing is written unless every row "
      "is valid.",
-     "FILE", "the table to import (- for standard input)", 1, FormatOption | EncodingOption | SeparatorOption | ForceOption | CreateOption | DryRunOption,
+     {"FILE"}, "the table to import (- for standard input)",
+     FormatOption | EncodingOption | SeparatorOption | ForceOption | CreateOption | DryRunOption | StrictOption
+         | RawOption,
+     "write into a file that is not a monster file, or is the input itself; take texts with control characters",
      RunImport},
-    {"check", "Report, one line each, what is wrong with the monster file.", nullptr, nullptr, 0, StrictOption,
+    {"check", "Report, one line each, what is wrong with the monster file.", {}, nullptr, StrictOption, nullptr,
      RunCheck},
-    {"diff", "List the fields that differ between the monster files A and B, with both values.", "A B",
-     "the two monster files (- for standard input)", 2, 0, RunDiff},
+    {"diff", "List the fields that differ between the monster files A and B, with both values.", {"A", "B"},
+     "a monster file (- for standard input)", 0, nullptr, RunDiff},
     {"show",
      "Show monster N (1 to " + std::to_string(MonsterCount)
          + "), in the game's colours when standard output is a terminal.",
-     "N",
-     "the monster's number", 1, ColourOption, RunShow},
+     {"N"}, "the monster's number", ColourOption, nullptr, RunShow},
 }};
 
 // Where the parser puts what it reads before it becomes the invocation.
@@ -61,41 +65,57 @@ struct RawOptions {
     bool NoColour = false;
 };
 
-void AddOptions(CLI::App& command, unsigned options, Invocation& invocation, RawOptions& raw)
+// The values of an option, whatever the case of their letters, as header
+// names are.
+CLI::Validator OneOf(std::vector<std::string> values)
 {
+    return CLI::IsMember(std::move(values), CLI::ignore_case);
+}
+
+void AddOptions(CLI::App& command, const CommandSpec& spec, Invocation& invocation, RawOptions& raw)
+{
+    const unsigned options = spec.Options;
     if (options & FormatOption)
         command.add_option("--format", raw.Format, "csv or json; by default a FILE ending in .json is JSON, one "
-                                                   "ending in .csv CSV, and anything else is told by its first "
-                                                   "character")
-            ->check(CLI::IsMember({"csv", "json"}))
+                                                   "ending in .csv or .tsv CSV, and anything else is told by its "
+                                                   "first character")
+            ->transform(OneOf({"csv", "json"}))
             ->type_name("FORMAT");
     if (options & OutputOption)
         command.add_option("-o,--output", invocation.Output, "write to FILE instead of standard output (-)")
             ->type_name("FILE");
     if (options & StrictOption)
-        command.add_flag("--strict", invocation.Strict, "warnings count as problems too");
+        command.add_flag("--strict", invocation.Strict,
+                         spec.Run == RunImport ? "refuse the import when it warns (an emptied text, a text that a "
+                                                 "spreadsheet changed)"
+                                               : "warnings count as problems too");
     if (options & ColourOption) {
         command.add_option("--colour,--color", raw.Colour, "always, never or auto (colour on a terminal)")
-            ->check(CLI::IsMember({"always", "never", "auto"}))
+            ->transform(OneOf({"always", "never", "auto"}))
             ->type_name("WHEN");
         command.add_flag("--no-colour,--no-color", raw.NoColour, "the same as --colour=never");
     }
     if (options & ForceOption)
-        command.add_flag("--force", invocation.Force,
-                         "export: a monster file that is not whole; import: into a file that is not "
-                             + std::to_string(MonsterCount) + " records, or is the input itself");
+        command.add_flag("--force", invocation.Force, spec.ForceHelp);
+    if (options & RawOption)
+        command.add_flag("--raw", invocation.Raw,
+                         spec.Run == RunImport
+                             ? "take CSV cells as they are: a leading ' is part of the text"
+                             : "write CSV cells as they are, without the ' before a text that a spreadsheet "
+                               "would take for a formula");
     if (options & CreateOption)
         command.add_flag("--create", invocation.Create, "make a missing monster file from the stock set");
     if (options & DryRunOption)
-        command.add_flag("--dry-run", invocation.DryRun, "check everything and say what would change; write nothing");
+        command.add_flag("--dry-run", invocation.DryRun, "check everything and say what would change; write nothing and take no lock");
     if (options & EncodingOption)
-        command.add_option("--encoding", raw.Encoding, "utf-8 (the default) or windows-1252")
-            ->check(CLI::IsMember({"utf-8", "windows-1252"}))
+        command.add_option("--encoding", raw.Encoding, "utf-8 (the default; a file with a UTF-16 byte order mark is read as UTF-16) or windows-1252")
+            ->transform(OneOf({"utf-8", "windows-1252"}))
             ->type_name("ENCODING");
     if (options & SeparatorOption)
         command.add_option("--separator", raw.Separator,
-                           "comma, semicolon or tab; by default the one that the header line uses")
-            ->check(CLI::IsMember({"comma", "semicolon", "tab"}))
+                           "comma, semicolon or tab (tab: fields without CSV quoting, as for a FILE "
+                           "ending in .tsv); by default the one that the header line uses")
+            ->transform(OneOf({"comma", "semicolon", "tab"}))
             ->type_name("SEPARATOR");
 }
 
@@ -108,6 +128,7 @@ void Finish(Invocation& invocation, const RawOptions& raw)
     else if (raw.Colour == "always")
         invocation.Colour = ColourChoice::Always;
     invocation.Encoding = raw.Encoding == "windows-1252" ? TextEncoding::Windows1252 : TextEncoding::Utf8;
+    invocation.TabFile = raw.Separator == "tab";
     if (raw.Separator == "comma")
         invocation.Separator = ',';
     else if (raw.Separator == "semicolon")
@@ -121,10 +142,40 @@ Exit status:
   0  success; check found no error; diff found no difference
   1  check found errors (or warnings, with --strict); diff found differences;
      import refused its input and wrote nothing; export found a monster file
-     that is not whole
-  2  a usage error, or a file could not be read or written (standard output
-     included)
+     that is not whole, or texts with control characters
+  2  a usage error; a file could not be read or written (standard output
+     included); import refused to write into its target
 )";
+
+// Refuses, before the parser sees them, what it would misread: an empty
+// value given with "=" (which it would pass over and take the next word for
+// the value), and "--" before the command (after which the words are
+// operands, so there is no command).
+void RefuseMisreadWords(int argc, const char* const* argv)
+{
+    const auto isCommand = [](std::string_view word) {
+        return std::any_of(Commands.begin(), Commands.end(), [&](const CommandSpec& spec) { return word == spec.Name; });
+    };
+    bool commandSeen = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view word = argv[i] ? argv[i] : "";
+        if (word == "--") {
+            if (!commandSeen)
+                throw EUsageError("no command given before \"--\" (the command comes first: vmobs show -- N)");
+            return;
+        }
+        for (const char* option : {"--file", "-f", "--output", "-o"}) {
+            const std::string_view name = option;
+            if (word.size() == name.size() + 1 && word.starts_with(name) && word.back() == '=')
+                throw EUsageError(std::string(name.size() > 2 ? name : (name == "-f" ? "--file" : "--output"))
+                                  + " needs a file name");
+        }
+        if (!commandSeen && (word == "-f" || word == "--file"))
+            ++i;  // its value, whatever it is
+        else if (!commandSeen && isCommand(word))
+            commandSeen = true;
+    }
+}
 
 } // namespace
 
@@ -137,7 +188,7 @@ std::optional<TableFormat> FormatOfName(const std::string& fileName)
     };
     if (endsWith(".json"))
         return TableFormat::Json;
-    if (endsWith(".csv"))
+    if (endsWith(".csv") || endsWith(".tsv"))
         return TableFormat::Csv;
     return std::nullopt;
 }
@@ -160,17 +211,16 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, const std:
     app.footer(Footer);
 
     std::vector<std::pair<CLI::App*, const CommandSpec*>> commands;
+    std::vector<std::string> operands(2);
     for (const CommandSpec& spec : Commands) {
         CLI::App* command = app.add_subcommand(spec.Name, spec.Summary);
-        if (spec.Operands > 0)
-            command->add_option(spec.OperandName, invocation.Operands, spec.OperandHelp)
-                ->required()
-                ->expected(spec.Operands)
-                ->type_name("");
-        AddOptions(*command, spec.Options, invocation, raw);
+        for (std::size_t i = 0; i < spec.OperandNames.size(); ++i)
+            command->add_option(spec.OperandNames[i], operands[i], spec.OperandHelp)->required()->type_name("");
+        AddOptions(*command, spec, invocation, raw);
         commands.emplace_back(command, &spec);
     }
 
+    RefuseMisreadWords(argc, argv);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -183,15 +233,19 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, const std:
         parsed.Text = "vmobs " + version + "\n";
         return parsed;
     }
+    const CLI::App* chosen = nullptr;
     for (const auto& [command, spec] : commands)
-        if (command->parsed())
+        if (command->parsed()) {
+            chosen = command;
             invocation.Run = spec->Run;
+            invocation.Operands.assign(operands.begin(), operands.begin() + std::ptrdiff_t(spec->OperandNames.size()));
+        }
     if (!invocation.Run)
         throw EUsageError("no command given");
     invocation.FileGiven = app.count("--file") > 0;
     if (invocation.File.empty())
         throw EUsageError("--file needs a file name");
-    const CLI::Option* output = app.get_subcommands().front()->get_option_no_throw("--output");
+    const CLI::Option* output = chosen->get_option_no_throw("--output");
     if (output && output->count() > 0 && invocation.Output.empty())
         throw EUsageError("--output needs a file name");
     Finish(invocation, raw);

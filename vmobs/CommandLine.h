@@ -18,7 +18,7 @@ enum class ExitStatus {
     Success = 0,  // done; check found no error; diff found no difference
     Found = 1,    // check found errors; diff found differences; import refused its input;
                   // export found a damaged monster file
-    Trouble = 2,  // a usage error, or a file that could not be read or written
+    Trouble = 2,  // a usage error, a file that could not be read or written, a refused import target
 };
 
 enum class ColourChoice { Auto, Always, Never };
@@ -41,6 +41,8 @@ struct Invocation {
     ColourChoice Colour = ColourChoice::Auto;
     TextEncoding Encoding = TextEncoding::Utf8;
     char Separator = 0;
+    bool TabFile = false;  // --separator tab: fields without CSV quoting
+    bool Raw = false;      // CSV cells as they are, without the spreadsheet escape
 };
 
 // A command line that vmobs cannot follow; the text says why.
@@ -57,6 +59,6 @@ struct ParsedCommandLine {
 // Raises EUsageError.
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, const std::string& version);
 
-// The format that a file name suggests: JSON for ".json", CSV for ".csv",
-// none for anything else.
+// The format that a file name suggests: JSON for ".json", CSV for ".csv"
+// and ".tsv", none for anything else.
 std::optional<TableFormat> FormatOfName(const std::string& fileName);

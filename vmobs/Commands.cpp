@@ -8,8 +8,11 @@
 #include "vmobs/Import.h"
 #include "vmobs/MonsterSource.h"
 #include "vmobs/Output.h"
+#include "vmobs/Printable.h"
 #include "vmobs/ShowMonster.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +23,13 @@
 
 namespace {
 
+// A file's name in a message: its control characters escaped as show
+// escapes texts, so that no name acts on the terminal.
+std::string Named(const std::string& fileName)
+{
+    return Printable(fileName);
+}
+
 // A file whose reading or writing failed: its name with the reason.
 struct EFileError {
     std::string FileName;
@@ -28,7 +38,7 @@ struct EFileError {
 
 ExitStatus Trouble(const EFileError& e)
 {
-    SayError(e.FileName + ": " + Explained(e.Error));
+    SayError(Named(e.FileName) + ": " + Explained(e.Error));
     return ExitStatus::Trouble;
 }
 
@@ -50,8 +60,12 @@ auto Blaming(const std::string& fileName, Work&& work)
 // (a device, a wrong file) and is not read into memory to the end.
 constexpr std::size_t MaxInputSize = 16 * 1024 * 1024;
 
-// At most this many problems of an import are listed, then their count.
-constexpr std::size_t MaxProblemsShown = 100;
+bool EndsWith(const std::string& name, std::string_view suffix)
+{
+    return name.size() >= suffix.size()
+           && std::equal(suffix.begin(), suffix.end(), name.end() - std::ptrdiff_t(suffix.size()),
+                         [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+}
 
 // The monster file of the invocation. Only the default name, not given with
 // --file, stands for the stock set when there is no such file.
@@ -60,29 +74,45 @@ MonsterSource ReadMonsterFile(const Invocation& invocation, const char* doing)
     const Missing missing = invocation.FileGiven ? Missing::IsError : Missing::MeansStock;
     MonsterSource source = Blaming(invocation.File, [&] { return ReadMonsterSource(invocation.File, missing); });
     if (source.State == LoadState::Missing)
-        SayError(invocation.File + " does not exist; " + doing + " the stock monster set");
+        SayError(Named(invocation.File) + " does not exist; " + doing + " the stock monster set");
     return source;
 }
 
 // Warns of what the file lacks or holds wrongly; returns whether there was any.
 bool WarnOfDamage(const Invocation& invocation, const MonsterSource& source)
 {
+    const std::string file = Named(invocation.File);
     std::vector<CheckFinding> overLong;
+    std::vector<int> controlRecords;
     for (const CheckFinding& finding : CheckMonsters(source)) {
         if (!finding.Damage)
             continue;
         if (finding.Record == 0)
-            SayError("warning: " + invocation.File + ": " + finding.Message);
-        else
+            SayError("warning: " + file + ": " + finding.Message);
+        else if (finding.Control) {
+            if (controlRecords.empty() || controlRecords.back() != finding.Record)
+                controlRecords.push_back(finding.Record);
+        } else
             overLong.push_back(finding);
     }
     if (overLong.size() == 1)
-        SayError("warning: " + invocation.File + ": " + DescribeFinding(overLong.front()));
+        SayError("warning: " + file + ": " + DescribeFinding(overLong.front()));
     else if (!overLong.empty())
-        SayError("warning: " + invocation.File + ": " + std::to_string(overLong.size())
+        SayError("warning: " + file + ": " + std::to_string(overLong.size())
                  + " texts have a length byte above their capacity, the first record "
                  + std::to_string(overLong.front().Record) + ", " + overLong.front().Field);
-    return !overLong.empty() || (source.State != LoadState::Missing && source.FileSize != MonsterFileSize);
+    if (!controlRecords.empty()) {
+        std::string records;
+        for (std::size_t i = 0; i < controlRecords.size() && i < 20; ++i)
+            records += (i ? ", " : "") + std::to_string(controlRecords[i]);
+        if (controlRecords.size() > 20)
+            records += " and " + std::to_string(controlRecords.size() - 20) + " more";
+        SayError("warning: " + file + ": control characters (which the game would send to its callers' terminals) "
+                 "in the texts of " + (controlRecords.size() == 1 ? "record " : "records ") + records
+                 + "; vmobs check lists them");
+    }
+    return !overLong.empty() || !controlRecords.empty()
+           || (source.State != LoadState::Missing && source.FileSize != MonsterFileSize);
 }
 
 std::string Counted(int count, const char* one, const char* many)
@@ -115,7 +145,7 @@ ExitStatus Export(const Invocation& invocation, std::string& out)
     const TableFormat format =
         invocation.Format.value_or(toStandardOutput ? TableFormat::Csv : FormatOfName(target).value_or(TableFormat::Csv));
     if (!toStandardOutput && (target == invocation.File || SameFile(target, invocation.File))) {
-        SayError(target + " is the monster file itself; export writes a table, never over the monster file");
+        SayError(Named(target) + " is the monster file itself; export writes a table, never over the monster file");
         return ExitStatus::Trouble;
     }
     const MonsterSource source = ReadMonsterFile(invocation, "exporting");
@@ -123,7 +153,7 @@ ExitStatus Export(const Invocation& invocation, std::string& out)
         SayError("nothing exported: the table would not hold what the file should (--force exports it as it is)");
         return ExitStatus::Found;
     }
-    std::string text = ExportRoster(source.Monsters, format);
+    std::string text = ExportRoster(source.Monsters, format, invocation.Raw);
     if (toStandardOutput) {
         out = std::move(text);
         return ExitStatus::Success;
@@ -146,25 +176,31 @@ ExitStatus Import(const Invocation& invocation, std::string& out)
     options.Force = invocation.Force;
     options.Create = invocation.Create;
     options.DryRun = invocation.DryRun;
+    options.TabFile = invocation.TabFile || (!invocation.Separator && EndsWith(input, ".tsv"));
+    if (options.TabFile)
+        options.Separator = '\t';
+    options.Raw = invocation.Raw;
+    options.Strict = invocation.Strict;
     const InputIdentity identity{S_ISREG(inputStatus.st_mode), inputStatus.st_dev, inputStatus.st_ino};
     const FileImport report =
         Blaming(invocation.File, [&] { return ImportIntoFile(invocation.File, rows, identity, options); });
 
-    const std::string& file = invocation.File;
+    const std::string file = Named(invocation.File);
     if (!report.Refusal.empty()) {
         SayError(file + ": " + report.Refusal);
         return ExitStatus::Trouble;
     }
+    const std::string inputName = input == "-" ? "standard input" : Named(input);
     if (!report.Problems.empty()) {
-        const std::string inputName = input == "-" ? "standard input" : input;
-        for (std::size_t i = 0; i < report.Problems.size() && i < MaxProblemsShown; ++i)
-            SayError(inputName + ": " + DescribeProblem(report.Problems[i]));
-        if (report.Problems.size() > MaxProblemsShown)
-            SayError(inputName + ": " + std::to_string(report.Problems.size() - MaxProblemsShown)
-                     + " more problems not shown");
+        for (const ImportProblem& problem : report.Problems)
+            SayError(inputName + ": " + DescribeProblem(problem));
+        if (report.ProblemsNotKept > 0)
+            SayError(inputName + ": " + std::to_string(report.ProblemsNotKept) + " more problems not shown");
         SayError("nothing written: " + file + (report.Stock ? " still does not exist" : " is as it was"));
         return ExitStatus::Found;
     }
+    for (const ImportProblem& warning : report.Warnings)
+        SayError("warning: " + inputName + ": " + DescribeProblem(warning));
     const std::string changed = (report.Stock ? std::string("from the stock monster set, ") : std::string())
                                 + Counted(report.ChangedFields, "field", "fields") + " of "
                                 + Counted(report.ChangedRecords, "monster", "monsters");
@@ -185,13 +221,13 @@ ExitStatus Check(const Invocation& invocation, std::string& out)
     const MonsterSource source = Blaming(invocation.File, [&] { return ReadMonsterSource(invocation.File, Missing::IsError); });
     int errors = 0, warnings = 0;
     for (const CheckFinding& finding : CheckMonsters(source)) {
-        out += invocation.File + ": " + DescribeFinding(finding) + "\n";
+        out += Named(invocation.File) + ": " + DescribeFinding(finding) + "\n";
         ++(finding.Error ? errors : warnings);
     }
     if (errors + warnings == 0)
-        out += invocation.File + ": no problems found\n";
+        out += Named(invocation.File) + ": no problems found\n";
     else
-        out += invocation.File + ": " + Counted(errors, "error", "errors") + ", " + Counted(warnings, "warning", "warnings") + "\n";
+        out += Named(invocation.File) + ": " + Counted(errors, "error", "errors") + ", " + Counted(warnings, "warning", "warnings") + "\n";
     return errors > 0 || (invocation.Strict && warnings > 0) ? ExitStatus::Found : ExitStatus::Success;
 }
 
@@ -215,7 +251,7 @@ ExitStatus Show(const Invocation& invocation, std::string& out)
                            ? std::atoi(operand.c_str())
                            : 0;
     if (operand.empty() || number < 1 || number > MonsterCount) {
-        SayError("show needs a monster number from 1 to " + std::to_string(MonsterCount) + ", not '" + operand + "'");
+        SayError("show needs a monster number from 1 to " + std::to_string(MonsterCount) + ", not '" + Printable(operand) + "'");
         return ExitStatus::Trouble;
     }
     const MonsterSource source = ReadMonsterFile(invocation, "showing");
@@ -239,7 +275,9 @@ ExitStatus Reporting(ExitStatus (*command)(const Invocation&, std::string&), con
 
 void SayError(const std::string& text)
 {
-    std::fprintf(stderr, "vmobs: %s\n", text.c_str());
+    // Whatever a message names (a file, a text) reaches the terminal as
+    // one line of characters that it only shows.
+    std::fprintf(stderr, "vmobs: %s\n", Printable(text).c_str());
 }
 
 std::string Explained(const EInOutError& e)

@@ -52,7 +52,7 @@ std::string CsvReader::ReadUnquoted()
 {
     const std::size_t start = pos_;
     while (pos_ < data_.size() && data_[pos_] != separator_ && !AtLineBreak()) {
-        if (data_[pos_] == '"')
+        if (data_[pos_] == '"' && quoting_)
             throw ECsvError(line_, "a quote inside a field that does not begin with one");
         ++pos_;
     }
@@ -66,7 +66,7 @@ bool CsvReader::Next(CsvRecord& record)
     record.Line = line_;
     record.Fields.clear();
     for (;;) {
-        record.Fields.push_back(pos_ < data_.size() && data_[pos_] == '"' ? ReadQuoted() : ReadUnquoted());
+        record.Fields.push_back(quoting_ && pos_ < data_.size() && data_[pos_] == '"' ? ReadQuoted() : ReadUnquoted());
         if (pos_ < data_.size() && data_[pos_] == separator_) {
             ++pos_;
             continue;

@@ -29,7 +29,12 @@ private:
 
 class CsvReader {
 public:
-    explicit CsvReader(std::string_view data, char separator = ',') : data_(data), separator_(separator) {}
+    // quoting false: a tab-separated file as Miller and pandas write it,
+    // where a quote is a character like any other.
+    explicit CsvReader(std::string_view data, char separator = ',', bool quoting = true)
+        : data_(data), separator_(separator), quoting_(quoting)
+    {
+    }
 
     // The next record, or false at the end of the data. Raises ECsvError.
     bool Next(CsvRecord& record);
@@ -43,6 +48,7 @@ private:
 
     std::string_view data_;
     char separator_;
+    bool quoting_;
     std::size_t pos_ = 0;
     int line_ = 1;
 };

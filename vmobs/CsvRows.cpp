@@ -2,6 +2,7 @@
 
 #include "platform/core/Charset.h"
 #include "vmobs/CsvReader.h"
+#include "vmobs/Export.h"
 #include "vmobs/Printable.h"
 
 #include <algorithm>
@@ -24,23 +25,23 @@ std::string KeyList()
 }
 
 // The columns that the header names, or none when it names one badly.
-std::optional<std::vector<const TableColumn*>> ReadHeader(const CsvRecord& header, std::vector<ImportProblem>& problems)
+std::optional<std::vector<const TableColumn*>> ReadHeader(const CsvRecord& header, RowConsumer& problems)
 {
     std::vector<const TableColumn*> columns;
     bool bad = false;
     for (const std::string& field : header.Fields) {
         const TableColumn* column = ColumnOfKey(field);
         if (!column) {
-            problems.push_back({header.Line, 0, "", "unknown column " + Quoted(field) + "; the columns are " + KeyList()});
+            problems.Problem({header.Line, 0, "", "unknown column " + Quoted(field) + "; the columns are " + KeyList()});
             bad = true;
         } else if (std::find(columns.begin(), columns.end(), column) != columns.end()) {
-            problems.push_back({header.Line, 0, std::string(column->Key), "the column is given twice"});
+            problems.Problem({header.Line, 0, std::string(column->Key), "the column is given twice"});
             bad = true;
         }
         columns.push_back(column);
     }
     if (std::find(columns.begin(), columns.end(), ColumnOfKey("number")) == columns.end()) {
-        problems.push_back({header.Line, 0, "number", "the header has no number column"});
+        problems.Problem({header.Line, 0, "number", "the header has no number column"});
         bad = true;
     }
     if (bad)
@@ -55,39 +56,58 @@ bool IsBlankLine(const CsvRecord& record)
 
 } // namespace
 
-ImportRows ReadCsvRows(std::string_view input, char separator)
+void ReadCsvRows(std::string_view input, const CsvOptions& options, RowConsumer& consumer)
 {
-    ImportRows result;
     const std::string_view text = WithoutBom(input);
-    CsvReader reader(text, separator ? separator : SeparatorOfHeader(text));
+    const char separator = options.Separator ? options.Separator : SeparatorOfHeader(text);
+    CsvReader reader(text, separator, options.Quoting);
     CsvRecord record;
     try {
         if (!reader.Next(record)) {
-            result.Problems.push_back({1, 0, "", "the input is empty; it needs a header row"});
-            return result;
+            consumer.Problem({1, 0, "", "the input is empty; it needs a header row"});
+            return;
         }
-        const auto columns = ReadHeader(record, result.Problems);
+        const auto columns = ReadHeader(record, consumer);
         if (!columns)
-            return result;
+            return;
+        ImportRow row;
         while (reader.Next(record)) {
             if (IsBlankLine(record))
                 continue;
             if (record.Fields.size() != columns->size()) {
-                result.Problems.push_back({record.Line, 0, "",
+                consumer.Problem({record.Line, 0, "",
                     std::to_string(record.Fields.size()) + " fields where the header has "
                         + std::to_string(columns->size())});
                 continue;
             }
-            ImportRow row{record.Line, {}};
+            row.Line = record.Line;
+            row.Cells.clear();
             for (std::size_t i = 0; i < columns->size(); ++i) {
                 std::string& field = record.Fields[i];
                 const bool utf8 = IsUtf8(field);
-                row.Cells.push_back({(*columns)[i], CellType::Untyped, std::move(field), !utf8});
+                bool stray = false;
+                if (!options.Raw && (*columns)[i]->Kind == ColumnKind::Text && field.starts_with(TextMarker)) {
+                    field.erase(0, 1);
+                    stray = !StartsFormula(field) && !field.starts_with(TextMarker);
+                }
+                row.Cells.push_back({(*columns)[i], CellType::Untyped, std::move(field), !utf8, stray});
             }
-            result.Rows.push_back(std::move(row));
+            consumer.Row(row);
         }
     } catch (const ECsvError& e) {
-        result.Problems.push_back({e.Line(), 0, "", std::string("malformed CSV: ") + e.what()});
+        std::string message = std::string("malformed CSV: ") + e.what();
+        // A tab file from a tool that writes no CSV quoting, whose texts
+        // hold a quote of their own.
+        if (separator == '\t' && options.Quoting && !options.Separator)
+            message += " (a tab-separated file without CSV quoting, as Miller and pandas write one, reads with "
+                       "--separator tab or under a name ending in .tsv)";
+        consumer.Problem({e.Line(), 0, "", message});
     }
-    return result;
+}
+
+ImportRows ReadCsvRows(std::string_view input, char separator)
+{
+    RowCollector collector;
+    ReadCsvRows(input, CsvOptions{separator, true, true}, collector);
+    return std::move(collector.Rows);
 }

@@ -17,7 +17,9 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <cmath>
 #include <map>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -94,8 +96,127 @@ std::string TextProblem(const ImportCell& cell, std::string& bytes)
     return {};
 }
 
+// What is wrong with a text that holds a control character (C0 or DEL), or
+// nothing. The game's texts are one line that it sends to its callers'
+// terminals as it stands.
+std::string ControlProblem(std::string_view bytes)
+{
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (byte >= 0x20 && byte != 0x7F)
+            continue;
+        const char* name = byte == 0x00   ? " (NUL)"
+                           : byte == 0x07 ? " (BEL)"
+                           : byte == 0x08 ? " (BS)"
+                           : byte == 0x09 ? " (TAB)"
+                           : byte == 0x0A ? " (LF)"
+                           : byte == 0x0D ? " (CR)"
+                           : byte == 0x1B ? " (ESC)"
+                           : byte == 0x7F ? " (DEL)"
+                                          : "";
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "0x%02X", unsigned(byte));
+        return std::string("the control character ") + hex + name + " at character " + std::to_string(i + 1)
+               + "; the game's texts are one line of printable characters (--force takes it all the same)";
+    }
+    return {};
+}
+
+// A number as a spreadsheet writes one: a sign, digits, a point, an exponent.
+std::optional<double> NumberOfText(std::string_view text)
+{
+    const std::size_t digit = text.find_first_of("0123456789");
+    if (text.empty() || digit == std::string_view::npos || digit > 2
+        || text.find_first_not_of("0123456789+-.eE") != std::string_view::npos)
+        return std::nullopt;
+    if (text.front() == '+')
+        text.remove_prefix(1);
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+bool Close(double a, double b)
+{
+    return std::fabs(a - b) <= 1e-9 * std::max({1.0, std::fabs(a), std::fabs(b)});
+}
+
+// 1/2, 3-4, 1.2., 12/31/99: a text that a spreadsheet takes for a date.
+bool LooksLikeDate(std::string_view text)
+{
+    int groups = 0, separators = 0;
+    std::size_t run = 0;
+    for (const char c : text) {
+        if (c >= '0' && c <= '9') {
+            if (run++ == 0)
+                ++groups;
+            if (run > 4)
+                return false;
+        } else if (c == '/' || c == '-' || c == '.') {
+            if (run == 0)
+                return false;
+            run = 0;
+            ++separators;
+        } else {
+            return false;
+        }
+    }
+    return groups >= 2 && separators >= 1 && separators <= 3;
+}
+
+// What a spreadsheet or a data-frame library seems to have done to a text
+// that old became new, or nothing.
+std::string SpreadsheetChange(std::string_view old, std::string_view now)
+{
+    if (old.empty() || now.empty())
+        return {};
+    const std::optional<double> newNumber = NumberOfText(now);
+    if (old.ends_with('%')) {
+        const std::optional<double> percent = NumberOfText(old.substr(0, old.size() - 1));
+        if (percent && newNumber && Close(*percent / 100, *newNumber))
+            return "a percentage made a number";
+    }
+    if (const std::optional<double> oldNumber = NumberOfText(old); oldNumber && newNumber && Close(*oldNumber, *newNumber)) {
+        const std::string_view digits = old.substr(old.find_first_of("0123456789"));
+        return digits.size() > 1 && digits[0] == '0' && digits[1] >= '0' && digits[1] <= '9'
+                   ? "a leading zero lost"
+                   : "a number re-formatted";
+    }
+    if (LooksLikeDate(old) && !NumberOfText(old)
+        && (LooksLikeDate(now) || now.find_first_not_of("0123456789") == std::string_view::npos))
+        return "a date made of it";
+    return {};
+}
+
+// The texts that pandas reads as missing values by default, and writes back
+// as empty cells.
+bool IsMissingValueText(std::string_view text)
+{
+    static constexpr std::string_view Texts[] = {"#N/A", "#N/A N/A", "#NA", "-1.#IND", "-1.#QNAN", "-NaN",
+                                                 "-nan", "1.#IND", "1.#QNAN", "<NA>", "N/A", "NA",
+                                                 "NULL", "NaN", "None", "n/a", "nan", "null"};
+    return std::find(std::begin(Texts), std::end(Texts), text) != std::end(Texts);
+}
+
+// The warning for a text that old became new, or nothing.
+std::string ChangeWarning(const std::string& old, const std::string& now)
+{
+    if (now.empty() && !old.empty())
+        return Quoted(Utf8OfBytes(old)) + " becomes empty"
+               + (IsMissingValueText(old) ? " (pandas reads it as a missing value and writes it back empty, "
+                                            "unless read with keep_default_na=False)"
+                                          : "");
+    const std::string kind = SpreadsheetChange(old, now);
+    if (kind.empty())
+        return {};
+    return Quoted(Utf8OfBytes(old)) + " -> " + Quoted(Utf8OfBytes(now)) + ": " + kind
+           + ", as a spreadsheet does (keep the text columns as text)";
+}
+
 // The record number of a row, or 0 with a problem.
-int RecordNumberOf(const ImportRow& row, std::vector<ImportProblem>& problems)
+int RecordNumberOf(const ImportRow& row, RowConsumer& problems)
 {
     for (const ImportCell& cell : row.Cells) {
         if (cell.Column->Kind != ColumnKind::Number)
@@ -106,12 +227,12 @@ int RecordNumberOf(const ImportRow& row, std::vector<ImportProblem>& problems)
             problem = "record " + std::to_string(number) + " does not exist; the records are 1 to "
                       + std::to_string(MonsterCount);
         if (!problem.empty()) {
-            problems.push_back({row.Line, 0, "number", problem});
+            problems.Problem({row.Line, 0, "number", problem});
             return 0;
         }
         return number;
     }
-    problems.push_back({row.Line, 0, "number", "the row has no number"});
+    problems.Problem({row.Line, 0, "number", "the row has no number"});
     return 0;
 }
 
@@ -164,34 +285,89 @@ TableFormat FormatOfContent(std::string_view input)
                                                                                          : TableFormat::Csv;
 }
 
-ImportRows ReadImportRows(std::string_view input, const ImportOptions& options)
+namespace {
+
+// Whether bytes are valid UTF-8, a line at a time (no sequence holds a line
+// break), so that a large input is not decoded at once.
+bool IsUtf8Text(std::string_view bytes)
 {
-    std::string converted;
-    if (options.Encoding == TextEncoding::Windows1252) {
-        converted = Utf8OfBytes(WithoutBom(input));
-        input = converted;
+    std::u32string codes;
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t end = std::min(bytes.find('\n', at), bytes.size());
+        if (!DecodeUtf8(bytes.substr(at, end - at), codes))
+            return false;
+        at = end + 1;
     }
-    return options.Format == TableFormat::Csv ? ReadCsvRows(input, options.Separator) : ReadJsonRows(input);
+    return true;
 }
 
-ImportOutcome ApplyRows(TMonsterRoster& monsters, const std::vector<ImportRow>& rows)
+// UTF-16 after its byte order mark (FF FE little-endian, FE FF big-endian) as
+// UTF-8, or false when it is not valid UTF-16.
+bool Utf8OfUtf16(std::string_view input, std::string& out)
 {
-    ImportOutcome outcome;
-    TMonsterRoster result = monsters;
-    std::map<int, int> lineOfRecord;
-    for (const ImportRow& row : rows) {
-        const int number = RecordNumberOf(row, outcome.Problems);
-        if (number == 0)
-            continue;
-        if (const auto first = lineOfRecord.find(number); first != lineOfRecord.end()) {
-            outcome.Problems.push_back({row.Line, number, "number",
-                "record " + std::to_string(number) + " is given twice (first on line "
-                    + std::to_string(first->second) + ")"});
-            continue;
+    const bool little = input[0] == '\xFF';
+    input.remove_prefix(2);
+    if (input.size() % 2 != 0)
+        return false;
+    const auto unit = [&](std::size_t at) {
+        const auto a = static_cast<unsigned char>(input[at]), b = static_cast<unsigned char>(input[at + 1]);
+        return char32_t(little ? a | b << 8 : b | a << 8);
+    };
+    out.clear();
+    for (std::size_t at = 0; at < input.size(); at += 2) {
+        char32_t code = unit(at);
+        if (code >= 0xDC00 && code <= 0xDFFF)
+            return false;
+        if (code >= 0xD800 && code <= 0xDBFF) {
+            if (at + 2 >= input.size())
+                return false;
+            const char32_t low = unit(at + 2);
+            if (low < 0xDC00 || low > 0xDFFF)
+                return false;
+            code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+            at += 2;
         }
-        lineOfRecord[number] = row.Line;
+        AppendUtf8(out, code);
+    }
+    return true;
+}
 
-        TMonster& monster = result[number];
+const char NotWindows1252Hint[] = ", not Windows-1252 (leave out --encoding windows-1252)";
+
+// Applies each row as it comes onto a copy of the monsters; they take the
+// copy only when no row has a problem.
+class RowApplier : public RowConsumer {
+public:
+    RowApplier(TMonsterRoster& monsters, const ImportOptions& options)
+        : monsters_(monsters), result_(monsters), options_(options)
+    {
+    }
+
+    // The input is valid UTF-8 beyond ASCII, read as Windows-1252.
+    bool Utf8As1252 = false;
+
+    void Problem(ImportProblem problem) override
+    {
+        if (outcome_.Problems.size() < MaxProblemsKept)
+            outcome_.Problems.push_back(std::move(problem));
+        else
+            ++outcome_.ProblemsNotKept;
+    }
+
+    void Row(ImportRow& row) override
+    {
+        const int number = RecordNumberOf(row, *this);
+        if (number == 0)
+            return;
+        if (const auto first = lineOfRecord_.find(number); first != lineOfRecord_.end()) {
+            Problem({row.Line, number, "number",
+                     "record " + std::to_string(number) + " is given twice (first on line "
+                         + std::to_string(first->second) + ")"});
+            return;
+        }
+        lineOfRecord_[number] = row.Line;
+
+        TMonster& monster = result_[number];
         bool changed = false;
         for (const ImportCell& cell : row.Cells) {
             const TableColumn& column = *cell.Column;
@@ -205,29 +381,127 @@ ImportOutcome ApplyRows(TMonsterRoster& monsters, const std::vector<ImportRow>& 
                                   + ", the most the editor keeps";
                     else {
                         monster.*column.Stat = value;
-                        ++outcome.ChangedFields;
+                        ++outcome_.ChangedFields;
                         changed = true;
                     }
                 }
             } else if (column.Kind == ColumnKind::Text) {
                 std::string bytes;
                 problem = TextProblem(cell, bytes);
-                if (problem.empty() && bytes != TextOf(monster, column)) {
-                    AssignText(monster, column, bytes);
-                    ++outcome.ChangedFields;
-                    changed = true;
+                if (problem.empty() && Utf8As1252 && !utf8Warned_
+                    && std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+                    utf8Warned_ = true;
+                    Warn({row.Line, number, std::string(column.Key),
+                          "the text reads as " + Quoted(cell.Text) + " in Windows-1252, but the file is valid UTF-8, "
+                              "where it would be " + Quoted(bytes)
+                              + " (for a UTF-8 file, leave out --encoding windows-1252)"});
+                }
+                const std::string old = problem.empty() ? TextOf(monster, column) : std::string();
+                if (problem.empty() && bytes != old) {
+                    if (!options_.Force)
+                        problem = ControlProblem(bytes);
+                    if (problem.empty()) {
+                        if (std::string warning = ChangeWarning(old, bytes); !warning.empty())
+                            Warn({row.Line, number, std::string(column.Key), std::move(warning)});
+                        if (cell.StrayMarker)
+                            Warn({row.Line, number, std::string(column.Key),
+                                  "the ' before " + Quoted(cell.Text)
+                                      + " is read as the spreadsheet escape of export and left out (a text that "
+                                        "begins with ' is written with two; --raw reads cells as they are)"});
+                        AssignText(monster, column, bytes);
+                        ++outcome_.ChangedFields;
+                        changed = true;
+                    }
                 }
             }
             if (!problem.empty())
-                outcome.Problems.push_back({row.Line, number, std::string(column.Key), problem});
+                Problem({row.Line, number, std::string(column.Key), problem});
         }
-        outcome.ChangedRecords += changed ? 1 : 0;
+        outcome_.ChangedRecords += changed ? 1 : 0;
     }
-    if (outcome.Problems.empty())
-        monsters = result;
+
+    ImportOutcome Finish()
+    {
+        if (outcome_.Problems.empty()) {
+            monsters_ = result_;
+        } else {
+            std::stable_sort(outcome_.Problems.begin(), outcome_.Problems.end(),
+                             [](const ImportProblem& a, const ImportProblem& b) { return a.Line < b.Line; });
+            outcome_.ChangedFields = outcome_.ChangedRecords = 0;
+            outcome_.Warnings.clear();
+        }
+        return std::move(outcome_);
+    }
+
+private:
+    void Warn(ImportProblem warning)
+    {
+        if (options_.Strict)
+            Problem(std::move(warning));
+        else
+            outcome_.Warnings.push_back(std::move(warning));
+    }
+
+    TMonsterRoster& monsters_;
+    TMonsterRoster result_;
+    const ImportOptions& options_;
+    ImportOutcome outcome_;
+    std::map<int, int> lineOfRecord_;
+    bool utf8Warned_ = false;
+};
+
+// Reads the rows of input into consumer, after its encoding: UTF-8, UTF-16
+// with its byte order mark, or with --encoding windows-1252 Windows-1252.
+void ReadRows(std::string_view input, const ImportOptions& options, RowConsumer& consumer, bool* utf8As1252 = nullptr)
+{
+    std::string converted;
+    const bool windows1252 = options.Encoding == TextEncoding::Windows1252;
+    if (input.starts_with("\xFF\xFE") || input.starts_with("\xFE\xFF")) {
+        const char* order = input[0] == '\xFF' ? "UTF-16 little-endian" : "UTF-16 big-endian";
+        if (windows1252) {
+            consumer.Problem({1, 0, "", std::string("the input begins with the byte order mark of ") + order
+                                            + ", so it is UTF-16" + NotWindows1252Hint});
+            return;
+        }
+        if (!Utf8OfUtf16(input, converted)) {
+            consumer.Problem({1, 0, "", std::string("the input begins with the byte order mark of ") + order
+                                            + ", but is not valid UTF-16"});
+            return;
+        }
+        input = converted;
+    } else if (windows1252) {
+        if (input.starts_with("\xEF\xBB\xBF")) {
+            consumer.Problem({1, 0, "", std::string("the input begins with a UTF-8 byte order mark, so it is UTF-8")
+                                            + NotWindows1252Hint});
+            return;
+        }
+        if (utf8As1252)
+            *utf8As1252 = std::any_of(input.begin(), input.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })
+                          && IsUtf8Text(input);
+        converted = Utf8OfBytes(input);
+        input = converted;
+    }
+    if (options.Format == TableFormat::Csv)
+        ReadCsvRows(input, CsvOptions{options.Separator, !options.TabFile, options.Raw}, consumer);
     else
-        outcome.ChangedFields = outcome.ChangedRecords = 0;
-    return outcome;
+        ReadJsonRows(input, consumer);
+}
+
+} // namespace
+
+ImportRows ReadImportRows(std::string_view input, const ImportOptions& options)
+{
+    RowCollector collector;
+    ReadRows(input, options, collector);
+    return std::move(collector.Rows);
+}
+
+ImportOutcome ApplyRows(TMonsterRoster& monsters, const std::vector<ImportRow>& rows, const ImportOptions& options)
+{
+    RowApplier applier(monsters, options);
+    for (ImportRow row : rows)
+        applier.Row(row);
+    return applier.Finish();
 }
 
 FileImport ImportIntoFile(const std::string& monsterFile, std::string_view input, const InputIdentity& inputFile,
@@ -235,7 +509,10 @@ FileImport ImportIntoFile(const std::string& monsterFile, std::string_view input
 {
     // From the read to the end of the write: another import or the editor's
     // save that came in between would be undone by this one's write.
-    const WriterLock lock(monsterFile);
+    // A dry run writes nothing, so it has nothing to wait for.
+    std::optional<WriterLock> lock;
+    if (!options.DryRun)
+        lock.emplace(monsterFile);
     FileImport report;
     bool missing = false;
     std::uint64_t size = 0;
@@ -251,18 +528,10 @@ FileImport ImportIntoFile(const std::string& monsterFile, std::string_view input
         source.FileSize = size;
     }
     report.Stock = source.State == LoadState::Missing;
-    const ImportRows rows = ReadImportRows(input, options);
     const MonsterSource before = source;
-    static_cast<ImportOutcome&>(report) = ApplyRows(source.Monsters, rows.Rows);
-    if (!rows.Problems.empty()) {
-        // The rows that could be read are checked all the same, so that one
-        // run names every problem of the input, in the order of its lines.
-        report.Problems.insert(report.Problems.begin(), rows.Problems.begin(), rows.Problems.end());
-        std::stable_sort(report.Problems.begin(), report.Problems.end(),
-                         [](const ImportProblem& a, const ImportProblem& b) { return a.Line < b.Line; });
-        report.ChangedFields = report.ChangedRecords = 0;
-        return report;
-    }
+    RowApplier applier(source.Monsters, options);
+    ReadRows(input, options, applier, &applier.Utf8As1252);
+    static_cast<ImportOutcome&>(report) = applier.Finish();
     if (!report.Problems.empty() || (report.ChangedFields == 0 && !report.Stock))
         return report;
     if (options.DryRun) {

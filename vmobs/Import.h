@@ -25,7 +25,11 @@ struct ImportOptions {
     char Separator = 0;   // CSV: 0 for the one that the header line uses
     bool Force = false;   // write into a file that is not a monster file
     bool Create = false;  // make a missing monster file from the stock set
-    bool DryRun = false;  // check and tell, write nothing
+    bool DryRun = false;  // check and tell, write nothing; never waits for the writer lock
+    bool TabFile = false; // CSV: fields separated by tabs, without CSV quoting
+    bool Raw = false;     // CSV: a leading ' is part of the text, not the spreadsheet escape
+    bool Strict = false;  // a warning refuses the import
+    // Force also takes texts with control characters.
 };
 
 // The file that the rows came from, so that import never writes over it.
@@ -35,17 +39,27 @@ struct InputIdentity {
     std::uint64_t Inode = 0;
 };
 
+// At most this many problems of an import are kept, then only counted.
+inline constexpr std::size_t MaxProblemsKept = 100;
+
 struct ImportOutcome {
-    std::vector<ImportProblem> Problems;  // not empty: nothing was changed
+    std::vector<ImportProblem> Problems;  // not empty: nothing was changed; the first MaxProblemsKept
+    std::size_t ProblemsNotKept = 0;      // how many more there were
+    // Changes made all the same that may not be what the table's author
+    // meant: an emptied text, a text as a spreadsheet re-formats it. With
+    // Strict they are problems instead.
+    std::vector<ImportProblem> Warnings;
     int ChangedFields = 0;
     int ChangedRecords = 0;
 };
 
-// The rows of input, in the given format and encoding.
+// The rows of input, in the given format and encoding, all at once (an
+// import itself takes them one at a time).
 ImportRows ReadImportRows(std::string_view input, const ImportOptions& options);
 
 // Checks all rows against monsters and, when there is no problem, applies them.
-ImportOutcome ApplyRows(TMonsterRoster& monsters, const std::vector<ImportRow>& rows);
+ImportOutcome ApplyRows(TMonsterRoster& monsters, const std::vector<ImportRow>& rows,
+                        const ImportOptions& options = {});
 
 struct FileImport : ImportOutcome {
     bool Stock = false;    // there was no monster file: the rows went onto the stock set

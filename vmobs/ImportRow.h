@@ -27,6 +27,9 @@ struct ImportCell {
     CellType Type;
     std::string Text;      // UTF-8; for Other, what the value is ("null")
     bool NotUtf8 = false;  // the cell's bytes are not valid UTF-8; Text holds them as they are
+    // CSV: a leading ' was taken away that export would not have written
+    // (the text after it needs no escape).
+    bool StrayMarker = false;
 };
 
 struct ImportRow {
@@ -37,6 +40,24 @@ struct ImportRow {
 struct ImportRows {
     std::vector<ImportRow> Rows;
     std::vector<ImportProblem> Problems;
+};
+
+// Where the readers put each row as soon as it is read, and each problem of
+// the input in the order of its lines, so that an import holds one row at a
+// time, not the table.
+class RowConsumer {
+public:
+    virtual ~RowConsumer() = default;
+    virtual void Row(ImportRow& row) = 0;
+    virtual void Problem(ImportProblem problem) = 0;
+};
+
+// A consumer that keeps everything.
+class RowCollector : public RowConsumer {
+public:
+    void Row(ImportRow& row) override { Rows.Rows.push_back(std::move(row)); }
+    void Problem(ImportProblem problem) override { Rows.Problems.push_back(std::move(problem)); }
+    ImportRows Rows;
 };
 
 // The input less a UTF-8 byte order mark at its start, as spreadsheets write.

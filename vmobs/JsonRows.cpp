@@ -51,7 +51,9 @@ std::vector<int> ElementLines(std::string_view text)
 // array, each element an object whose keys are column keys, given once.
 class RowBuilder : public nlohmann::json_sax<Json> {
 public:
-    RowBuilder(std::string_view text, ImportRows& result) : text_(text), lines_(ElementLines(text)), result_(result) {}
+    RowBuilder(std::string_view text, RowConsumer& result) : text_(text), lines_(ElementLines(text)), result_(result) {}
+
+    bool Failed() const { return failed_; }
 
     bool null() override { return Value(CellType::Other, "null"); }
     bool boolean(bool value) override { return Value(CellType::Other, value ? "true" : "false"); }
@@ -88,8 +90,8 @@ public:
         std::string message = e.what();
         if (const auto at = message.find("column "); at != std::string::npos)
             message = message.substr(at);
-        result_.Problems.push_back({LineAt(text_, position > 0 ? position - 1 : 0), 0, "",
-                                    "malformed JSON at " + Printable(message)});
+        result_.Problem({LineAt(text_, position > 0 ? position - 1 : 0), 0, "", "malformed JSON at " + Printable(message)});
+        failed_ = true;
         return false;
     }
 
@@ -101,7 +103,7 @@ private:
 
     void Problem(std::string field, std::string message)
     {
-        result_.Problems.push_back({ElementLine(), 0, std::move(field), std::move(message)});
+        result_.Problem({ElementLine(), 0, std::move(field), std::move(message)});
     }
 
     bool Value(CellType type, std::string text)
@@ -109,7 +111,7 @@ private:
         if (skipping_ > 0)
             return true;
         if (depth_ == 0) {
-            result_.Problems.push_back({1, 0, "", "the JSON is not an array of objects"});
+            NotAnArray();
             return false;
         }
         if (depth_ == 1) {
@@ -132,7 +134,7 @@ private:
             return true;
         }
         if (depth_ == 0 && object) {
-            result_.Problems.push_back({1, 0, "", "the JSON is not an array of objects"});
+            NotAnArray();
             return false;
         }
         if (depth_ == 1 && !object) {
@@ -149,6 +151,15 @@ private:
         return true;
     }
 
+    void NotAnArray()
+    {
+        // One object a line (NDJSON, as jq -c writes it) is the common case.
+        result_.Problem({1, 0, "",
+                         "the JSON is not an array of objects (for one object a line, as jq -c writes it, make one "
+                         "array of them first: jq -s . FILE)"});
+        failed_ = true;
+    }
+
     bool Close()
     {
         if (skipping_ > 0) {
@@ -158,7 +169,7 @@ private:
         // An object with a key that is not read still has its other
         // values checked.
         if (depth_-- == 2) {
-            result_.Rows.push_back(std::move(row_));
+            result_.Row(row_);
             ++element_;
         }
         return true;
@@ -166,7 +177,8 @@ private:
 
     std::string_view text_;
     std::vector<int> lines_;
-    ImportRows& result_;
+    RowConsumer& result_;
+    bool failed_ = false;
     int depth_ = 0;        // 1: in the top-level array; 2: in one of its objects
     int skipping_ = 0;     // how deep inside a value that is not read
     std::size_t element_ = 0;
@@ -176,12 +188,17 @@ private:
 
 } // namespace
 
+void ReadJsonRows(std::string_view input, RowConsumer& consumer)
+{
+    const std::string_view text = WithoutBom(input);
+    RowBuilder builder(text, consumer);
+    if (!Json::sax_parse(text.begin(), text.end(), &builder) && !builder.Failed())
+        consumer.Problem({1, 0, "", "malformed JSON"});
+}
+
 ImportRows ReadJsonRows(std::string_view input)
 {
-    ImportRows result;
-    const std::string_view text = WithoutBom(input);
-    RowBuilder builder(text, result);
-    if (!Json::sax_parse(text.begin(), text.end(), &builder) && result.Problems.empty())
-        result.Problems.push_back({1, 0, "", "malformed JSON"});
-    return result;
+    RowCollector collector;
+    ReadJsonRows(input, collector);
+    return std::move(collector.Rows);
 }

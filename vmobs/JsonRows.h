@@ -7,4 +7,5 @@
 
 #include <string_view>
 
+void ReadJsonRows(std::string_view input, RowConsumer& consumer);
 ImportRows ReadJsonRows(std::string_view input);

@@ -6,6 +6,7 @@
 #include "vmobs/CommandLine.h"
 #include "vmobs/Commands.h"
 #include "vmobs/Output.h"
+#include "vmobs/Printable.h"
 
 #include <cstdio>
 #include <exception>
@@ -29,7 +30,8 @@ try {
     try {
         parsed = ParseCommandLine(argc, argv, MONEDIT_VERSION);
     } catch (const EUsageError& e) {
-        std::fprintf(stderr, "vmobs: %s\nTry 'vmobs --help' for more information.\n", e.what());
+        // One line, whatever the words of the command line hold.
+        std::fprintf(stderr, "vmobs: %s\nTry 'vmobs --help' for more information.\n", Printable(e.what()).c_str());
         return int(ExitStatus::Trouble);
     }
     std::string out = std::move(parsed.Text);
@@ -44,7 +46,7 @@ try {
 } catch (const std::exception& e) {
     // Running out of memory among them, which would otherwise end the
     // command with the C++ library's abort and its words.
-    std::fprintf(stderr, "vmobs: %s\n", ErrorText(e).c_str());
+    std::fprintf(stderr, "vmobs: %s\n", Printable(ErrorText(e)).c_str());
     return int(ExitStatus::Trouble);
 }
 
@@ -54,11 +56,14 @@ try {
 // The arguments come as UTF-16 and go on as UTF-8, the encoding of every
 // name and text inside; the console shows UTF-8, and standard input and
 // output carry the tables' bytes as they are, with no CR added or taken.
+// Standard error is binary too, so that its lines end in LF as those of
+// standard output do (the CSV's own CRLF aside), in a file or a pipe alike.
 int wmain(int argc, wchar_t** argv)
 {
     ::SetConsoleOutputCP(CP_UTF8);
     ::_setmode(::_fileno(stdin), _O_BINARY);
     ::_setmode(::_fileno(stdout), _O_BINARY);
+    ::_setmode(::_fileno(stderr), _O_BINARY);
     std::vector<std::string> arguments;
     for (int i = 0; i < argc; ++i)
         arguments.push_back(Narrowed(argv[i]));

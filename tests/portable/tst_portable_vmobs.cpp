@@ -10,6 +10,7 @@
 
 #include <doctest/doctest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -129,4 +130,26 @@ TEST_CASE("a file that is not there is File not found, with status 2")
     const std::string errors = dir.File("errors.txt");
     CHECK(Vmobs("show 1 -f " + Quoted(dir.File("missing.dat")) + " 2> " + Quoted(errors)) == 2);
     CHECK(Text(errors).find("File not found") != std::string::npos);
+}
+
+// Both streams end their lines alike (LF, as on Linux) when they go to
+// files, the warnings and usage errors as well as the report.
+TEST_CASE("standard output and standard error end lines in LF alike")
+{
+    ScratchDir dir;
+    const std::string file = StockFile(dir);
+    Bytes shorter = ReadBytes(file);
+    shorter.resize(shorter.size() - 100);
+    WriteBytes(file, shorter);
+    const std::string out = dir.File("out.txt"), err = dir.File("err.txt");
+    CHECK(Vmobs("show 1 -f " + Quoted(file) + " > " + Quoted(out) + " 2> " + Quoted(err)) == 0);
+    CHECK(Vmobs("--no-such-option 2>> " + Quoted(err)) == 2);
+    for (const std::string& name : {out, err}) {
+        CAPTURE(name);
+        const std::string text = Text(name);
+        CHECK(std::count(text.begin(), text.end(), '\n') >= 2);
+        CHECK(text.find('\r') == std::string::npos);
+    }
+    CHECK(Text(err).find("warning: ") != std::string::npos);
+    CHECK(Text(err).find("Try 'vmobs --help'") != std::string::npos);
 }
