@@ -556,9 +556,11 @@ def layout_session(s):
 
 
 def planted_session(s):
-    """A library of each name the editor loads beyond the KnownDLLs (comctl32,
-    msimg32, riched20) planted in the game's folder, where monedit.exe lies
-    and starts, with Wine told to prefer a native library to its own: none of
+    """A library under the name of each system library outside the KnownDLLs
+    that the editor's controls and pictures need (comctl32, riched20, and
+    msimg32, whose alpha blend gdi32 also has) planted in the game's folder,
+    where monedit.exe lies and starts, with Wine told to prefer a native
+    library to its own: none of
     them is loaded (the marker each leaves when loaded never appears), and the
     editor shows its fields' text, the name in its code colours, and saves."""
     planted = ("comctl32.dll", "msimg32.dll", "riched20.dll")
