@@ -30,11 +30,14 @@ add_library(monedit_warnings INTERFACE)
 target_compile_options(monedit_warnings INTERFACE -Wall -Wextra -Wpedantic)
 add_compile_definitions(_FILE_OFFSET_BITS=64 WIN32_LEAN_AND_MEAN NOMINMAX UNICODE _UNICODE _WIN32_WINNT=0x0601)
 
-# Hardening: stack canaries (GCC's libssp, linked statically as everything
-# else) and MinGW-w64's checked buffer functions, whose highest level is 2.
-# Address space randomisation and no-execute data are binutils' defaults.
+# Hardening: stack canaries, with the guard of windows/StackGuard.cpp in
+# every target (the checked buffer functions come from GCC's libssp, linked
+# statically as everything else), and MinGW-w64's checked buffer functions,
+# whose highest level is 2. Address space randomisation and no-execute data
+# are binutils' defaults.
 add_compile_options(-fstack-protector-strong "$<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>")
 add_link_options(-fstack-protector-strong)
+target_sources(monedit_warnings INTERFACE ${PROJECT_SOURCE_DIR}/cmake/windows/StackGuard.cpp)
 
 # 32-bit (i686) or 64-bit (x86_64) Windows, as the toolchain file says: the
 # archive's name, its README and the manifests tell them apart.
