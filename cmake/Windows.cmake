@@ -40,17 +40,19 @@ add_link_options(-fstack-protector-strong)
 target_sources(monedit_warnings INTERFACE ${PROJECT_SOURCE_DIR}/cmake/windows/StackGuard.cpp)
 
 # 32-bit (i686) or 64-bit (x86_64) Windows, as the toolchain file says: the
-# archive's name, its README and the manifests tell them apart.
-# The oldest Windows is the oldest that has every function the programs
-# import (objdump -p): Vista, for GetTickCount64, GetFileInformationByHandleEx,
+# archive's name, its README and the manifests tell them apart. The oldest
+# Windows is the oldest that has every function the programs import
+# (objdump -p): Vista, for GetTickCount64, GetFileInformationByHandleEx,
 # SetFileInformationByHandle and %LOCALAPPDATA%. Anything newer is looked up
-# at run time, with a way for older versions.
+# at run time, with a way for older versions. (The README's text comes with
+# Windows' line ends: configure_file gives them to the README's own lines,
+# not to what is put into them.)
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)
   set(MONEDIT_WINDOWS_BITS 32)
-  set(MONEDIT_WINDOWS_NEEDS "This build runs on 32-bit and 64-bit Windows, Windows Vista or later\n(Windows 7, 8, 8.1, 10 and 11 included). For 64-bit Windows there is\nalso monedit-${PROJECT_VERSION}-win64.zip.")
+  set(MONEDIT_WINDOWS_NEEDS "This build runs on 32-bit and 64-bit Windows, Windows Vista or later\r\n(Windows 7, 8, 8.1, 10 and 11 included). For 64-bit Windows there is\r\nalso monedit-${PROJECT_VERSION}-win64.zip.")
 else()
   set(MONEDIT_WINDOWS_BITS 64)
-  set(MONEDIT_WINDOWS_NEEDS "This build runs on 64-bit Windows, Windows Vista x64 or later (Windows 7,\n8, 8.1, 10 and 11 included). For 32-bit Windows there is\nmonedit-${PROJECT_VERSION}-win32.zip.")
+  set(MONEDIT_WINDOWS_NEEDS "This build runs on 64-bit Windows, Windows Vista x64 or later (Windows 7,\r\n8, 8.1, 10 and 11 included). For 32-bit Windows there is\r\nmonedit-${PROJECT_VERSION}-win32.zip.")
 endif()
 
 include(GNUInstallDirs)
@@ -75,7 +77,7 @@ set(MONEDIT_ZIP_STAGE ${CMAKE_BINARY_DIR}/zip-stage)
 configure_file(scripts/windows-README.txt ${MONEDIT_ZIP_STAGE}/README.txt @ONLY NEWLINE_STYLE CRLF)
 configure_file(LICENSE ${MONEDIT_ZIP_STAGE}/LICENSE.txt COPYONLY)
 file(READ ${MONEDIT_ZIP_STAGE}/LICENSE.txt licence)
-string(REPLACE "\n" "\n" licence "${licence}")
+string(REPLACE "\n" "\r\n" licence "${licence}")
 file(WRITE ${MONEDIT_ZIP_STAGE}/LICENSE.txt "${licence}")
 file(WRITE ${CMAKE_BINARY_DIR}/zip-name.txt ${MONEDIT_ZIP})
 add_custom_command(OUTPUT ${MONEDIT_ZIP}

@@ -13,6 +13,9 @@ cd "$scratch"
 cmake -E tar xf "$build/$zip"
 listing=$(ls | tr '\n' ' ')
 [ "$listing" = "LICENSE.txt README.txt monedit.exe vmobs.exe " ] || { echo "unexpected contents: $listing" >&2; exit 1; }
+for text in README.txt LICENSE.txt; do
+  awk '!/\r$/ { bare = 1 } END { exit bare }' "$text" || { echo "$text has lines without Windows' line end" >&2; exit 1; }
+done
 said=$("$run" "$wine" "$prefix" vmobs.exe --version | tr -d '\r')
 [ "$said" = "vmobs $version" ] || { echo "vmobs.exe --version said: $said" >&2; exit 1; }
 said=$("$run" "$wine" "$prefix" monedit.exe --version | tr -d '\r')
