@@ -2,7 +2,8 @@
 # Builds everything and runs the whole test suite twice: once in an ordinary
 # build, once built by clang with AddressSanitizer and UndefinedBehaviorSanitizer
 # (that build also runs the fuzz targets for a bounded time); then builds the
-# Windows programs with MinGW-w64 and runs their tests under Wine.
+# Windows programs with MinGW-w64, for 64-bit and for 32-bit Windows, and runs
+# their tests under Wine.
 set -euo pipefail
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 . "$repo/scripts/deps.sh"
@@ -27,3 +28,11 @@ cmake -S "$repo" -B "$repo/build-windows" -G Ninja \
   -DMONEDIT_ART_DIR="$repo/build/art/pictures"
 cmake --build "$repo/build-windows" -j "$jobs"
 ctest --test-dir "$repo/build-windows" --output-on-failure -j "$jobs"
+
+# The same for 32-bit Windows, from the same sources, in a build tree and a
+# Wine prefix of its own.
+cmake -S "$repo" -B "$repo/build-windows32" -G Ninja \
+  -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-w64-i686.cmake" -DMONEDIT_TESTS=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
+  -DMONEDIT_ART_DIR="$repo/build/art/pictures"
+cmake --build "$repo/build-windows32" -j "$jobs"
+ctest --test-dir "$repo/build-windows32" --output-on-failure -j "$jobs"

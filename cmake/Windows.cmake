@@ -30,6 +30,31 @@ add_library(monedit_warnings INTERFACE)
 target_compile_options(monedit_warnings INTERFACE -Wall -Wextra -Wpedantic)
 add_compile_definitions(_FILE_OFFSET_BITS=64 WIN32_LEAN_AND_MEAN NOMINMAX UNICODE _UNICODE _WIN32_WINNT=0x0601)
 
+# Hardening: stack canaries, with the guard of windows/StackGuard.cpp in
+# every target (the checked buffer functions come from GCC's libssp, linked
+# statically as everything else), and MinGW-w64's checked buffer functions,
+# whose highest level is 2. Address space randomisation and no-execute data
+# are binutils' defaults.
+add_compile_options(-fstack-protector-strong "$<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>")
+add_link_options(-fstack-protector-strong)
+target_sources(monedit_warnings INTERFACE ${PROJECT_SOURCE_DIR}/cmake/windows/StackGuard.cpp)
+
+# 32-bit (i686) or 64-bit (x86_64) Windows, as the toolchain file says: the
+# archive's name, its README and the manifests tell them apart. The oldest
+# Windows is the oldest that has every function the programs import
+# (objdump -p): Vista, for GetTickCount64, GetFileInformationByHandleEx,
+# SetFileInformationByHandle and %LOCALAPPDATA%. Anything newer is looked up
+# at run time, with a way for older versions. (The README's text comes with
+# Windows' line ends: configure_file gives them to the README's own lines,
+# not to what is put into them.)
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  set(MONEDIT_WINDOWS_BITS 32)
+  set(MONEDIT_WINDOWS_NEEDS "This build runs on 32-bit and 64-bit Windows, Windows Vista or later\r\n(Windows 7, 8, 8.1, 10 and 11 included). For 64-bit Windows there is\r\nalso monedit-${PROJECT_VERSION}-win64.zip.")
+else()
+  set(MONEDIT_WINDOWS_BITS 64)
+  set(MONEDIT_WINDOWS_NEEDS "This build runs on 64-bit Windows, Windows Vista x64 or later (Windows 7,\r\n8, 8.1, 10 and 11 included). For 32-bit Windows there is\r\nmonedit-${PROJECT_VERSION}-win32.zip.")
+endif()
+
 include(GNUInstallDirs)
 enable_testing()
 
@@ -40,10 +65,13 @@ add_subdirectory(colourtext)
 add_subdirectory(about)
 add_subdirectory(editor)
 add_subdirectory(vmobs)
+# The programs' resources (icon, version, manifest), made by the toolchain's
+# windres.
+include(cmake/WindowsResources.cmake)
 # The archive for Windows: the programs, stripped of their debugging
 # information, the licence and a short README, all at the top, so that it
 # unpacks straight into the game's folder. Text files get Windows' line ends.
-set(MONEDIT_ZIP_NAME monedit-${PROJECT_VERSION}-win64.zip)
+set(MONEDIT_ZIP_NAME monedit-${PROJECT_VERSION}-win${MONEDIT_WINDOWS_BITS}.zip)
 set(MONEDIT_ZIP ${CMAKE_BINARY_DIR}/${MONEDIT_ZIP_NAME})
 set(MONEDIT_ZIP_STAGE ${CMAKE_BINARY_DIR}/zip-stage)
 configure_file(scripts/windows-README.txt ${MONEDIT_ZIP_STAGE}/README.txt @ONLY NEWLINE_STYLE CRLF)

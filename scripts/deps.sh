@@ -19,10 +19,13 @@ MONEDIT_TEST_PACKAGES=(
 # for the window tests, and Wine's faces, MS Sans Serif and System, which Wine
 # only recommends) to run its tests; the header libraries of vmobs and
 # doctest come from the lists above. Its pictures are painted by the art
-# generator built for this machine, with the packages of MONEDIT_PACKAGES.
+# generator built for this machine, with the packages of MONEDIT_PACKAGES;
+# icoutils makes and reads the icon file. Both architectures: the 32-bit
+# programs run under Wine's 32-bit side, wine32 of the i386 architecture,
+# which monedit_install_missing adds when it is missing.
 MONEDIT_WINDOWS_PACKAGES=(
-  cmake ninja-build libcli11-dev nlohmann-json3-dev doctest-dev
-  g++-mingw-w64-x86-64-posix wine64 wine fonts-wine xvfb xauth
+  cmake ninja-build libcli11-dev nlohmann-json3-dev doctest-dev icoutils
+  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 wine wine32:i386 fonts-wine xvfb xauth
 )
 
 monedit_install_missing() {
@@ -37,6 +40,15 @@ monedit_install_missing() {
   # Wait for the dpkg lock rather than fail while unattended upgrades or
   # another apt runs.
   local apt=(apt-get -o DPkg::Lock::Timeout=600)
+  # A package of another architecture (wine32:i386) needs that architecture.
+  for pkg in "${missing[@]}"; do
+    local arch=${pkg##*:}
+    if [ "$arch" != "$pkg" ] && [ "$arch" != "$(dpkg --print-architecture)" ] &&
+       ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+      echo "Adding the architecture $arch"
+      "${sudo[@]}" dpkg --add-architecture "$arch"
+    fi
+  done
   "${sudo[@]}" "${apt[@]}" update -qq
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"
 }

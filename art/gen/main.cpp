@@ -2,8 +2,9 @@
 // raw pixels, "name.pixels", which the program shows without decoding, and
 // at 2x as "name@2x.png", read only on high-density screens; and renders the
 // application icon from its SVG source, as raw pixels at the sizes the
-// window system asks for ("icon-16.pixels" ...) and as a 48-pixel PNG for
-// the desktop.
+// window system asks for ("icon-16.pixels" ...) and as PNGs for the desktop
+// (48 pixels) and the Windows icon file (16, 32, 48 and 256 pixels,
+// "monedit-16.png" ...).
 //
 //   artgen <output directory> <icon.svg>
 
@@ -126,6 +127,8 @@ int main(int argc, char** argv)
     }
     for (int size : IconSizes)
         ok = saveRaw(renderSvg(svg, size), out.filePath(QString("icon-%1.pixels").arg(size))) && ok;
-    ok = save(renderSvg(svg, 48), out.filePath("monedit-48.png")) && ok;
+    // The desktop's 48-pixel icon, and the sizes of the Windows icon file.
+    for (int size : {16, 32, 48, 256})
+        ok = save(renderSvg(svg, size), out.filePath(QString("monedit-%1.png").arg(size))) && ok;
     return ok ? 0 : 1;
 }

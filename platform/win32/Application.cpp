@@ -8,6 +8,7 @@
 
 #include "platform/ErrorHandler.h"
 #include "platform/win32/Peers.h"
+#include "platform/win32/SystemLibraries.h"
 
 #include <commctrl.h>
 
@@ -37,8 +38,15 @@ void SessionEnding()
 Application::Application(int&, char**) : impl_(std::make_unique<Impl>())
 {
     current() = this;
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
-    InitCommonControlsEx(&controls);
+    // comctl32 is no KnownDLL: from the system's folder, never imported.
+    using InitFunction = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
+    if (HMODULE comctl32 = LoadSystemLibrary(L"comctl32.dll")) {
+        const auto init = reinterpret_cast<InitFunction>(
+            reinterpret_cast<void*>(GetProcAddress(comctl32, "InitCommonControlsEx")));
+        const INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
+        if (init)
+            init(&controls);
+    }
 }
 
 Application::~Application()

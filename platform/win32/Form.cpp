@@ -98,7 +98,7 @@ void RunModalLoop(HWND box, const std::function<void()>& started, const std::fun
     } disabled;
     EnumThreadWindows(
         GetCurrentThreadId(),
-        [](HWND window, LPARAM list) -> BOOL {
+        [](HWND window, LPARAM list) WINAPI -> BOOL {
             auto* d = reinterpret_cast<Disabled*>(list);
             if (IsWindowVisible(window) && IsWindowEnabled(window)) {
                 d->windows.push_back(window);

@@ -131,8 +131,8 @@ Picture::Picture(Form& owner, std::string name, Control* parent)
         HGDIOBJ old = SelectObject(source, shown->bitmap);
         if (shown->alpha) {
             const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-            AlphaBlend(dc, area.left, area.top, shown->width, shown->height, source, 0, 0, shown->width,
-                       shown->height, blend);
+            GdiAlphaBlend(dc, area.left, area.top, shown->width, shown->height, source, 0, 0, shown->width,
+                          shown->height, blend);
         } else {
             BitBlt(dc, area.left, area.top, shown->width, shown->height, source, 0, 0, SRCCOPY);
         }

@@ -1,6 +1,7 @@
 #include "platform/RichEdit.h"
 
 #include "platform/win32/Peers.h"
+#include "platform/win32/SystemLibraries.h"
 
 #include <richedit.h>
 
@@ -43,7 +44,7 @@ std::string bytesOfLine(std::wstring text)
 
 const wchar_t* richEditClass()
 {
-    static const bool loaded = LoadLibraryW(L"riched20.dll") != nullptr;
+    static const bool loaded = LoadSystemLibrary(L"riched20.dll") != nullptr;
     (void)loaded;
     return RICHEDIT_CLASSW;
 }

@@ -555,11 +555,59 @@ def layout_session(s):
     print("\n".join(report))
 
 
+def planted_session(s):
+    """A library under the name of each system library outside the KnownDLLs
+    that the editor's controls and pictures need (comctl32, riched20, and
+    msimg32, whose alpha blend gdi32 also has) planted in the game's folder,
+    where monedit.exe lies and starts, with Wine told to prefer a native
+    library to its own: none of
+    them is loaded (the marker each leaves when loaded never appears), and the
+    editor shows its fields' text, the name in its code colours, and saves."""
+    planted = ("comctl32.dll", "msimg32.dll", "riched20.dll")
+    program = os.path.join(s.game_dir, "monedit.exe")
+    shutil.copyfile(s.args.monedit, program)
+    s.args.monedit = program
+    for name in planted:
+        shutil.copyfile(s.args.planted, os.path.join(s.game_dir, name))
+    s.wine.env["WINEDLLOVERRIDES"] += ";" + ",".join(name[:-4] for name in planted) + "=n,b"
+    sample = sample_image(seed=23)
+    sample.set_text(1, "Name", "`@Fire `$Drake")
+    s.write_game_file(sample)
+
+    def loaded():
+        return sorted(name for name in os.listdir(s.game_dir) if name.endswith(".loaded"))
+
+    s.start()
+    s.dismiss_about()
+    deadline = time.monotonic() + 10
+    while True:
+        shot = s.screenshot("planted")
+        x, y = s.origin
+        field = (x + NAME_FIELD[0], y + NAME_FIELD[1], NAME_FIELD[2], NAME_FIELD[3])
+        red, yellow = (shot.count(field, colour, 24) for colour in (RED, YELLOW))
+        if red >= 5 and yellow >= 5:
+            break
+        if time.monotonic() > deadline:
+            raise AssertionError(f"the name is not shown in red and yellow ({red} red, {yellow} yellow pixels); "
+                                 f"planted libraries loaded: {loaded()}")
+        time.sleep(0.5)
+    if loaded():
+        raise AssertionError(f"the editor loaded the planted {loaded()}")
+    s.click("QuitandSave")
+    if s.wait_exit() != 0:
+        raise AssertionError("Quit & Save did not end the program with status 0")
+    expect_file(s.game_file, sample, "after Quit & Save")
+    if loaded():
+        raise AssertionError(f"the editor loaded the planted {loaded()}")
+    print(f"planted {', '.join(planted)}: none loaded; the name shown in {red} red and {yellow} yellow pixels")
+
+
 CASES = {
     "nofile": no_file_session,
     "secondcopy": second_copy_session,
     "readonly": read_only_session,
     "layout": layout_session,
+    "planted": planted_session,
 }
 
 
@@ -569,6 +617,7 @@ def main():
     for option in ("--monedit", "--stockdump", "--wine", "--prefix", "--source", "--pictures", "--artifacts"):
         parser.add_argument(option, required=True)
     parser.add_argument("--from-zip", help="run the monedit.exe of this archive, unpacked into the game's folder")
+    parser.add_argument("--planted", help="the library to plant in the game's folder (the planted case)")
     args = parser.parse_args()
     for name in ("monedit", "stockdump", "prefix", "source", "pictures", "artifacts"):
         setattr(args, name, os.path.abspath(getattr(args, name)))

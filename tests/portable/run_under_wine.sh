@@ -1,7 +1,8 @@
 #!/bin/sh
 # run_under_wine.sh WINE PREFIX --prepare
 # run_under_wine.sh WINE PREFIX PROGRAM [ARGUMENTS...]
-# Prepares a Wine prefix once (wineboot -i), or runs a Windows program in it;
+# Prepares a Wine prefix once (wineboot -i; again when it was made before
+# Wine could run 32-bit programs), or runs a Windows program in it;
 # either way it ends the prefix's Wine processes afterwards (wineserver -k on
 # that prefix only). Console programs need no display: DISPLAY is cleared so
 # that nothing opens a window (window tests set MONEDIT_WINE_DISPLAY=keep and
@@ -29,6 +30,16 @@ finish() {
 }
 
 if [ "$1" = --prepare ]; then
+  # A 64-bit prefix made while Wine had no 32-bit side (Debian's wine32 of
+  # the i386 architecture) has an empty syswow64 folder, and every 32-bit
+  # program fails in it ("could not load kernel32.dll"): once wine32 is
+  # there, such a prefix is made anew.
+  if [ -f "$prefix/system.reg" ] && [ -x /usr/lib/wine/wine ] && grep -q '^#arch=win64' "$prefix/system.reg" &&
+     [ ! -f "$prefix/drive_c/windows/syswow64/kernel32.dll" ]; then
+    echo "the Wine prefix $prefix has no 32-bit side: made anew" >&2
+    finish
+    rm -rf "$prefix"
+  fi
   if [ ! -f "$prefix/system.reg" ]; then
     mkdir -p "$prefix"
     wineboot -i >/dev/null 2>&1 || { echo "wineboot -i failed in $prefix" >&2; finish; exit 1; }
