@@ -19,20 +19,70 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
 const std::string RecoveryQuestion = "Monsters changed in an earlier session were never saved. Restore them?";
 const std::string MissingFileWarning = "Could not find Vmobs.dat !!!  Initializing default Monsters.";
+const std::string ChangedFileQuestion =
+    "Vmobs.dat has been changed by another program since it was read. Saving will replace those changes with the "
+    "monsters shown here. Save anyway?";
 
-std::string CopyPath()
+QString CopiesDirectory()
 {
-    return RecoveryCopyPath(CurrentGameDirectory());
+    return QString::fromStdString(RecoveryDirectory());
+}
+
+// The copies in the directory of the copies, by name (locks and copies put
+// aside not among them).
+QStringList CopyNames()
+{
+    return QDir(CopiesDirectory()).entryList({"*.dat"}, QDir::Files | QDir::System);
 }
 
 bool CopyExists()
 {
-    return QFile::exists(QString::fromStdString(CopyPath()));
+    return !CopyNames().isEmpty();
+}
+
+// The roster of the one copy there, or nothing.
+std::optional<FileImage> OnlyCopy()
+{
+    const QStringList names = CopyNames();
+    if (names.size() != 1)
+        return std::nullopt;
+    QFile file(CopiesDirectory() + "/" + names[0]);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    const auto contents = DecodeRecoveryCopy(
+        {reinterpret_cast<const unsigned char*>(bytes.constData()), std::size_t(bytes.size())});
+    if (!contents)
+        return std::nullopt;
+    return contents->Roster;
+}
+
+// A copy as an editor that has gone left it, having read what vmobs.dat
+// holds now (or, with read false, as an earlier version left it).
+void LeaveCopy(const FileImage& roster, bool read = true)
+{
+    RecoveryContents contents;
+    contents.Roster = roster;
+    if (read) {
+        TMonsterRoster ignored;
+        contents.Read = LoadRosterOrStock(ignored);
+        contents.Read->Failure = nullptr;
+    }
+    if (read) {
+        RecoveryCopies(CurrentGameDirectory()).Write(contents);
+        return;
+    }
+    const auto bytes = EncodeRecoveryCopy(contents);
+    QDir().mkpath(CopiesDirectory());
+    QFile file(CopiesDirectory() + "/" + QString::fromStdString(RecoveryCopyStem(CurrentGameDirectory())) + ".dat");
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
 }
 
 // The sample roster with one monster changed, as an earlier session left it.
@@ -105,7 +155,7 @@ void TestMonRecovery::storedChangeReachesTheCopyInTime()
     static_assert(TMonedit::RecoveryDelay <= 1000);
     QVERIFY(editor->RecoveryWriter.Enabled() || CopyExists());
     QTRY_VERIFY_WITH_TIMEOUT(CopyExists(), 10000);
-    QVERIFY(ReadRecoveryCopy(CopyPath()) == expected);
+    QVERIFY(OnlyCopy() == expected);
     QVERIFY(editor.FileBytes() == editor.FileBytesAtStart());
 }
 
@@ -128,7 +178,7 @@ void TestMonRecovery::onlyAChangeWritesTheCopy()
     QTRY_VERIFY_WITH_TIMEOUT(CopyExists(), 1000);
     editor->Gold.SetFocus();
     editor.Press("\x7f\t");  // the 1 typed before goes again
-    QTRY_VERIFY_WITH_TIMEOUT(ReadRecoveryCopy(CopyPath()) == RosterImage(EditingRoster()), 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(OnlyCopy() == RosterImage(EditingRoster()), 1000);
 }
 
 void TestMonRecovery::endOfTheSession_data()
@@ -161,9 +211,9 @@ void TestMonRecovery::endOfTheSession()
     // Closed without an answer, the window goes with the last change written;
     // kept open by No, the copy follows in its time.
     if (answer == BoxAnswerer::CloseButton && !save)
-        QVERIFY(ReadRecoveryCopy(CopyPath()) == RosterImage(editor->Monsters));
+        QVERIFY(OnlyCopy() == RosterImage(editor->Monsters));
     if (copyKept)
-        QTRY_VERIFY_WITH_TIMEOUT(ReadRecoveryCopy(CopyPath()) == RosterImage(editor->Monsters), 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(OnlyCopy() == RosterImage(editor->Monsters), 1000);
     if (save)
         QVERIFY(SameRoster(editor.FileRoster(), editor->Monsters));
 }
@@ -171,7 +221,7 @@ void TestMonRecovery::endOfTheSession()
 void TestMonRecovery::startOffersACopyThatDiffers_data()
 {
     QTest::addColumn<bool>("fileThere");
-    QTest::addColumn<int>("copySize");  // bytes of the copy; 0: the file's own roster
+    QTest::addColumn<int>("copySize");  // 0: the file's own roster; negative: an earlier version's copy
     QTest::addColumn<int>("answer");    // BoxAnswerer::Action, -1: no question
     QTest::addColumn<bool>("restored");
     QTest::addColumn<bool>("copyKept");
@@ -182,8 +232,8 @@ void TestMonRecovery::startOffersACopyThatDiffers_data()
     QTest::newRow("differs, Esc") << true << whole << int(BoxAnswerer::PressEscape) << false << false;
     QTest::newRow("no file, Yes") << false << whole << int(BoxAnswerer::ClickYes) << true << true;
     QTest::newRow("no file, No") << false << whole << int(BoxAnswerer::ClickNo) << false << false;
+    QTest::newRow("an earlier version's copy, Yes") << true << -whole << int(BoxAnswerer::ClickYes) << true << true;
     QTest::newRow("same as the file") << true << 0 << -1 << false << false;
-    QTest::newRow("cut short") << true << whole - 1 << -1 << false << false;
 }
 
 void TestMonRecovery::startOffersACopyThatDiffers()
@@ -197,10 +247,7 @@ void TestMonRecovery::startOffersACopyThatDiffers()
     const TMonsterRoster file = fileThere ? SampleRoster() : StockRoster();
     if (fileThere)
         SaveRoster(file);
-    const FileImage copy = RosterImage(copySize == 0 ? file : EditedRoster());
-    WriteRecoveryCopy(CopyPath(), copy);
-    if (copySize != 0 && copySize != int(MonsterFileSize))
-        QVERIFY(QFile::resize(QString::fromStdString(CopyPath()), copySize));
+    LeaveCopy(RosterImage(copySize == 0 ? file : EditedRoster()), copySize >= 0);
 
     BeepCounter beeps;
     const auto question = static_cast<BoxAnswerer::Action>(answer);
@@ -223,7 +270,10 @@ void TestMonRecovery::startOffersACopyThatDiffers()
     }
     QVERIFY(!window.Visible());
     QVERIFY(SameRoster(window.Monsters, restored ? EditedRoster() : file));
-    QCOMPARE(CopyExists(), copyKept);
+    // Restored, the copy is this editor's own from then on.
+    QCOMPARE(CopyNames().size(), copyKept ? 1 : 0);
+    if (copyKept)
+        QVERIFY(OnlyCopy() == RosterImage(EditedRoster()));
     // Restoring writes nothing into the game directory: only Quit & Save does.
     QCOMPARE(QFile::exists(QString::fromLatin1(MonsterFile)), fileThere);
 }
@@ -232,21 +282,23 @@ void TestMonRecovery::closedQuestionKeepsTheCopyForLater()
 {
     ScratchDir scratch(ScratchDir::Use::AsCurrent);
     SaveRoster(SampleRoster());
-    WriteRecoveryCopy(CopyPath(), RosterImage(EditedRoster()));
+    LeaveCopy(RosterImage(EditedRoster()));
+    const QStringList earlier = CopyNames();
     auto window = [] {
         BoxAnswerer closed(BoxAnswerer::CloseButton);
         return std::make_unique<TMonedit>();
     }();
     QVERIFY(SameRoster(window->Monsters, SampleRoster()));
     ShowAndExpose(*window);
-    // This session's edits do not replace the earlier ones, saved or not.
-    window->Gold.SetFocus();
-    TypeText(window->Gold, "5\t");
-    QTest::qWait(2 * TMonedit::RecoveryDelay);
-    QVERIFY(ReadRecoveryCopy(CopyPath()) == RosterImage(EditedRoster()));
+    // This session's edits go to a copy of its own, beside the earlier one,
+    // which neither they nor their Quit & Save replace.
+    window->Name.SetFocus();
+    TypeText(window->Name, "Z\r");
+    QTRY_COMPARE_WITH_TIMEOUT(CopyNames().size(), 2, 1000);
     ClickControl(window->QuitandSave);
     QVERIFY(!window->Visible());
-    QVERIFY(ReadRecoveryCopy(CopyPath()) == RosterImage(EditedRoster()));
+    QCOMPARE(CopyNames(), earlier);
+    QVERIFY(OnlyCopy() == RosterImage(EditedRoster()));
 
     BoxAnswerer yes(BoxAnswerer::ClickYes);
     TMonedit next;
@@ -278,7 +330,7 @@ void TestMonRecovery::copyThatCannotBeWrittenIsSaidOnce()
     QTRY_COMPARE_WITH_TIMEOUT(answers.Count(), 1, 1000);
     QCOMPARE(answers.Seen().caption, std::string("Warning"));
     QVERIFY(QString::fromStdString(answers.Seen().text)
-                .startsWith("Your changes cannot be kept in a recovery copy (" + stateFile + "/monedit/"));
+                .startsWith("Your changes cannot be kept in a recovery copy (" + stateFile + "/monedit: "));
     QCOMPARE(beeps.Count(), 1);
     window->Strength.SetFocus();
     TypeText(window->Strength, "2\t");
