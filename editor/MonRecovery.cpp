@@ -54,7 +54,7 @@ void TMonedit::OfferRecovery()
     recoveryImage_ = RosterImage(Monsters);
     const std::string gameDirectory = CurrentGameDirectory();
     copies_ = std::make_unique<RecoveryCopies>(gameDirectory);
-    if (const std::string& refusal = copies_->Refusal(); !refusal.empty()) {
+    if (const std::string refusal = copies_->Refusal(); !refusal.empty()) {
         // Said once, before the window opens; this session keeps no copy.
         copies_.reset();
         MessageBeep();

@@ -41,6 +41,12 @@ QStringList CopyNames()
     return QDir(CopiesDirectory()).entryList({"*.dat"}, QDir::Files | QDir::System);
 }
 
+QByteArray Contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
 bool CopyExists()
 {
     return !CopyNames().isEmpty();
@@ -113,6 +119,11 @@ private slots:
     void startOffersACopyThatDiffers_data();
     void startOffersACopyThatDiffers();
     void closedQuestionKeepsTheCopyForLater();
+    void restoredRosterIsJudgedAgainstTheFileItsSessionRead_data();
+    void restoredRosterIsJudgedAgainstTheFileItsSessionRead();
+    void damagedCopyIsPutAsideAndSaidOnce();
+    void stateFolderNotOursIsNeitherReadNorEmptied_data();
+    void stateFolderNotOursIsNeitherReadNorEmptied();
     void copyThatCannotBeWrittenIsSaidOnce();
 };
 
@@ -152,7 +163,7 @@ void TestMonRecovery::storedChangeReachesTheCopyInTime()
     QVERIFY(expected != RosterImage(EditingRoster()));
     // What bounds the delay is the writer's single shot, started by the
     // change itself; the wait below allows for a loaded machine.
-    static_assert(TMonedit::RecoveryDelay <= 1000);
+    static_assert(TMonedit::RecoveryDelay <= 100);
     QVERIFY(editor->RecoveryWriter.Enabled() || CopyExists());
     QTRY_VERIFY_WITH_TIMEOUT(CopyExists(), 10000);
     QVERIFY(OnlyCopy() == expected);
@@ -304,6 +315,172 @@ void TestMonRecovery::closedQuestionKeepsTheCopyForLater()
     TMonedit next;
     QCOMPARE(yes.Count(), 1);
     QVERIFY(SameRoster(next.Monsters, EditedRoster()));
+}
+
+void TestMonRecovery::restoredRosterIsJudgedAgainstTheFileItsSessionRead_data()
+{
+    QTest::addColumn<QString>("then");  // vmobs.dat when the copy's session read it
+    QTest::addColumn<QString>("now");   // and at the next start
+    QTest::addColumn<bool>("oldCopy");  // a copy of an earlier version
+    QTest::addColumn<bool>("asks");
+    QTest::newRow("unchanged") << "sample" << "sample" << false << false;
+    QTest::newRow("written anew, the same bytes") << "sample" << "rewritten" << false << false;
+    QTest::newRow("imported into since") << "sample" << "imported" << false << true;
+    QTest::newRow("removed since") << "sample" << "none" << false << true;
+    QTest::newRow("none then, one now") << "none" << "sample" << false << true;
+    QTest::newRow("none then, none now") << "none" << "none" << false << false;
+    QTest::newRow("an earlier version's copy, which cannot tell") << "sample" << "sample" << true << true;
+}
+
+void TestMonRecovery::restoredRosterIsJudgedAgainstTheFileItsSessionRead()
+{
+    QFETCH(QString, then);
+    QFETCH(QString, now);
+    QFETCH(bool, oldCopy);
+    QFETCH(bool, asks);
+    ScratchDir scratch(ScratchDir::Use::AsCurrent);
+    TMonsterRoster imported = SampleRoster();
+    imported[9].Gold = 99999;
+    if (then == "sample")
+        SaveRoster(SampleRoster());
+    LeaveCopy(RosterImage(EditedRoster()), !oldCopy);
+    if (now == "imported")
+        SaveRoster(imported);
+    else if (now == "rewritten" || (now == "sample" && then == "none"))
+        SaveRoster(SampleRoster());
+    else if (now == "none")
+        QFile::remove(QString::fromLatin1(MonsterFile));
+    const QByteArray fileBefore = scratch.Read(QString::fromLatin1(MonsterFile));
+
+    std::unique_ptr<TMonedit> window;
+    {
+        BoxAnswerer restore = now == "none" ? BoxAnswerer{BoxAnswerer::ClickOk, BoxAnswerer::ClickYes}
+                                            : BoxAnswerer{BoxAnswerer::ClickYes};
+        window = std::make_unique<TMonedit>();
+        QCOMPARE(restore.Count(), now == "none" ? 2 : 1);
+    }
+    QVERIFY(SameRoster(window->Monsters, EditedRoster()));
+    ShowAndExpose(*window);
+    BoxAnswerer answers(BoxAnswerer::ClickNo);
+    ClickControl(window->QuitandSave);
+    QCOMPARE(answers.Count(), asks ? 1 : 0);
+    if (asks) {
+        QCOMPARE(answers.Seen().text, ChangedFileQuestion);
+        QVERIFY(window->Visible());
+        QCOMPARE(scratch.Read(QString::fromLatin1(MonsterFile)), fileBefore);
+        QCOMPARE(CopyNames().size(), 1);
+        return;
+    }
+    QVERIFY(!window->Visible());
+    QVERIFY(SameRoster(TMonsterRoster([] {
+                           TMonsterRoster saved;
+                           LoadRoster(saved);
+                           return saved;
+                       }()),
+                       EditedRoster()));
+    QVERIFY(!CopyExists());
+}
+
+void TestMonRecovery::damagedCopyIsPutAsideAndSaidOnce()
+{
+    ScratchDir scratch(ScratchDir::Use::AsCurrent);
+    SaveRoster(SampleRoster());
+    LeaveCopy(RosterImage(EditedRoster()));
+    const QString name = CopyNames().value(0);
+    QFile copy(CopiesDirectory() + "/" + name);
+    QVERIFY(copy.open(QIODevice::ReadWrite));
+    QVERIFY(copy.seek(copy.size() - 1));
+    copy.write("?");  // the record's check no longer holds
+    copy.close();
+    QFile::copy(copy.fileName(), scratch.Path("damaged"));
+    {
+        BeepCounter beeps;
+        BoxAnswerer answers(BoxAnswerer::ClickOk);
+        TMonedit window;
+        QCOMPARE(answers.Count(), 1);
+        QCOMPARE(beeps.Count(), 1);
+        QCOMPARE(answers.Seen().caption, std::string("Warning"));
+        QCOMPARE(QString::fromStdString(answers.Seen().text),
+                 "A recovery copy of an earlier session could not be read. It was put aside: " + CopiesDirectory() + "/"
+                     + name + ".damaged.");
+        QVERIFY(SameRoster(window.Monsters, SampleRoster()));
+    }
+    QVERIFY(!CopyExists());
+    QCOMPARE(Contents(CopiesDirectory() + "/" + name + ".damaged"), scratch.Read("damaged"));
+    // Said once: the next start says nothing.
+    BoxAnswerer none(BoxAnswerer::CloseButton);
+    TMonedit next;
+    QCOMPARE(none.Count(), 0);
+}
+
+void TestMonRecovery::stateFolderNotOursIsNeitherReadNorEmptied_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("a link to a folder with a planted copy") << "link" << "is a symbolic link";
+    // The check is by owner, so that root, who could read the copy, sees it
+    // as any user does.
+    QTest::newRow("another user's folder") << "foreign" << "belongs to another user";
+    QTest::newRow("a folder that others may write") << "open" << "may be written by other users";
+}
+
+void TestMonRecovery::stateFolderNotOursIsNeitherReadNorEmptied()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, why);
+    ScratchDir scratch(ScratchDir::Use::AsCurrent);
+    SaveRoster(SampleRoster());
+    // A copy as another user would plant it, of this game directory.
+    const QString planted = scratch.StatePath() + "/planted";
+    const QString directory = CopiesDirectory();
+    QVERIFY(QDir().mkdir(planted));
+    const QString copyName = QString::fromStdString(RecoveryCopyStem(CurrentGameDirectory())) + ".dat";
+    const FileImage image = RosterImage(EditedRoster());
+    {
+        QFile copy(planted + "/" + copyName);
+        QVERIFY(copy.open(QIODevice::WriteOnly));
+        copy.write(reinterpret_cast<const char*>(image.data()), qint64(image.size()));
+    }
+    if (kind == "link") {
+        QVERIFY(QFile::link(planted, directory));
+    } else {
+        QVERIFY(QDir().rename(planted, directory));
+        QVERIFY(::chmod(QFile::encodeName(directory), kind == "open" ? 0777 : 0755) == 0);
+        if (kind == "foreign")
+            QVERIFY(::chown(QFile::encodeName(directory), 4242, 4242) == 0);
+    }
+    const QString holder = kind == "link" ? planted : directory;
+    const auto entries = [&holder] {
+        return QDir(holder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    };
+    const QStringList before = entries();
+
+    std::unique_ptr<TMonedit> window;
+    {
+        BeepCounter beeps;
+        BoxAnswerer answers(BoxAnswerer::ClickOk);
+        window = std::make_unique<TMonedit>();
+        QCOMPARE(answers.Count(), 1);
+        QCOMPARE(beeps.Count(), 1);
+        QCOMPARE(answers.Seen().caption, std::string("Warning"));
+        QCOMPARE(QString::fromStdString(answers.Seen().text),
+                 "No recovery copy is kept or read: " + directory + " " + why
+                     + ". Until you choose Quit & Save, your changes would be lost if the editor ended "
+                       "unexpectedly.");
+    }
+    QVERIFY(SameRoster(window->Monsters, SampleRoster()));
+    ShowAndExpose(*window);
+    // Said once: an edit brings no further box, and nothing is written there.
+    BoxAnswerer none(BoxAnswerer::CloseButton);
+    window->Name.SetFocus();
+    TypeText(window->Name, "Z\r");
+    QTest::qWait(3 * TMonedit::RecoveryDelay);
+    ClickControl(window->QuitandSave);
+    QCOMPARE(none.Count(), 0);
+    QVERIFY(!window->Visible());
+    QCOMPARE(entries(), before);
+    QCOMPARE(Contents(holder + "/" + copyName),
+             QByteArray(reinterpret_cast<const char*>(image.data()), int(image.size())));
 }
 
 void TestMonRecovery::copyThatCannotBeWrittenIsSaidOnce()
