@@ -79,11 +79,13 @@ class Editor:
     """One running copy of the program."""
 
     def __init__(self, display, program, game_dir, artifacts, label, runtime=None, extra_env=None, file_size_limit=None,
-                 state_home=None):
+                 state_home=None, user=None):
         self.display, self.artifacts, self.label = display, artifacts, label
         if runtime is None:
             runtime = tempfile.mkdtemp(prefix="runtime-", dir=artifacts)
             os.chmod(runtime, stat.S_IRWXU)
+            if user is not None:
+                os.chown(runtime, user, user)
         self.runtime = runtime
         if state_home is None:
             state_home = tempfile.mkdtemp(prefix="state-", dir=artifacts)
@@ -101,7 +103,11 @@ class Editor:
             # As `ulimit -S -f`: the soft limit only, which the user may raise again.
             _soft, hard = resource.getrlimit(resource.RLIMIT_FSIZE)
             resource.setrlimit(resource.RLIMIT_FSIZE, (file_size_limit, hard))
-        self.process = subprocess.Popen([program], cwd=game_dir, env=env,
+        # Another user (root only): setpriv runs the program itself, under
+        # the same process number.
+        command = [program] if user is None else [
+            "setpriv", f"--reuid={user}", f"--regid={user}", "--clear-groups", program]
+        self.process = subprocess.Popen(command, cwd=game_dir, env=env,
                                         stdout=self.log, stderr=subprocess.STDOUT,
                                         preexec_fn=limit_file_size if file_size_limit is not None else None)
         self.shots = 0
@@ -1158,6 +1164,79 @@ def lock_wait_session(ctx):
     expect_file(ctx.game_file, expected, "the restored edits saved")
 
 
+NOBODY = 65534
+
+
+def foreign_state_session(ctx):
+    """The editor run as an unprivileged user (setpriv) whose folder of
+    recovery copies is another user's (root's, readable by all) or a link
+    to a folder with a copy planted in it: a warning box before the window
+    and no question; an edit and Quit & Save save, and the planted copies
+    stay as they were, with nothing added beside them."""
+    if os.geteuid() != 0:
+        raise AssertionError("this session gives files to another user: run it as root")
+    sample = sample_image(seed=41)
+    os.chmod(ctx.artifacts, 0o755)
+    os.chown(ctx.game_dir, NOBODY, NOBODY)
+    home = tempfile.mkdtemp(prefix="home-", dir=ctx.artifacts)
+    os.chown(home, NOBODY, NOBODY)
+    planted = sample.copy()
+    planted.set_text(1, "Name", "`@Planted")
+    for kind in ("foreign", "link"):
+        ctx.write_game_file(sample)
+        os.chown(ctx.game_file, NOBODY, NOBODY)
+        state = tempfile.mkdtemp(prefix=f"state-{kind}-", dir=ctx.artifacts)
+        os.chmod(state, 0o755)
+        holder = os.path.join(state, "planted" if kind == "link" else "monedit")
+        os.mkdir(holder, 0o755)
+        game = os.path.realpath(ctx.game_dir)
+        # The name that an earlier version gave its copy of the game
+        # directory (its last part is plain letters, digits and "_").
+        copy_name = f"{os.path.basename(game)}-{fnv1a(game.encode()):016x}.dat"
+        with open(os.path.join(holder, copy_name), "wb") as f:
+            f.write(planted.data)
+        if kind == "link":
+            for path in (state, holder, os.path.join(holder, copy_name)):
+                os.chown(path, NOBODY, NOBODY)
+            os.chmod(state, 0o700)
+            os.chmod(holder, 0o700)
+            os.symlink(holder, os.path.join(state, "monedit"))
+            os.lchown(os.path.join(state, "monedit"), NOBODY, NOBODY)
+        before = sorted(os.listdir(holder))
+
+        editor = ctx.start(f"{kind}-state", state_home=state, user=NOBODY,
+                           extra_env={"HOME": home, "XDG_CONFIG_HOME": None, "XDG_CACHE_HOME": None})
+        box = ctx.display.wait_window(editor.pid, lambda n, _w, _h: n == "Warning", 30, f"{kind}: the warning")
+        if editor.editor_visible():
+            raise AssertionError(f"{kind}: the window showed before the warning")
+        editor.answer("Warning", "Return")
+        ctx.display.wait_gone(editor.pid, box)
+        editor.dismiss_about()
+        expect_no_question(editor, f"{kind}: the start")
+        editor.replace("Gold", "3333")
+        ctx.display.key("Return")
+        time.sleep(0.5)
+        if any(n == "Warning" for n, *_ in ctx.display.windows(editor.pid).values()):
+            raise AssertionError(f"{kind}: a second warning after the edit")
+        editor.click("QuitandSave")
+        expect_exit(editor)
+        expected = sample.copy()
+        expected.set_number(1, "Gold", 3333)
+        expect_file(ctx.game_file, expected, f"{kind}: Quit & Save")
+        if sorted(os.listdir(holder)) != before:
+            raise AssertionError(f"{kind}: the folder holds {sorted(os.listdir(holder))}, not {before}")
+        with open(os.path.join(holder, copy_name), "rb") as f:
+            if f.read() != planted.data:
+                raise AssertionError(f"{kind}: the planted copy changed")
+
+
+def fnv1a(data):
+    value = 0xcbf29ce484222325
+    for byte in data:
+        value = ((value ^ byte) * 0x100000001b3) & 0xFFFFFFFFFFFFFFFF
+    return value
+
+
 CASES = {
     "full": full_session,
     "nofile": no_file_session,
@@ -1166,6 +1245,7 @@ CASES = {
     "restoreimport": restore_then_import_session,
     "twoeditors": two_editors_session,
     "lockwait": lock_wait_session,
+    "foreignstate": foreign_state_session,
     "secondcopy": second_copy_session,
     "sizelimit": size_limit_session,
     "import": import_while_open_session,
@@ -1248,9 +1328,10 @@ class Context:
         with open(self.game_file, "wb") as f:
             f.write(image.data)
 
-    def start(self, label, runtime=None, extra_env=None, file_size_limit=None, display=None):
+    def start(self, label, runtime=None, extra_env=None, file_size_limit=None, display=None, state_home=None,
+              user=None):
         editor = Editor(display or self.display, self.args.monedit, self.game_dir, self.artifacts, label, runtime,
-                        extra_env, file_size_limit, self.state_home)
+                        extra_env, file_size_limit, state_home or self.state_home, user)
         self.editors.append(editor)
         return editor
 
