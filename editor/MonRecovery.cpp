@@ -84,8 +84,7 @@ void TMonedit::OfferRecovery()
         AtStart.Failure = failure;
         // This editor's own copy takes over from the earlier one, which goes
         // only once the new one is written.
-        if (WriteRecoveryCopyNow().empty())
-            copies_->DropLeftCopy();
+        RecoveryWriterTimer();
         break;
     }
     case ModalAnswer::No:
@@ -136,6 +135,7 @@ std::string TMonedit::WriteRecoveryCopyNow()
         contents.Read->Failure = nullptr;
         copies_->Write(contents);
         recoveryImage_ = image;
+        copies_->DropLeftCopy();  // a restored copy, held until its edits were in this one
         return {};
     } catch (const EInOutError& error) {
         return error.what();

@@ -766,12 +766,44 @@ std::optional<RecoveryContents> RecoveryCopies::TakeLeftCopy(std::vector<std::st
         newest = Candidate{name, tag->empty() ? std::string() : lockName, modified, std::move(*contents)};
         newestLock = std::move(lock);
     }
+    removeLeftovers();
     if (!newest)
         return std::nullopt;
     impl_->leftName = newest->name;
     impl_->leftLockName = newest->lockName;
     impl_->leftLock = std::move(newestLock);
     return std::move(newest->contents);
+}
+
+// What editors that have gone left beside no copy: a lock made just before
+// the first write, a new copy that a kill stopped before it took the
+// copy's name.
+void RecoveryCopies::removeLeftovers() noexcept
+{
+    const Folder& folder = *impl_->folder;
+    const auto gone = [&](const std::string& tag) {
+        HeldLock lock;
+        return !tag.empty() && tag != impl_->ownTag && folder.TryLock(impl_->Name(tag, ".lock"), lock) != LockTry::HeldElsewhere;
+    };
+    try {
+        for (const std::string& name : folder.Names()) {
+            if (const auto tag = tagOf(name, impl_->stem, ".lock"); tag && gone(*tag)) {
+                if (!folder.Exists(impl_->Name(*tag, ".dat"))) {
+                    HeldLock lock;
+                    if (folder.TryLock(name, lock) == LockTry::Taken)
+                        folder.RemoveLock(name, lock);
+                }
+                continue;
+            }
+            const std::size_t copyEnd = name.find(".dat.");
+            if (name.size() < 2 || name[0] != '.' || !name.ends_with(".tmp") || copyEnd == std::string::npos)
+                continue;
+            if (const auto tag = tagOf(name.substr(1, copyEnd + 3), impl_->stem, ".dat"); tag && gone(*tag))
+                folder.Remove(name);
+        }
+    } catch (...) {
+        // Leftovers stay for a later start.
+    }
 }
 
 void RecoveryCopies::DropLeftCopy() noexcept

@@ -85,7 +85,8 @@ public:
     // ReleaseLeftCopy. Copies that do not read are renamed aside on the way
     // (to <name>.damaged), their new names (or, where that failed, their
     // names and why) added to keptAside; an empty copy (a first write cut
-    // short by an earlier version) holds nothing and is removed.
+    // short by an earlier version) holds nothing and is removed, as are the
+    // lock and the unfinished new copy that a gone editor left beside none.
     std::optional<RecoveryContents> TakeLeftCopy(std::vector<std::string>& keptAside);
     // Removes the copy taken (its edits are dropped or live on in this
     // editor's own); lets it go for a later start.
@@ -103,6 +104,7 @@ public:
     void RemoveOwn() noexcept;
 
 private:
+    void removeLeftovers() noexcept;
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -89,6 +89,7 @@ private slots:
     void directoryNotOursAloneIsNeitherReadNorWritten_data();
     void directoryNotOursAloneIsNeitherReadNorWritten();
     void linkInPlaceOfTheCopyIsRefused();
+    void leftoversOfGoneEditorsGoThoseOfRunningOnesStay();
 };
 
 void TestRecoveryCopy::pathComesFromTheEnvironment_data()
@@ -310,6 +311,34 @@ void TestRecoveryCopy::linkInPlaceOfTheCopyIsRefused()
     QFile check(target);
     QVERIFY(check.open(QIODevice::ReadOnly));
     QCOMPARE(check.readAll(), RandomBytes(int(MonsterFileSize), 4));
+}
+
+void TestRecoveryCopy::leftoversOfGoneEditorsGoThoseOfRunningOnesStay()
+{
+    QTemporaryDir scratch;
+    EnvVar stateHome("XDG_STATE_HOME", QFile::encodeName(scratch.path()).constData());
+    const QString directory = scratch.path() + "/monedit";
+    const QString stem = QString::fromStdString(RecoveryCopyStem("/games/varnholt"));
+    RecoveryCopies running("/games/varnholt");
+    running.Write(ContentsOf(RandomBytes(int(MonsterFileSize), 1)));
+    const QString own = QFileInfo(QString::fromStdString(running.OwnPath())).fileName();
+    // A kill in the middle of the running editor's next write, and of a gone
+    // one's first: their unfinished copies; a gone editor's lock beside no
+    // copy; another game directory's lock.
+    const QStringList runningLeftovers{"." + own + ".1-2.tmp"};
+    const QStringList goneLeftovers{"." + stem + ".77.dat.77-3.tmp", stem + ".77.lock"};
+    const QString other = QString::fromStdString(RecoveryCopyStem("/games/other")) + ".78.lock";
+    for (const QString& name : runningLeftovers + goneLeftovers + QStringList{other}) {
+        QFile file(directory + "/" + name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    const QStringList before = Entries(directory);
+    std::vector<std::string> aside;
+    QVERIFY(!RecoveryCopies("/games/varnholt").TakeLeftCopy(aside));
+    QStringList expected = before;
+    for (const QString& name : goneLeftovers)
+        expected.removeAll(name);
+    QCOMPARE(Entries(directory), expected);
 }
 
 QTEST_GUILESS_MAIN(TestRecoveryCopy)
