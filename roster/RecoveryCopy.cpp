@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <random>
+#include <utility>
 
 #ifdef _WIN32
 #include "platform/core/SafeWrite.h"
@@ -174,10 +175,22 @@ unsigned long processNumber()
 struct HeldLock {
 #ifdef _WIN32
     HANDLE handle = INVALID_HANDLE_VALUE;
-    ~HeldLock()
+    HeldLock() = default;
+    HeldLock(HeldLock&& other) noexcept : handle(std::exchange(other.handle, INVALID_HANDLE_VALUE)) {}
+    HeldLock& operator=(HeldLock&& other) noexcept
+    {
+        if (this != &other) {
+            close();
+            handle = std::exchange(other.handle, INVALID_HANDLE_VALUE);
+        }
+        return *this;
+    }
+    ~HeldLock() { close(); }
+    void close() noexcept
     {
         if (handle != INVALID_HANDLE_VALUE)
             ::CloseHandle(handle);  // the file goes with it
+        handle = INVALID_HANDLE_VALUE;
     }
 #else
     FileDescriptor file;
@@ -273,12 +286,7 @@ public:
     }
 
     // The lock file goes with the handle.
-    void RemoveLock(const std::string&, HeldLock& lock) const noexcept
-    {
-        if (lock.handle != INVALID_HANDLE_VALUE)
-            ::CloseHandle(lock.handle);
-        lock.handle = INVALID_HANDLE_VALUE;
-    }
+    void RemoveLock(const std::string&, HeldLock& lock) const noexcept { lock.close(); }
 
     std::string Path(const std::string& name) const { return path_ + Separator + name; }
 
@@ -724,8 +732,19 @@ std::optional<RecoveryContents> RecoveryCopies::TakeLeftCopy(std::vector<std::st
             continue;
         const std::string lockName = impl_->Name(*tag, ".lock");
         HeldLock lock;
-        if (!tag->empty() && folder.TryLock(lockName, lock) == LockTry::HeldElsewhere)
-            continue;  // its editor runs
+        if (!tag->empty()) {
+            const LockTry held = folder.TryLock(lockName, lock);
+            if (held == LockTry::HeldElsewhere)
+                continue;  // its editor runs, or another has taken it
+            // Its lock went with its editor (on Windows, always): made anew,
+            // so that no other start offers it meanwhile.
+            try {
+                if (held == LockTry::NoLockFile && !folder.MakeLock(lockName, lock))
+                    continue;
+            } catch (const EInOutError&) {
+                continue;
+            }
+        }
         std::vector<unsigned char> bytes;
         std::int64_t modified = 0;
         bool readable = false;
