@@ -400,9 +400,15 @@ public:
         ::fsync(directory_.Native());
     }
 
-    // Never over another name.
+    // Never over another name (false, with errno, when to is taken): a
+    // rename that refuses to replace, or where the file system has none, a
+    // second link and the first one removed.
     bool Rename(const std::string& from, const std::string& to) const
     {
+        if (::renameat2(directory_.Native(), from.c_str(), directory_.Native(), to.c_str(), RENAME_NOREPLACE) == 0)
+            return true;
+        if (errno != EINVAL && errno != ENOSYS)
+            return false;
         if (::linkat(directory_.Native(), from.c_str(), directory_.Native(), to.c_str(), 0) != 0)
             return false;
         ::unlinkat(directory_.Native(), from.c_str(), 0);
@@ -448,12 +454,14 @@ public:
         if (fd < 0)
             throw EInOutError(errno);
         lock.file = FileDescriptor::Adopt(fd);
-        const bool locked = lock.file.TryLock(LOCK_EX);
-        const bool named = locked && ::linkat(directory_.Native(), temporary.c_str(), directory_.Native(), name.c_str(), 0) == 0;
+        const bool named = lock.file.TryLock(LOCK_EX) && Rename(temporary, name);
         const int error = errno;
-        ::unlinkat(directory_.Native(), temporary.c_str(), 0);
-        if (!named && error != EEXIST)
-            throw EInOutError(error);
+        if (!named) {
+            ::unlinkat(directory_.Native(), temporary.c_str(), 0);
+            lock.file = FileDescriptor();
+            if (error != EEXIST)
+                throw EInOutError(error);
+        }
         return named;
     }
 
