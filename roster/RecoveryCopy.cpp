@@ -93,20 +93,21 @@ std::size_t readableSequence(const std::string& text, std::size_t at)
 
 // The last part of the directory's path, as far as it is safe and short in
 // a file name: for a person looking into the directory of the copies.
-// Letters of any script stay as they are; a character cut by the length
-// limit goes whole.
-std::string readablePart(const std::string& directory)
+// Letters of any script stay as they are (asciiOnly: as earlier versions
+// named their copy, with "_" for each byte of them); a character cut by the
+// length limit goes whole.
+std::string readablePart(const std::string& directory, bool asciiOnly = false)
 {
     constexpr std::size_t MaxLength = 40;  // bytes
-    std::string last = directory.substr(directory.find_last_of(Separators) + 1);
+    const std::string last = directory.substr(directory.find_last_of(Separators) + 1);
     std::string part;
     for (std::size_t at = 0; at < last.size();) {
         const unsigned char c = static_cast<unsigned char>(last[at]);
         const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-'
                            || c == '_' || c == '.';
-        const std::size_t sequence = plain ? 1 : readableSequence(last, at);
+        const std::size_t sequence = plain ? 1 : asciiOnly ? 0 : readableSequence(last, at);
         const std::size_t length = sequence ? sequence : 1;
-        if (part.size() + (sequence ? sequence : 1) > MaxLength)
+        if (part.size() + length > MaxLength)
             break;
         part += sequence ? last.substr(at, sequence) : std::string(1, '_');
         at += length;
@@ -586,14 +587,23 @@ std::string RecoveryDirectory()
 }
 #endif
 
-std::string RecoveryCopyStem(const std::string& gameDirectory)
+namespace {
+
+std::string copyStem(const std::string& gameDirectory, bool asciiOnly)
 {
     if (!isAbsolute(gameDirectory.c_str()))
         return {};
     char hash[17];
     std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(pathHash(gameDirectory)));
-    const std::string part = readablePart(gameDirectory);
+    const std::string part = readablePart(gameDirectory, asciiOnly);
     return (part.empty() ? "" : part + "-") + hash;
+}
+
+}  // namespace
+
+std::string RecoveryCopyStem(const std::string& gameDirectory)
+{
+    return copyStem(gameDirectory, false);
 }
 
 // --- a copy's bytes ----------------------------------------------------------
@@ -658,6 +668,7 @@ std::optional<RecoveryContents> DecodeRecoveryCopy(std::span<const unsigned char
 struct RecoveryCopies::Impl {
     std::string directory;
     std::string stem;
+    std::string earlierName;  // an earlier version's one copy
     std::string refusal;
     std::optional<Folder> folder;
     bool checked = false;
@@ -692,6 +703,7 @@ RecoveryCopies::RecoveryCopies(const std::string& gameDirectory) : impl_(std::ma
 {
     impl_->directory = RecoveryDirectory();
     impl_->stem = RecoveryCopyStem(gameDirectory);
+    impl_->earlierName = copyStem(gameDirectory, true) + ".dat";
     if (impl_->directory.empty())
         impl_->refusal = "there is no home folder to keep it in";
     else if (impl_->stem.empty())
@@ -735,7 +747,8 @@ std::optional<RecoveryContents> RecoveryCopies::TakeLeftCopy(std::vector<std::st
     std::optional<Candidate> newest;
     HeldLock newestLock;
     for (const std::string& name : folder.Names()) {
-        const auto tag = tagOf(name, impl_->stem, ".dat");
+        const auto tag = name == impl_->earlierName ? std::optional<std::string>(std::string())
+                                                    : tagOf(name, impl_->stem, ".dat");
         if (!tag || (!impl_->ownTag.empty() && *tag == impl_->ownTag))
             continue;
         const std::string lockName = impl_->Name(*tag, ".lock");

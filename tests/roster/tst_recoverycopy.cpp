@@ -90,6 +90,7 @@ private slots:
     void directoryNotOursAloneIsNeitherReadNorWritten();
     void linkInPlaceOfTheCopyIsRefused();
     void leftoversOfGoneEditorsGoThoseOfRunningOnesStay();
+    void earlierVersionsCopyIsFoundByItsOwnName();
 };
 
 void TestRecoveryCopy::pathComesFromTheEnvironment_data()
@@ -339,6 +340,27 @@ void TestRecoveryCopy::leftoversOfGoneEditorsGoThoseOfRunningOnesStay()
     for (const QString& name : goneLeftovers)
         expected.removeAll(name);
     QCOMPARE(Entries(directory), expected);
+}
+
+void TestRecoveryCopy::earlierVersionsCopyIsFoundByItsOwnName()
+{
+    // Earlier versions wrote one copy per game directory, the roster alone,
+    // under a name with "_" for every byte of a letter outside ASCII.
+    QTemporaryDir scratch;
+    EnvVar stateHome("XDG_STATE_HOME", QFile::encodeName(scratch.path()).constData());
+    const std::string game = "/spiele/M\xc3\xb6nster";
+    const QString directory = scratch.path() + "/monedit";
+    QVERIFY(QDir().mkdir(directory));
+    QFile copy(directory + "/M__nster-" + QString::fromStdString(RecoveryCopyStem(game)).right(16) + ".dat");
+    QVERIFY(copy.open(QIODevice::WriteOnly));
+    copy.write(RandomBytes(int(MonsterFileSize), 3));
+    copy.close();
+    RecoveryCopies copies(game);
+    std::vector<std::string> aside;
+    const auto left = copies.TakeLeftCopy(aside);
+    QVERIFY(left && left->Roster == ImageOf(RandomBytes(int(MonsterFileSize), 3)) && !left->Read);
+    copies.DropLeftCopy();
+    QVERIFY(!copy.exists());
 }
 
 QTEST_GUILESS_MAIN(TestRecoveryCopy)
