@@ -100,6 +100,10 @@ bool TMonedit::ConfirmSaveOverFile()
 void TMonedit::QuitandSaveClick()
 {
     TabSave.SetFocus();
+    // The field just left reaches the copy before the wait for the lock,
+    // during which no event is handled: a signal then ends the editor with
+    // the copy whole.
+    WriteRecoveryCopyNow();
     {
         // From the look at the file to the end of the write, so that no
         // vmobs import lands in between and is overwritten unasked.

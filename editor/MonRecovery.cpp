@@ -4,13 +4,17 @@
 // when.
 
 #include "editor/Monedit.h"
+#include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/core/Errors.h"
 #include "roster/RecoveryCopy.h"
 
+#include <cerrno>
+
 namespace {
 
 const char* const RecoveryQuestion = "Monsters changed in an earlier session were never saved. Restore them?";
+const char* const UntilSaved = "Until you choose Quit & Save, your changes would be lost if the editor ended unexpectedly.";
 
 std::string RecoveryFailedWarning(const std::string& path, const std::string& error)
 {
@@ -18,32 +22,78 @@ std::string RecoveryFailedWarning(const std::string& path, const std::string& er
            + "). Until you choose Quit & Save, they would be lost if the editor ended unexpectedly.";
 }
 
+std::string NoRecoveryWarning(const std::string& why)
+{
+    return "No recovery copy is kept or read: " + why + ". " + UntilSaved;
+}
+
+std::string KeptAsideWarning(const std::vector<std::string>& names)
+{
+    std::string list;
+    for (const std::string& name : names)
+        list += (list.empty() ? "" : ", ") + name;
+    return names.size() == 1
+               ? "A recovery copy of an earlier session could not be read. It was put aside: " + list + "."
+               : "Recovery copies of earlier sessions could not be read. They were put aside: " + list + ".";
+}
+
+// What a restored session had read, for a copy of an earlier version that
+// did not keep it: nothing that any file matches, so that Quit & Save asks.
+RosterLoad UnknownRead()
+{
+    RosterLoad read;
+    read.State = LoadState::Read;
+    read.Seen.State = FileSnapshot::Kind::Unread;
+    return read;
+}
+
 }  // namespace
 
 void TMonedit::OfferRecovery()
 {
     recoveryImage_ = RosterImage(Monsters);
-    recoveryPath_ = RecoveryCopyPath(CurrentGameDirectory());
-    if (recoveryPath_.empty())
+    const std::string gameDirectory = CurrentGameDirectory();
+    copies_ = std::make_unique<RecoveryCopies>(gameDirectory);
+    if (const std::string refusal = copies_->Refusal(); !refusal.empty()) {
+        // Said once, before the window opens; this session keeps no copy.
+        copies_.reset();
+        MessageBeep();
+        ShowWarning(NoRecoveryWarning(refusal));
         return;
-    const auto copy = ReadRecoveryCopy(recoveryPath_);
-    if (!copy || *copy == recoveryImage_) {
-        RemoveRecoveryCopy(recoveryPath_);
+    }
+    std::vector<std::string> keptAside;
+    auto copy = copies_->TakeLeftCopy(keptAside);
+    if (!keptAside.empty()) {
+        MessageBeep();
+        ShowWarning(KeptAsideWarning(keptAside));
+    }
+    if (!copy)
+        return;
+    if (copy->Roster == recoveryImage_) {
+        copies_->DropLeftCopy();
         return;
     }
     MessageBeep();
     switch (AskConfirmation(RecoveryQuestion)) {
-    case ModalAnswer::Yes:
-        DecodeRoster(Monsters, *copy);
-        recoveryImage_ = *copy;
+    case ModalAnswer::Yes: {
+        DecodeRoster(Monsters, copy->Roster);
+        // Judged against the file as that session had read it: Quit & Save
+        // asks when the file has changed since.
+        const std::exception_ptr failure = AtStart.Failure;
+        AtStart = copy->Read ? *copy->Read : UnknownRead();
+        AtStart.Failure = failure;
+        // This editor's own copy takes over from the earlier one, which goes
+        // only once the new one is written.
+        RecoveryWriterTimer();
         break;
+    }
     case ModalAnswer::No:
-        RemoveRecoveryCopy(recoveryPath_);
+        copies_->DropLeftCopy();
         break;
     default:
-        // Neither answer: the copy stays as it is for the next start, and
-        // this session keeps none that would replace it.
-        recoveryPath_.clear();
+        // Neither answer: the copy stays as it is for the next start; this
+        // session keeps one of its own beside it.
+        copies_->ReleaseLeftCopy();
         break;
     }
 }
@@ -52,7 +102,7 @@ void TMonedit::RosterStored()
 {
     // An interval that is running is not started again: a copy waits at
     // most RecoveryDelay after the first of several changes.
-    if (!recoveryPath_.empty())
+    if (copies_)
         RecoveryWriter.SetEnabled(true);
 }
 
@@ -65,20 +115,27 @@ void TMonedit::RecoveryWriterTimer()
         return;
     recoveryFailureShown_ = true;
     MessageBeep();
-    ShowWarning(RecoveryFailedWarning(recoveryPath_, error));
+    ShowWarning(RecoveryFailedWarning(copies_ ? copies_->Directory() : std::string(), error));
 }
 
 std::string TMonedit::WriteRecoveryCopyNow()
 {
     RecoveryWriter.SetEnabled(false);
-    if (recoveryPath_.empty())
+    if (!copies_)
         return {};
     const FileImage image = RosterImage(Monsters);
     if (image == recoveryImage_)
         return {};
+    // A signal that ends the program waits until the copy is whole.
+    const Application::EndingHeld held;
     try {
-        WriteRecoveryCopy(recoveryPath_, image);
+        RecoveryContents contents;
+        contents.Roster = image;
+        contents.Read = AtStart;
+        contents.Read->Failure = nullptr;
+        copies_->Write(contents);
         recoveryImage_ = image;
+        copies_->DropLeftCopy();  // a restored copy, held until its edits were in this one
         return {};
     } catch (const EInOutError& error) {
         return error.what();
@@ -88,6 +145,9 @@ std::string TMonedit::WriteRecoveryCopyNow()
 void TMonedit::DropRecoveryCopy()
 {
     RecoveryWriter.SetEnabled(false);
-    RemoveRecoveryCopy(recoveryPath_);
-    recoveryPath_.clear();
+    if (!copies_)
+        return;
+    copies_->RemoveOwn();
+    copies_->DropLeftCopy();
+    copies_.reset();
 }

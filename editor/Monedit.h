@@ -19,8 +19,10 @@
 #include "roster/Monster.h"
 #include "roster/FileLayout.h"
 #include "roster/MonsterFile.h"
+#include "roster/RecoveryCopy.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -162,11 +164,14 @@ public:
 
     // The recovery copy of the roster (MonRecovery.cpp): it follows every
     // change stored into the roster within RecoveryDelay, outside the game
-    // directory, until Quit & Save or Quit answered Yes removes it; the next
-    // start in the directory offers what it holds.
-    static constexpr int RecoveryDelay = 500;  // ms
-    // In FormCreate, once the roster is loaded: a copy that differs from it
-    // is offered (Yes: the roster becomes the copy; No: the copy goes).
+    // directory, until Quit & Save or Quit answered Yes removes it; a later
+    // start in the directory, once this editor has gone, offers what it
+    // holds.
+    static constexpr int RecoveryDelay = 100;  // ms
+    // In FormCreate, once the roster is loaded: a copy left by an editor
+    // that has gone, when it differs from the roster, is offered (Yes: the
+    // roster becomes the copy, and Quit & Save asks when vmobs.dat has
+    // changed since that session read it; No: the copy goes).
     void OfferRecovery();
     // A change was stored into the roster.
     void RosterStored();
@@ -183,7 +188,7 @@ private:
     void bindEvents();
 
     std::vector<Control*> controls_;  // bottom first
-    std::string recoveryPath_;  // empty: this session keeps no copy
+    std::unique_ptr<RecoveryCopies> copies_;  // none: this session keeps no copy
     // What the copy holds; while there is none, the roster as loaded.
     FileImage recoveryImage_{};
     bool recoveryFailureShown_ = false;

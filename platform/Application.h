@@ -14,8 +14,10 @@ class Form;
 //
 // Ended from outside, by SIGTERM, SIGHUP, SIGINT or SIGQUIT, the program runs
 // OnEnding on the event loop (the signal itself only wakes the loop) and then
-// ends by that same signal, asking nothing; a second such signal while
-// OnEnding runs ends it at once. When the display goes away, the toolkit ends
+// ends by that same signal, asking nothing. A second such signal, when the
+// event loop does not get to the first, ends it at once, except while
+// OnEnding runs or an EndingHeld lives: then the program ends as soon as
+// that is done. When the display goes away, the toolkit ends
 // the program itself; OnEnding runs on that way out too. A desktop session
 // manager's request to save the session (before it logs out) closes the main
 // form as its close button does: its close query may ask, and a form that
@@ -40,6 +42,15 @@ public:
     // Ends the event loop at the first chance (a second copy does this).
     void Terminate();
     NotifyEvent OnEnding;
+    // While one lives (a recovery copy is being written), a signal that
+    // ends the program waits for it to finish.
+    class EndingHeld {
+    public:
+        EndingHeld();
+        ~EndingHeld();
+        EndingHeld(const EndingHeld&) = delete;
+        EndingHeld& operator=(const EndingHeld&) = delete;
+    };
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;

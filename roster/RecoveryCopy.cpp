@@ -2,21 +2,27 @@
 
 #include "platform/core/Errors.h"
 #include "platform/core/FileDescriptor.h"
-#include "platform/core/SafeWrite.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
-#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <random>
+#include <utility>
 
 #ifdef _WIN32
+#include "platform/core/SafeWrite.h"
 #include "platform/core/Win32Path.h"
 
 #include <windows.h>
 #else
+#include <dirent.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -27,14 +33,9 @@ namespace {
 constexpr char Separator = '\\';
 constexpr const char* Separators = "\\/";
 
-// "C:\..." or a network path, "\\server\share\...".
 bool isAbsolute(const char* path)
 {
-    if (!path)
-        return false;
-    const bool drive = ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) && path[1] == ':'
-                       && (path[2] == '\\' || path[2] == '/');
-    return drive || (path[0] == '\\' && path[1] == '\\');
+    return path && WindowsRootLength(path) > 0;
 }
 #else
 constexpr char Separator = '/';
@@ -46,77 +47,487 @@ bool isAbsolute(const char* path)
 }
 #endif
 
+bool isSeparator(char c)
+{
+    return c == '\\' || c == '/';
+}
+
 // FNV-1a, 64 bits: the same name for the same directory in every version of
 // the program, which std::hash does not promise.
-std::uint64_t pathHash(const std::string& path)
+std::uint64_t fnv1a(std::span<const unsigned char> bytes)
 {
     std::uint64_t hash = 0xcbf29ce484222325u;
-    for (const unsigned char c : path) {
+    for (const unsigned char c : bytes) {
         hash ^= c;
         hash *= 0x100000001b3u;
     }
     return hash;
 }
 
+std::uint64_t pathHash(const std::string& path)
+{
+    return fnv1a({reinterpret_cast<const unsigned char*>(path.data()), path.size()});
+}
+
+// The length of the UTF-8 sequence at text[at] when it is a whole one of a
+// character that a file name may show (U+00A0 and up), else 0.
+std::size_t readableSequence(const std::string& text, std::size_t at)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    const std::size_t length = lead >= 0xf0 && lead <= 0xf4 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc2 && lead < 0xe0 ? 2 : 0;
+    if (length == 0 || at + length > text.size())
+        return 0;
+    std::uint32_t code = lead & (0x7f >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(at + i) & 0xc0) != 0x80)
+            return 0;
+        code = (code << 6) | (byte(at + i) & 0x3f);
+    }
+    const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
+    const bool surrogate = code >= 0xd800 && code <= 0xdfff;
+    if (overlong || surrogate || code > 0x10ffff || code < 0xa0 || code == 0xfeff)
+        return 0;
+    return length;
+}
+
 // The last part of the directory's path, as far as it is safe and short in
 // a file name: for a person looking into the directory of the copies.
-std::string readablePart(const std::string& directory)
+// Letters of any script stay as they are (asciiOnly: as earlier versions
+// named their copy, with "_" for each byte of them); a character cut by the
+// length limit goes whole.
+std::string readablePart(const std::string& directory, bool asciiOnly = false)
 {
-    constexpr std::size_t MaxLength = 40;
+    constexpr std::size_t MaxLength = 40;  // bytes
     const std::string last = directory.substr(directory.find_last_of(Separators) + 1);
     std::string part;
-    for (const unsigned char c : last.substr(0, MaxLength)) {
+    for (std::size_t at = 0; at < last.size();) {
+        const unsigned char c = static_cast<unsigned char>(last[at]);
         const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-'
                            || c == '_' || c == '.';
-        part += plain ? char(c) : '_';
+        const std::size_t sequence = plain ? 1 : asciiOnly ? 0 : readableSequence(last, at);
+        const std::size_t length = sequence ? sequence : 1;
+        if (part.size() + length > MaxLength)
+            break;
+        part += sequence ? last.substr(at, sequence) : std::string(1, '_');
+        at += length;
     }
     if (!part.empty() && part[0] == '.')
         part[0] = '_';  // no hidden file
     return part;
 }
 
-#ifdef _WIN32
-// Makes path and its missing parents. The folder of the copies lies in the
-// user's own %LOCALAPPDATA%, which only that user (and the administrators)
-// may enter, and the folders made in it inherit that.
-void makePrivateDirectory(const std::string& path)
+// A name of this game directory's copies: the stem and ".dat" (an earlier
+// version's one copy) or the stem, ".", a tag of digits and "-", and suffix.
+// Returns the tag ("" for the earlier version's name), or nothing.
+std::optional<std::string> tagOf(const std::string& name, const std::string& stem, const std::string& suffix)
 {
-    for (std::size_t at = path.find_first_of(Separators, 3);; at = path.find_first_of(Separators, at + 1)) {
-        if (!::CreateDirectoryW(Widened(path.substr(0, at)).c_str(), nullptr)
-            && ::GetLastError() != ERROR_ALREADY_EXISTS)
-            throw EInOutError::OfSystem(::GetLastError());
-        if (at == std::string::npos)
-            return;
-    }
-}
-#else
-// Makes path and its missing parents, each with mode 0700.
-void makeDirectories(const std::string& path)
-{
-    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-        const std::string part = path.substr(0, slash);
-        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
-            throw EInOutError(errno);
-        if (slash == std::string::npos)
-            return;
-    }
+    if (name == stem + suffix)
+        return std::string();
+    if (name.size() <= stem.size() + 1 + suffix.size() || name.compare(0, stem.size() + 1, stem + ".") != 0
+        || !name.ends_with(suffix))
+        return std::nullopt;
+    const std::string tag = name.substr(stem.size() + 1, name.size() - stem.size() - 1 - suffix.size());
+    if (tag.find_first_not_of("0123456789-") != std::string::npos || tag[0] == '-')
+        return std::nullopt;
+    return tag;
 }
 
-// The directory of the copies, which only this user may enter.
-void makePrivateDirectory(const std::string& path)
+// --- the record of what the session had read --------------------------------
+
+constexpr unsigned char Magic[8] = {'V', 'M', 'R', 'E', 'A', 'D', '0', '1'};
+
+void putNumber(std::vector<unsigned char>& out, std::uint64_t value, int bytes)
 {
-    makeDirectories(path);
-    struct stat status;
-    if (::lstat(path.c_str(), &status) != 0)
-        throw EInOutError(errno);
-    if (!S_ISDIR(status.st_mode) || status.st_uid != ::geteuid())
-        throw EInOutError(EACCES);
-    if ((status.st_mode & 07777) != 0700 && ::chmod(path.c_str(), 0700) != 0)
-        throw EInOutError(errno);
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<unsigned char>(value >> (8 * i)));
 }
+
+std::uint64_t getNumber(std::span<const unsigned char> bytes, std::size_t& at, int count)
+{
+    std::uint64_t value = 0;
+    for (int i = 0; i < count; ++i)
+        value |= std::uint64_t(bytes[at + std::size_t(i)]) << (8 * i);
+    at += std::size_t(count);
+    return value;
+}
+
+constexpr std::size_t RecordHead = sizeof Magic + 2 + 5 * 8 + 4;
+constexpr std::size_t CheckSize = 8;
+
+std::string randomDigits()
+{
+    static std::mt19937_64 generator{std::random_device{}()};
+    return std::to_string(generator() % 1000000000u);
+}
+
+unsigned long processNumber()
+{
+#ifdef _WIN32
+    return ::GetCurrentProcessId();
+#else
+    return static_cast<unsigned long>(::getpid());
+#endif
+}
+
+// --- the directory of the copies --------------------------------------------
+
+// A lock on a lock file, held while the object lives.
+struct HeldLock {
+#ifdef _WIN32
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    HeldLock() = default;
+    HeldLock(HeldLock&& other) noexcept : handle(std::exchange(other.handle, INVALID_HANDLE_VALUE)) {}
+    HeldLock& operator=(HeldLock&& other) noexcept
+    {
+        if (this != &other) {
+            close();
+            handle = std::exchange(other.handle, INVALID_HANDLE_VALUE);
+        }
+        return *this;
+    }
+    ~HeldLock() { close(); }
+    void close() noexcept
+    {
+        if (handle != INVALID_HANDLE_VALUE)
+            ::CloseHandle(handle);  // the file goes with it
+        handle = INVALID_HANDLE_VALUE;
+    }
+#else
+    FileDescriptor file;
+#endif
+};
+
+enum class LockTry { Taken, NoLockFile, HeldElsewhere };
+
+#ifdef _WIN32
+// The directory by its path: %LOCALAPPDATA% is the user's own, and Windows
+// has no calls relative to a directory's handle.
+class Folder {
+public:
+    explicit Folder(std::string path) : path_(std::move(path)) {}
+
+    // Why the folder is not used, empty when it may be.
+    std::string Check(bool create)
+    {
+        if (create)
+            makeDirectories();
+        const DWORD attributes = ::GetFileAttributesW(Widened(path_).c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES)
+            return create ? "cannot be made" : std::string();
+        if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+            return "is a link to another folder";
+        if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
+            return "is no folder";
+        present_ = true;
+        return {};
+    }
+    bool Present() const { return present_; }
+
+    std::vector<std::string> Names() const
+    {
+        std::vector<std::string> names;
+        WIN32_FIND_DATAW found;
+        const HANDLE search = ::FindFirstFileW(Widened(path_ + "\\*").c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE)
+            return names;
+        do
+            names.push_back(Narrowed(found.cFileName));
+        while (::FindNextFileW(search, &found));
+        ::FindClose(search);
+        return names;
+    }
+
+    FileDescriptor Open(const std::string& name) const { return FileDescriptor::Open(Path(name), O_RDONLY); }
+
+    void Write(const std::string& name, std::span<const unsigned char> bytes) const { WriteFileSafely(Path(name), bytes); }
+
+    bool Rename(const std::string& from, const std::string& to) const
+    {
+        return ::MoveFileExW(Widened(Path(from)).c_str(), Widened(Path(to)).c_str(), MOVEFILE_WRITE_THROUGH);
+    }
+
+    bool Exists(const std::string& name) const
+    {
+        return ::GetFileAttributesW(Widened(Path(name)).c_str()) != INVALID_FILE_ATTRIBUTES;
+    }
+
+    void Remove(const std::string& name) const noexcept
+    {
+        try {
+            ::DeleteFileW(Widened(Path(name)).c_str());
+        } catch (const EInOutError&) {
+        }
+    }
+
+    // A lock file is held open unshared, and goes when its holder does: one
+    // that opens holds nothing (left by a power cut).
+    LockTry TryLock(const std::string& name, HeldLock& lock) const
+    {
+        lock.handle = ::CreateFileW(Widened(Path(name)).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (lock.handle != INVALID_HANDLE_VALUE)
+            return LockTry::Taken;
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND)
+            return LockTry::NoLockFile;
+        return LockTry::HeldElsewhere;
+    }
+
+    // False when the name is taken.
+    bool MakeLock(const std::string& name, HeldLock& lock) const
+    {
+        lock.handle = ::CreateFileW(Widened(Path(name)).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr,
+                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (lock.handle != INVALID_HANDLE_VALUE)
+            return true;
+        if (::GetLastError() == ERROR_FILE_EXISTS || ::GetLastError() == ERROR_SHARING_VIOLATION)
+            return false;
+        throw EInOutError::OfSystem(::GetLastError());
+    }
+
+    // The lock file goes with the handle.
+    void RemoveLock(const std::string&, HeldLock& lock) const noexcept { lock.close(); }
+
+    std::string Path(const std::string& name) const { return path_ + Separator + name; }
+
+private:
+    // Makes the folder and its missing parents; the root of the path (a
+    // drive or a network share) is never made. The folders made inherit the
+    // permissions of the user's own %LOCALAPPDATA%.
+    void makeDirectories() const
+    {
+        const std::size_t root = WindowsRootLength(path_);
+        for (std::size_t at = path_.find_first_of(Separators, root);; at = path_.find_first_of(Separators, at + 1)) {
+            const std::string part = path_.substr(0, at);
+            if (part.size() > root && !::CreateDirectoryW(Widened(part).c_str(), nullptr)
+                && ::GetLastError() != ERROR_ALREADY_EXISTS)
+                throw EInOutError::OfSystem(::GetLastError());
+            if (at == std::string::npos)
+                return;
+        }
+    }
+
+    std::string path_;
+    bool present_ = false;
+};
+#else
+// The directory, opened once and checked, and every later step relative to
+// that handle: a name swapped afterwards cannot send a read or write
+// elsewhere.
+class Folder {
+public:
+    explicit Folder(std::string path) : path_(std::move(path)) {}
+
+    std::string Check(bool create)
+    {
+        if (directory_.IsOpen())
+            return {};
+        if (create)
+            makeDirectories();
+        const int fd = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) {
+            const int error = errno;
+            struct stat status;
+            if (::lstat(path_.c_str(), &status) == 0) {
+                if (S_ISLNK(status.st_mode))
+                    return "is a symbolic link";
+                if (!S_ISDIR(status.st_mode))
+                    return "is no folder";
+            } else if (!create && (errno == ENOENT || errno == ENOTDIR)) {
+                return {};  // none there yet: nothing to read
+            }
+            throw EInOutError(error);
+        }
+        FileDescriptor directory = FileDescriptor::Adopt(fd);
+        const FileStatus status = directory.Status();
+        if (status.st_uid != ::geteuid())
+            return "belongs to another user";
+        if (status.st_mode & 022)
+            return "may be written by other users";
+        // Others may have looked in, but not written: private again.
+        if ((status.st_mode & 07777) != 0700 && ::fchmod(fd, 0700) != 0)
+            throw EInOutError(errno);
+        directory_ = std::move(directory);
+        return {};
+    }
+    bool Present() const { return directory_.IsOpen(); }
+
+    std::vector<std::string> Names() const
+    {
+        std::vector<std::string> names;
+        const int fd = ::openat(directory_.Native(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return names;
+        DIR* listing = ::fdopendir(fd);
+        if (!listing) {
+            ::close(fd);
+            return names;
+        }
+        while (const dirent* entry = ::readdir(listing))
+            names.emplace_back(entry->d_name);
+        ::closedir(listing);
+        return names;
+    }
+
+    FileDescriptor Open(const std::string& name) const
+    {
+        const int fd = ::openat(directory_.Native(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            throw EInOutError(errno);
+        return FileDescriptor::Adopt(fd);
+    }
+
+    // A new file beside it, flushed, renamed over it, and the directory
+    // flushed: a cut write leaves the old copy.
+    void Write(const std::string& name, std::span<const unsigned char> bytes) const
+    {
+        const std::string temporary = "." + name + "." + std::to_string(processNumber()) + "-" + randomDigits() + ".tmp";
+        const int fd = ::openat(directory_.Native(), temporary.c_str(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0)
+            throw EInOutError(errno);
+        FileDescriptor file = FileDescriptor::Adopt(fd);
+        try {
+            file.WriteAll(bytes.data(), bytes.size());
+            file.Sync();
+            file.Close();
+            if (::renameat(directory_.Native(), temporary.c_str(), directory_.Native(), name.c_str()) != 0)
+                throw EInOutError(errno);
+        } catch (...) {
+            ::unlinkat(directory_.Native(), temporary.c_str(), 0);
+            throw;
+        }
+        ::fsync(directory_.Native());
+    }
+
+    // Never over another name (false, with errno, when to is taken): a
+    // rename that refuses to replace, or where the file system has none, a
+    // second link and the first one removed.
+    bool Rename(const std::string& from, const std::string& to) const
+    {
+        if (::renameat2(directory_.Native(), from.c_str(), directory_.Native(), to.c_str(), RENAME_NOREPLACE) == 0)
+            return true;
+        if (errno != EINVAL && errno != ENOSYS)
+            return false;
+        if (::linkat(directory_.Native(), from.c_str(), directory_.Native(), to.c_str(), 0) != 0)
+            return false;
+        ::unlinkat(directory_.Native(), from.c_str(), 0);
+        return true;
+    }
+
+    bool Exists(const std::string& name) const
+    {
+        struct stat status;
+        return ::fstatat(directory_.Native(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+    }
+
+    void Remove(const std::string& name) const noexcept { ::unlinkat(directory_.Native(), name.c_str(), 0); }
+
+    LockTry TryLock(const std::string& name, HeldLock& lock) const
+    {
+        const int fd = ::openat(directory_.Native(), name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            return errno == ENOENT ? LockTry::NoLockFile : LockTry::HeldElsewhere;
+        lock.file = FileDescriptor::Adopt(fd);
+        try {
+            if (!lock.file.TryLock(LOCK_EX))
+                return LockTry::HeldElsewhere;
+        } catch (const EInOutError&) {
+            return LockTry::HeldElsewhere;
+        }
+        // Still the file of that name: one removed meanwhile by the editor
+        // that dropped it holds nothing.
+        struct stat named;
+        const FileStatus held = lock.file.Status();
+        if (::fstatat(directory_.Native(), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0)
+            return LockTry::NoLockFile;
+        return named.st_ino == held.st_ino && named.st_dev == held.st_dev ? LockTry::Taken : LockTry::HeldElsewhere;
+    }
+
+    // Made under a name of its own, locked, and only then given its name, so
+    // that no one sees it unlocked. False when the name is taken.
+    bool MakeLock(const std::string& name, HeldLock& lock) const
+    {
+        const std::string temporary = ".lock." + std::to_string(processNumber()) + "-" + randomDigits() + ".tmp";
+        const int fd = ::openat(directory_.Native(), temporary.c_str(),
+                                O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0)
+            throw EInOutError(errno);
+        lock.file = FileDescriptor::Adopt(fd);
+        const bool named = lock.file.TryLock(LOCK_EX) && Rename(temporary, name);
+        const int error = errno;
+        if (!named) {
+            ::unlinkat(directory_.Native(), temporary.c_str(), 0);
+            lock.file = FileDescriptor();
+            if (error != EEXIST)
+                throw EInOutError(error);
+        }
+        return named;
+    }
+
+    // Removed while still held, so that no one takes it in between.
+    void RemoveLock(const std::string& name, HeldLock& lock) const noexcept
+    {
+        if (lock.file.IsOpen())
+            Remove(name);
+        lock.file = FileDescriptor();
+    }
+
+    std::string Path(const std::string& name) const { return path_ + Separator + name; }
+
+private:
+    // Makes the directory and its missing parents, each with mode 0700.
+    void makeDirectories() const
+    {
+        for (std::size_t slash = path_.find('/', 1);; slash = path_.find('/', slash + 1)) {
+            const std::string part = path_.substr(0, slash);
+            if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+                throw EInOutError(errno);
+            if (slash == std::string::npos)
+                return;
+        }
+    }
+
+    std::string path_;
+    FileDescriptor directory_;
+};
 #endif
 
 }  // namespace
+
+// --- where the copies lie ----------------------------------------------------
+
+std::size_t WindowsRootLength(const std::string& path)
+{
+    const auto drive = [&](std::size_t at) {
+        return path.size() >= at + 3 && std::isalpha(static_cast<unsigned char>(path[at])) && path[at + 1] == ':'
+               && isSeparator(path[at + 2]);
+    };
+    // The end of "server\share\" from at: both parts there and not empty.
+    const auto share = [&](std::size_t at) -> std::size_t {
+        const std::size_t server = path.find_first_of("\\/", at);
+        if (server == at || server == std::string::npos)
+            return 0;
+        const std::size_t end = path.find_first_of("\\/", server + 1);
+        if (end == server + 1 || server + 1 == path.size())
+            return 0;
+        return end == std::string::npos ? path.size() : end + 1;
+    };
+    if (path.size() >= 4 && isSeparator(path[0]) && isSeparator(path[1]) && (path[2] == '?' || path[2] == '.')
+        && isSeparator(path[3])) {
+        if (drive(4))
+            return 7;
+        if (path.compare(4, 4, "UNC\\") == 0 || path.compare(4, 4, "UNC/") == 0)
+            return share(8);
+        return 0;
+    }
+    if (drive(0))
+        return 3;
+    if (path.size() > 2 && isSeparator(path[0]) && isSeparator(path[1]))
+        return share(2);
+    return 0;
+}
 
 #ifdef _WIN32
 std::string CurrentGameDirectory()
@@ -141,19 +552,24 @@ std::string RecoveryDirectory()
     const wchar_t* local = ::_wgetenv(L"LOCALAPPDATA");
     if (!local)
         return {};
-    const std::string directory = Narrowed(local);
+    std::string directory = Narrowed(local);
     if (!isAbsolute(directory.c_str()))
         return {};
-    return directory + "\\monedit";
+    while (directory.size() > WindowsRootLength(directory) && isSeparator(directory.back()))
+        directory.pop_back();
+    return directory + (isSeparator(directory.back()) ? "" : "\\") + "monedit";
 }
 #else
 std::string CurrentGameDirectory()
 {
-    // getcwd gives the path with every link resolved.
-    char buffer[PATH_MAX];
-    if (!::getcwd(buffer, sizeof buffer))
+    // getcwd gives the path with every link resolved; glibc's takes a path
+    // of any length, beyond PATH_MAX too.
+    char* path = ::getcwd(nullptr, 0);
+    if (!path)
         return {};
-    return buffer;
+    std::string directory = path;
+    std::free(path);
+    return directory;
 }
 
 std::string RecoveryDirectory()
@@ -171,58 +587,320 @@ std::string RecoveryDirectory()
 }
 #endif
 
-std::string RecoveryCopyPath(const std::string& gameDirectory)
+namespace {
+
+std::string copyStem(const std::string& gameDirectory, bool asciiOnly)
 {
-    const std::string directory = RecoveryDirectory();
-    if (directory.empty() || !isAbsolute(gameDirectory.c_str()))
+    if (!isAbsolute(gameDirectory.c_str()))
         return {};
     char hash[17];
     std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(pathHash(gameDirectory)));
-    const std::string part = readablePart(gameDirectory);
-    return directory + Separator + (part.empty() ? "" : part + "-") + hash + ".dat";
+    const std::string part = readablePart(gameDirectory, asciiOnly);
+    return (part.empty() ? "" : part + "-") + hash;
 }
 
-std::optional<FileImage> ReadRecoveryCopy(const std::string& path)
+}  // namespace
+
+std::string RecoveryCopyStem(const std::string& gameDirectory)
 {
-    try {
-        auto file = FileDescriptor::Open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
-        const FileStatus status = file.Status();
-        if (!S_ISREG(status.st_mode) || status.st_size != off_t(MonsterFileSize))
-            return std::nullopt;
-        FileImage image;
-        if (file.ReadUpTo(image.data(), image.size()) != image.size())
-            return std::nullopt;
-        return image;
-    } catch (const EInOutError&) {
+    return copyStem(gameDirectory, false);
+}
+
+// --- a copy's bytes ----------------------------------------------------------
+
+std::vector<unsigned char> EncodeRecoveryCopy(const RecoveryContents& contents)
+{
+    std::vector<unsigned char> out(contents.Roster.begin(), contents.Roster.end());
+    if (!contents.Read)
+        return out;
+    const RosterLoad& read = *contents.Read;
+    out.insert(out.end(), std::begin(Magic), std::end(Magic));
+    out.push_back(static_cast<unsigned char>(read.State));
+    out.push_back(static_cast<unsigned char>(read.Seen.State));
+    const FileIdentity& id = read.Seen.Identity;
+    for (const std::uint64_t value : {id.Device, id.Inode, std::uint64_t(id.Size), std::uint64_t(id.ModifiedSeconds),
+                                      std::uint64_t(id.ModifiedNanoseconds)})
+        putNumber(out, value, 8);
+    putNumber(out, read.Seen.Contents.size(), 4);
+    out.insert(out.end(), read.Seen.Contents.begin(), read.Seen.Contents.end());
+    putNumber(out, fnv1a(out), 8);
+    return out;
+}
+
+std::optional<RecoveryContents> DecodeRecoveryCopy(std::span<const unsigned char> bytes)
+{
+    if (bytes.size() < MonsterFileSize)
         return std::nullopt;
+    RecoveryContents contents;
+    std::copy_n(bytes.begin(), MonsterFileSize, contents.Roster.begin());
+    if (bytes.size() == MonsterFileSize)
+        return contents;
+    if (bytes.size() < MonsterFileSize + RecordHead + CheckSize
+        || !std::equal(std::begin(Magic), std::end(Magic), bytes.begin() + MonsterFileSize))
+        return std::nullopt;
+    std::size_t at = MonsterFileSize + sizeof Magic;
+    const unsigned state = bytes[at++];
+    const unsigned seen = bytes[at++];
+    if (state > unsigned(LoadState::Unreadable) || seen > unsigned(FileSnapshot::Kind::Read))
+        return std::nullopt;
+    RosterLoad read;
+    read.State = static_cast<LoadState>(state);
+    read.Seen.State = static_cast<FileSnapshot::Kind>(seen);
+    FileIdentity& id = read.Seen.Identity;
+    id.Device = getNumber(bytes, at, 8);
+    id.Inode = getNumber(bytes, at, 8);
+    id.Size = std::int64_t(getNumber(bytes, at, 8));
+    id.ModifiedSeconds = std::int64_t(getNumber(bytes, at, 8));
+    id.ModifiedNanoseconds = std::int64_t(getNumber(bytes, at, 8));
+    const std::uint64_t length = getNumber(bytes, at, 4);
+    if (length > MonsterFileSize || bytes.size() != at + length + CheckSize)
+        return std::nullopt;
+    read.Seen.Contents.assign(bytes.begin() + std::ptrdiff_t(at), bytes.begin() + std::ptrdiff_t(at + length));
+    at += length;
+    if (getNumber(bytes, at, 8) != fnv1a(bytes.first(bytes.size() - CheckSize)))
+        return std::nullopt;
+    contents.Read = std::move(read);
+    return contents;
+}
+
+// --- one editor's copies -----------------------------------------------------
+
+struct RecoveryCopies::Impl {
+    std::string directory;
+    std::string stem;
+    std::string earlierName;  // an earlier version's one copy
+    std::string refusal;
+    std::optional<Folder> folder;
+    bool checked = false;
+
+    std::string ownTag;  // empty: no copy of its own yet
+    HeldLock ownLock;
+    std::string leftName;  // the copy taken, while it is held
+    std::string leftLockName;
+    HeldLock leftLock;
+
+    // Opens and checks the directory once; refusal says why it is not used.
+    bool Ready(bool create)
+    {
+        if (!refusal.empty() || !folder)
+            return false;
+        if (checked && folder->Present())
+            return true;
+        const std::string why = folder->Check(create);
+        checked = true;
+        if (!why.empty())
+            refusal = directory + " " + why;
+        return refusal.empty() && folder->Present();
     }
+
+    std::string Name(const std::string& tag, const char* suffix) const
+    {
+        return tag.empty() ? stem + suffix : stem + "." + tag + suffix;
+    }
+};
+
+RecoveryCopies::RecoveryCopies(const std::string& gameDirectory) : impl_(std::make_unique<Impl>())
+{
+    impl_->directory = RecoveryDirectory();
+    impl_->stem = RecoveryCopyStem(gameDirectory);
+    impl_->earlierName = copyStem(gameDirectory, true) + ".dat";
+    if (impl_->directory.empty())
+        impl_->refusal = "there is no home folder to keep it in";
+    else if (impl_->stem.empty())
+        impl_->refusal = "the path of the game folder is unknown";
+    else
+        impl_->folder.emplace(impl_->directory);
 }
 
-void WriteRecoveryCopy(const std::string& path, const FileImage& image)
+RecoveryCopies::~RecoveryCopies() = default;
+
+const std::string& RecoveryCopies::Refusal() const
 {
-    makePrivateDirectory(path.substr(0, path.find_last_of(Separators)));
-#ifndef _WIN32
-    // Made first with mode 0600, which the safe save carries over; a link in
-    // its place is refused.
-    auto file = FileDescriptor::Open(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK, 0600);
-    if ((file.Status().st_mode & 07777) != 0600)
-        file.ChangeMode(0600);
-    file.Close();
-#endif
-    WriteFileSafely(path, image);
+    // A directory that is not there yet is checked when it is read or made.
+    if (impl_->refusal.empty() && !impl_->checked) {
+        try {
+            impl_->Ready(false);
+        } catch (const EInOutError& error) {
+            impl_->refusal = impl_->directory + ": " + error.what();
+        }
+    }
+    return impl_->refusal;
 }
 
-void RemoveRecoveryCopy(const std::string& path) noexcept
+const std::string& RecoveryCopies::Directory() const
 {
-    if (path.empty())
-        return;
-#ifdef _WIN32
+    return impl_->directory;
+}
+
+std::optional<RecoveryContents> RecoveryCopies::TakeLeftCopy(std::vector<std::string>& keptAside)
+{
+    ReleaseLeftCopy();
+    if (!Refusal().empty() || !impl_->Ready(false))
+        return std::nullopt;
+    const Folder& folder = *impl_->folder;
+    struct Candidate {
+        std::string name;
+        std::string lockName;
+        std::int64_t modified;
+        RecoveryContents contents;
+    };
+    std::optional<Candidate> newest;
+    HeldLock newestLock;
+    for (const std::string& name : folder.Names()) {
+        const auto tag = name == impl_->earlierName ? std::optional<std::string>(std::string())
+                                                    : tagOf(name, impl_->stem, ".dat");
+        if (!tag || (!impl_->ownTag.empty() && *tag == impl_->ownTag))
+            continue;
+        const std::string lockName = impl_->Name(*tag, ".lock");
+        HeldLock lock;
+        if (!tag->empty()) {
+            const LockTry held = folder.TryLock(lockName, lock);
+            if (held == LockTry::HeldElsewhere)
+                continue;  // its editor runs, or another has taken it
+            // Its lock went with its editor (on Windows, always): made anew,
+            // so that no other start offers it meanwhile.
+            try {
+                if (held == LockTry::NoLockFile && !folder.MakeLock(lockName, lock))
+                    continue;
+            } catch (const EInOutError&) {
+                continue;
+            }
+        }
+        std::vector<unsigned char> bytes;
+        std::int64_t modified = 0;
+        bool readable = false;
+        std::string problem;
+        try {
+            FileDescriptor file = folder.Open(name);
+            const FileStatus status = file.Status();
+            modified = std::int64_t(status.st_mtim.tv_sec);
+            if (S_ISREG(status.st_mode) && status.st_size <= std::int64_t(2 * MonsterFileSize + RecordHead + CheckSize)) {
+                bytes.resize(std::size_t(status.st_size) + 1);
+                bytes.resize(file.ReadUpTo(bytes.data(), bytes.size()));
+                readable = true;
+            }
+        } catch (const EInOutError& error) {
+            if (error.ErrorCode() == ENOENT)
+                continue;  // gone meanwhile
+            problem = error.what();
+        }
+        if (readable && bytes.empty()) {
+            folder.Remove(name);  // an earlier version's first write, cut short: it held nothing
+            continue;
+        }
+        auto contents = readable ? DecodeRecoveryCopy(bytes) : std::nullopt;
+        if (!contents) {
+            std::string aside;
+            for (int n = 1; n <= 100 && aside.empty(); ++n) {
+                const std::string candidate = name + ".damaged" + (n == 1 ? "" : "-" + std::to_string(n));
+                if (folder.Rename(name, candidate))
+                    aside = folder.Path(candidate);
+            }
+            keptAside.push_back(aside.empty() ? folder.Path(name) + (problem.empty() ? "" : " (" + problem + ")")
+                                                  + ", left where it is"
+                                              : aside);
+            continue;
+        }
+        if (newest && newest->modified >= modified)
+            continue;
+        newest = Candidate{name, tag->empty() ? std::string() : lockName, modified, std::move(*contents)};
+        newestLock = std::move(lock);
+    }
+    removeLeftovers();
+    if (!newest)
+        return std::nullopt;
+    impl_->leftName = newest->name;
+    impl_->leftLockName = newest->lockName;
+    impl_->leftLock = std::move(newestLock);
+    return std::move(newest->contents);
+}
+
+// What editors that have gone left beside no copy: a lock made just before
+// the first write, a new copy that a kill stopped before it took the
+// copy's name.
+void RecoveryCopies::removeLeftovers() noexcept
+{
+    const Folder& folder = *impl_->folder;
+    const auto gone = [&](const std::string& tag) {
+        HeldLock lock;
+        return !tag.empty() && tag != impl_->ownTag && folder.TryLock(impl_->Name(tag, ".lock"), lock) != LockTry::HeldElsewhere;
+    };
     try {
-        ::DeleteFileW(Widened(path).c_str());
-    } catch (const EInOutError&) {
-        // A name that is no UTF-8 names no copy of ours.
+        for (const std::string& name : folder.Names()) {
+            if (const auto tag = tagOf(name, impl_->stem, ".lock"); tag && gone(*tag)) {
+                if (!folder.Exists(impl_->Name(*tag, ".dat"))) {
+                    HeldLock lock;
+                    if (folder.TryLock(name, lock) == LockTry::Taken)
+                        folder.RemoveLock(name, lock);
+                }
+                continue;
+            }
+            const std::size_t copyEnd = name.find(".dat.");
+            if (name.size() < 2 || name[0] != '.' || !name.ends_with(".tmp") || copyEnd == std::string::npos)
+                continue;
+            if (const auto tag = tagOf(name.substr(1, copyEnd + 3), impl_->stem, ".dat"); tag && gone(*tag))
+                folder.Remove(name);
+        }
+    } catch (...) {
+        // Leftovers stay for a later start.
     }
-#else
-    ::unlink(path.c_str());
-#endif
+}
+
+void RecoveryCopies::DropLeftCopy() noexcept
+{
+    if (impl_->leftName.empty())
+        return;
+    impl_->folder->Remove(impl_->leftName);
+    if (!impl_->leftLockName.empty())
+        impl_->folder->RemoveLock(impl_->leftLockName, impl_->leftLock);
+    impl_->leftName.clear();
+    impl_->leftLockName.clear();
+    impl_->leftLock = HeldLock();
+}
+
+void RecoveryCopies::ReleaseLeftCopy() noexcept
+{
+    impl_->leftName.clear();
+    impl_->leftLockName.clear();
+    impl_->leftLock = HeldLock();
+}
+
+void RecoveryCopies::Write(const RecoveryContents& contents)
+{
+    if (!impl_->refusal.empty())
+        throw EInOutError::Worded(EACCES, impl_->refusal);
+    if (!impl_->Ready(true))
+        throw EInOutError::Worded(EACCES, impl_->refusal.empty() ? impl_->directory + " cannot be made" : impl_->refusal);
+    const Folder& folder = *impl_->folder;
+    if (impl_->ownTag.empty()) {
+        const std::string pid = std::to_string(processNumber());
+        for (int n = 0; impl_->ownTag.empty(); ++n) {
+            const std::string tag = n == 0 ? pid : pid + "-" + randomDigits();
+            // A tag of its own: neither a lock nor a copy of an editor that
+            // had the same process number before.
+            if (folder.MakeLock(impl_->Name(tag, ".lock"), impl_->ownLock)) {
+                if (!folder.Exists(impl_->Name(tag, ".dat")))
+                    impl_->ownTag = tag;
+                else
+                    folder.RemoveLock(impl_->Name(tag, ".lock"), impl_->ownLock);
+            }
+            if (impl_->ownTag.empty() && n == 20)
+                throw EInOutError(EEXIST);
+        }
+    }
+    folder.Write(impl_->Name(impl_->ownTag, ".dat"), EncodeRecoveryCopy(contents));
+}
+
+std::string RecoveryCopies::OwnPath() const
+{
+    return impl_->ownTag.empty() ? std::string() : impl_->folder->Path(impl_->Name(impl_->ownTag, ".dat"));
+}
+
+void RecoveryCopies::RemoveOwn() noexcept
+{
+    if (impl_->ownTag.empty())
+        return;
+    impl_->folder->Remove(impl_->Name(impl_->ownTag, ".dat"));
+    impl_->folder->RemoveLock(impl_->Name(impl_->ownTag, ".lock"), impl_->ownLock);
+    impl_->ownTag.clear();
 }

@@ -15,6 +15,7 @@
 #include <QSessionManager>
 #include <QSocketNotifier>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -100,11 +101,27 @@ int signalPipe[2] = {-1, -1};
 Application* living = nullptr;
 std::thread::id livingThread;
 
+// Counted by the handler (in whichever thread the system runs it): how many
+// ending signals came, and whether they must wait (OnEnding runs, or an
+// EndingHeld lives). Lock-free, so that the handler may touch them.
+std::atomic<int> signalsSeen{0};
+std::atomic<int> endingHeld{0};
+std::atomic<int> firstSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+
 extern "C" void passSignalOn(int number)
 {
     const int saved = errno;
+    int expected = 0;
+    firstSignal.compare_exchange_strong(expected, number);
     const unsigned char byte = static_cast<unsigned char>(number);
     [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
+    // A second signal, when the event loop does not get to the first, ends
+    // the program at once, unless a recovery copy is being written.
+    if (signalsSeen.fetch_add(1) >= 1 && endingHeld.load() == 0) {
+        ::signal(number, SIG_DFL);
+        ::raise(number);
+    }
     errno = saved;
 }
 
@@ -129,6 +146,7 @@ extern "C" void onExitWhileRunning()
 
 [[noreturn]] void endBySignal(int number)
 {
+    ++endingHeld;  // never undone: the program ends below
     runOnEnding();
     living = nullptr;
     std::fflush(nullptr);
@@ -171,9 +189,7 @@ Application::Application(int& argc, char** argv) : impl_(std::make_unique<Impl>(
         struct sigaction action {};
         action.sa_handler = passSignalOn;
         sigemptyset(&action.sa_mask);
-        // A second signal, when the event loop does not get to the first,
-        // ends the program at once.
-        action.sa_flags = SA_RESTART | SA_RESETHAND;
+        action.sa_flags = SA_RESTART;
         for (const int number : EndingSignals)
             ::sigaction(number, &action, nullptr);
     }
@@ -194,6 +210,19 @@ Application::Application(int& argc, char** argv) : impl_(std::make_unique<Impl>(
         },
         Qt::DirectConnection);
 #endif
+}
+
+Application::EndingHeld::EndingHeld()
+{
+    ++endingHeld;
+}
+
+// Signals that came meanwhile, more than the event loop's one, end the
+// program now that the copy is whole; a single one is the event loop's.
+Application::EndingHeld::~EndingHeld()
+{
+    if (--endingHeld == 0 && signalsSeen.load() >= 2 && living)
+        endBySignal(firstSignal.load());
 }
 
 Application::~Application()

@@ -29,6 +29,11 @@ Application*& current()
 
 } // namespace
 
+// Windows ends a program by its session's end, which OnEnding meets on the
+// window's own thread: nothing to hold back.
+Application::EndingHeld::EndingHeld() = default;
+Application::EndingHeld::~EndingHeld() = default;
+
 void SessionEnding()
 {
     if (current())

@@ -9,11 +9,13 @@ here from the file format. Every session leaves screenshots in the artifact
 directory.
 
     monedit_e2e.py CASE --monedit PATH --stockdump PATH --artifacts DIR
-                        [--listener PATH] [--vmobs PATH] [--package-from BUILD_DIR]
+                        [--listener PATH] [--vmobs PATH] [--lockholder PATH]
+                        [--package-from BUILD_DIR]
 
-The stacking case needs --listener (e2e_startup_listener), the import case
---vmobs (the vmobs command); the accessibility case runs on a session bus of
-its own (dbus-run-session) with python3-pyatspi.
+The stacking case needs --listener (e2e_startup_listener), the import and
+restoreimport cases --vmobs (the vmobs command), the lockwait case
+--lockholder (e2e_hold_writer_lock); the accessibility case runs on a
+session bus of its own (dbus-run-session) with python3-pyatspi.
 
 With --package-from the Debian package is made from that build tree and
 installed (as root directly, otherwise through sudo when it asks for no
@@ -77,11 +79,13 @@ class Editor:
     """One running copy of the program."""
 
     def __init__(self, display, program, game_dir, artifacts, label, runtime=None, extra_env=None, file_size_limit=None,
-                 state_home=None):
+                 state_home=None, user=None):
         self.display, self.artifacts, self.label = display, artifacts, label
         if runtime is None:
             runtime = tempfile.mkdtemp(prefix="runtime-", dir=artifacts)
             os.chmod(runtime, stat.S_IRWXU)
+            if user is not None:
+                os.chown(runtime, user, user)
         self.runtime = runtime
         if state_home is None:
             state_home = tempfile.mkdtemp(prefix="state-", dir=artifacts)
@@ -99,7 +103,11 @@ class Editor:
             # As `ulimit -S -f`: the soft limit only, which the user may raise again.
             _soft, hard = resource.getrlimit(resource.RLIMIT_FSIZE)
             resource.setrlimit(resource.RLIMIT_FSIZE, (file_size_limit, hard))
-        self.process = subprocess.Popen([program], cwd=game_dir, env=env,
+        # Another user (root only): setpriv runs the program itself, under
+        # the same process number.
+        command = [program] if user is None else [
+            "setpriv", f"--reuid={user}", f"--regid={user}", "--clear-groups", program]
+        self.process = subprocess.Popen(command, cwd=game_dir, env=env,
                                         stdout=self.log, stderr=subprocess.STDOUT,
                                         preexec_fn=limit_file_size if file_size_limit is not None else None)
         self.shots = 0
@@ -881,15 +889,36 @@ def accessibility_session(ctx):
 
 
 def recovery_copies(ctx):
-    """The recovery copies in the session's state directory: {name: bytes}."""
+    """The recovery copies in the session's state directory: {name: the
+    roster's bytes}. A copy is the roster as vmobs.dat holds it, followed by
+    what its session had read; each editor has one of its own, beside the
+    lock it holds while it runs."""
     directory = os.path.join(ctx.state_home, "monedit")
     if not os.path.isdir(directory):
         return {}
     found = {}
     for name in os.listdir(directory):
-        with open(os.path.join(directory, name), "rb") as f:
-            found[name] = f.read()
+        if name.endswith(".dat"):
+            with open(os.path.join(directory, name), "rb") as f:
+                found[name] = f.read()[:len(MonsterImage().data)]
     return found
+
+
+def wait_for_copies(ctx, expected, what, timeout=10):
+    """Waits until the copies hold the rosters of expected (MonsterImages),
+    in any order."""
+    want = sorted(image.data for image in expected)
+    deadline = time.monotonic() + timeout
+    while sorted(recovery_copies(ctx).values()) != want:
+        if time.monotonic() > deadline:
+            raise AssertionError(f"{what}: recovery copies {sorted(recovery_copies(ctx))}, "
+                                 f"not {len(want)} holding the edits")
+        time.sleep(0.05)
+
+
+def expect_no_question(editor, what):
+    if any(n == "Confirm" for n, *_ in editor.display.windows(editor.pid).values()):
+        raise AssertionError(f"{what}: a question was asked")
 
 
 # How the first session ends, and the answer to the question at the next
@@ -961,7 +990,7 @@ def recovery_session(ctx):
         editor.dismiss_about()
         if answer == "Yes":
             check_coloured_name(editor)
-            if recovery_copies(ctx) != copies:
+            if list(recovery_copies(ctx).values()) != list(copies.values()):
                 raise AssertionError(f"{ending}: Yes did not keep the copy until the edits are saved")
             editor.click("QuitandSave")
             expect_exit(editor)
@@ -984,11 +1013,239 @@ def recovery_session(ctx):
     expect_exit(editor)
 
 
+def restore_then_import_session(ctx):
+    """The editor is killed with an edit stored; vmobs import then changes
+    record 9's gold; the next start restores the edit (Yes), and its Quit &
+    Save asks first, as for any change that another program made since the
+    file was read: No keeps the window and the import, Yes saves the
+    window's monsters."""
+    sample = sample_image(seed=29)
+    ctx.write_game_file(sample)
+    edited = sample.copy()
+    edited.set_number(1, "HitPoints", 4321)
+    editor = ctx.start("killed")
+    editor.dismiss_about()
+    editor.replace("Hit_Points", "4321")
+    ctx.display.key("Return")
+    wait_for_copies(ctx, [edited], "after the edit")
+    os.kill(editor.pid, signal.SIGKILL)
+    editor.wait_exit()
+
+    result = subprocess.run([ctx.args.vmobs, "import", "-"], input=b"number,gold\n9,99999\n", cwd=ctx.game_dir,
+                            capture_output=True)
+    if result.returncode != 0 or result.stderr:
+        raise AssertionError(f"vmobs import: status {result.returncode}, {result.stderr!r}")
+    imported = sample.copy()
+    imported.set_number(9, "Gold", 99999)
+    expect_file(ctx.game_file, imported, "after the import")
+
+    editor = ctx.start("restored")
+    editor.answer("Confirm", "Return")            # restore: Yes
+    editor.dismiss_about()
+    editor.click("QuitandSave")
+    editor.answer("Confirm", "Escape")            # vmobs.dat changed since it was read: No
+    time.sleep(0.5)
+    if editor.process.poll() is not None or not editor.editor_visible():
+        raise AssertionError("No did not keep the window open")
+    expect_file(ctx.game_file, imported, "after No")
+    ctx.display.key("Return")                     # the focus rests on the Quit & Save proxy
+    editor.answer("Confirm", "Return")
+    expect_exit(editor)
+    expect_file(ctx.game_file, edited, "after Yes")
+    if recovery_copies(ctx):
+        raise AssertionError("a copy is left after Quit & Save")
+
+
+def two_editors_session(ctx):
+    """Two editors on one game directory (their runtime directories differ,
+    so neither finds the other): each keeps a copy of its own, a third start
+    is offered neither while they run, the first one's Quit & Save and kill
+    leave the second one's copy alone, and each copy is offered once its
+    editor is killed; the second restore asks at Quit & Save, since the first
+    one's restore saved over the file that its session had read."""
+    sample = sample_image(seed=31)
+    ctx.write_game_file(sample)
+    first_edit, second_edit = sample.copy(), sample.copy()
+    first_edit.set_number(1, "HitPoints", 1111)
+    second_edit.set_number(1, "Gold", 2222)
+    first = ctx.start("first")
+    first.dismiss_about()
+    first.replace("Hit_Points", "1111")
+    ctx.display.key("Return")
+    wait_for_copies(ctx, [first_edit], "the first editor's edit")
+    second = ctx.start("second")
+    second.dismiss_about()
+    expect_no_question(second, "the second editor's start")
+    second.replace("Gold", "2222")
+    ctx.display.key("Return")
+    wait_for_copies(ctx, [first_edit, second_edit], "both editors' edits")
+
+    third = ctx.start("third")
+    third.dismiss_about()
+    expect_no_question(third, "a start while both run")
+    third.click("Quit")
+    third.answer("Confirm", "Return")
+    expect_exit(third)
+    wait_for_copies(ctx, [first_edit, second_edit], "after the third editor's Quit")
+
+    os.kill(first.pid, signal.SIGKILL)
+    first.wait_exit()
+    restorer = ctx.start("restores-first")
+    restorer.answer("Confirm", "Return")
+    restorer.dismiss_about()
+    restorer.click("QuitandSave")                 # the file is as the first editor read it: no question
+    expect_exit(restorer)
+    expect_file(ctx.game_file, first_edit, "the first editor's edit restored and saved")
+    wait_for_copies(ctx, [second_edit], "after the restore of the first editor's copy")
+    if second.process.poll() is not None:
+        raise AssertionError("the second editor ended")
+
+    os.kill(second.pid, signal.SIGKILL)
+    second.wait_exit()
+    restorer = ctx.start("restores-second")
+    restorer.answer("Confirm", "Return")
+    restorer.dismiss_about()
+    restorer.click("QuitandSave")
+    restorer.answer("Confirm", "Return")          # vmobs.dat changed since the second editor read it
+    expect_exit(restorer)
+    expect_file(ctx.game_file, second_edit, "the second editor's edit restored and saved")
+    if recovery_copies(ctx):
+        raise AssertionError("a copy is left after both restores")
+
+
+def lock_wait_session(ctx):
+    """A field left just before a kill, and two SIGTERMs while Quit & Save
+    waits for the writer lock that another program holds: the copy holds the
+    field each time, and the next start restores it."""
+    sample = sample_image(seed=37)
+    ctx.write_game_file(sample)
+    expected = sample.copy()
+    expected.set_number(1, "Gold", 5555)
+    editor = ctx.start("killed-soon")
+    editor.dismiss_about()
+    editor.replace("Gold", "5555")
+    ctx.display.key("Tab")
+    time.sleep(0.15)
+    os.kill(editor.pid, signal.SIGKILL)
+    editor.wait_exit()
+    wait_for_copies(ctx, [expected], "killed 0.15 s after the field was left", timeout=0)
+
+    holder = subprocess.Popen([ctx.args.lockholder, ctx.game_file], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+    try:
+        if holder.stdout.readline() != b"held\n":
+            raise AssertionError("the writer lock could not be taken")
+        editor = ctx.start("signalled")
+        editor.answer("Confirm", "Return")        # the copy above: restored
+        editor.dismiss_about()
+        editor.replace("Strength", "777")
+        editor.click("QuitandSave")               # leaves the field, then waits for the lock
+        expected.set_number(1, "Strength", 777)
+        time.sleep(1.0)
+        os.kill(editor.pid, signal.SIGTERM)
+        time.sleep(0.2)
+        os.kill(editor.pid, signal.SIGTERM)
+        started = time.monotonic()
+        code = editor.wait_exit()
+        if code != -signal.SIGTERM:
+            raise AssertionError(f"two SIGTERMs: status {code}")
+        if time.monotonic() - started > 3:
+            raise AssertionError("the second SIGTERM did not end the wait")
+    finally:
+        holder.stdin.close()
+        holder.wait()
+    wait_for_copies(ctx, [expected], "two SIGTERMs during the lock wait", timeout=0)
+    expect_file(ctx.game_file, sample, "after the signals")
+
+    editor = ctx.start("restored")
+    editor.answer("Confirm", "Return")
+    editor.dismiss_about()
+    editor.click("QuitandSave")
+    expect_exit(editor)
+    expect_file(ctx.game_file, expected, "the restored edits saved")
+
+
+NOBODY = 65534
+
+
+def foreign_state_session(ctx):
+    """The editor run as an unprivileged user (setpriv) whose folder of
+    recovery copies is another user's (root's, readable by all) or a link
+    to a folder with a copy planted in it: a warning box before the window
+    and no question; an edit and Quit & Save save, and the planted copies
+    stay as they were, with nothing added beside them."""
+    if os.geteuid() != 0:
+        raise AssertionError("this session gives files to another user: run it as root")
+    sample = sample_image(seed=41)
+    os.chmod(ctx.artifacts, 0o755)
+    os.chown(ctx.game_dir, NOBODY, NOBODY)
+    home = tempfile.mkdtemp(prefix="home-", dir=ctx.artifacts)
+    os.chown(home, NOBODY, NOBODY)
+    planted = sample.copy()
+    planted.set_text(1, "Name", "`@Planted")
+    for kind in ("foreign", "link"):
+        ctx.write_game_file(sample)
+        os.chown(ctx.game_file, NOBODY, NOBODY)
+        state = tempfile.mkdtemp(prefix=f"state-{kind}-", dir=ctx.artifacts)
+        os.chmod(state, 0o755)
+        holder = os.path.join(state, "planted" if kind == "link" else "monedit")
+        os.mkdir(holder, 0o755)
+        game = os.path.realpath(ctx.game_dir)
+        # The name that an earlier version gave its copy of the game
+        # directory (its last part is plain letters, digits and "_").
+        copy_name = f"{os.path.basename(game)}-{fnv1a(game.encode()):016x}.dat"
+        with open(os.path.join(holder, copy_name), "wb") as f:
+            f.write(planted.data)
+        if kind == "link":
+            for path in (state, holder, os.path.join(holder, copy_name)):
+                os.chown(path, NOBODY, NOBODY)
+            os.chmod(state, 0o700)
+            os.chmod(holder, 0o700)
+            os.symlink(holder, os.path.join(state, "monedit"))
+            os.lchown(os.path.join(state, "monedit"), NOBODY, NOBODY)
+        before = sorted(os.listdir(holder))
+
+        editor = ctx.start(f"{kind}-state", state_home=state, user=NOBODY,
+                           extra_env={"HOME": home, "XDG_CONFIG_HOME": None, "XDG_CACHE_HOME": None})
+        box = ctx.display.wait_window(editor.pid, lambda n, _w, _h: n == "Warning", 30, f"{kind}: the warning")
+        if editor.editor_visible():
+            raise AssertionError(f"{kind}: the window showed before the warning")
+        editor.answer("Warning", "Return")
+        ctx.display.wait_gone(editor.pid, box)
+        editor.dismiss_about()
+        expect_no_question(editor, f"{kind}: the start")
+        editor.replace("Gold", "3333")
+        ctx.display.key("Return")
+        time.sleep(0.5)
+        if any(n == "Warning" for n, *_ in ctx.display.windows(editor.pid).values()):
+            raise AssertionError(f"{kind}: a second warning after the edit")
+        editor.click("QuitandSave")
+        expect_exit(editor)
+        expected = sample.copy()
+        expected.set_number(1, "Gold", 3333)
+        expect_file(ctx.game_file, expected, f"{kind}: Quit & Save")
+        if sorted(os.listdir(holder)) != before:
+            raise AssertionError(f"{kind}: the folder holds {sorted(os.listdir(holder))}, not {before}")
+        with open(os.path.join(holder, copy_name), "rb") as f:
+            if f.read() != planted.data:
+                raise AssertionError(f"{kind}: the planted copy changed")
+
+
+def fnv1a(data):
+    value = 0xcbf29ce484222325
+    for byte in data:
+        value = ((value ^ byte) * 0x100000001b3) & 0xFFFFFFFFFFFFFFFF
+    return value
+
+
 CASES = {
     "full": full_session,
     "nofile": no_file_session,
     "quit": quit_without_saving_session,
     "recovery": recovery_session,
+    "restoreimport": restore_then_import_session,
+    "twoeditors": two_editors_session,
+    "lockwait": lock_wait_session,
+    "foreignstate": foreign_state_session,
     "secondcopy": second_copy_session,
     "sizelimit": size_limit_session,
     "import": import_while_open_session,
@@ -1071,9 +1328,10 @@ class Context:
         with open(self.game_file, "wb") as f:
             f.write(image.data)
 
-    def start(self, label, runtime=None, extra_env=None, file_size_limit=None, display=None):
+    def start(self, label, runtime=None, extra_env=None, file_size_limit=None, display=None, state_home=None,
+              user=None):
         editor = Editor(display or self.display, self.args.monedit, self.game_dir, self.artifacts, label, runtime,
-                        extra_env, file_size_limit, self.state_home)
+                        extra_env, file_size_limit, state_home or self.state_home, user)
         self.editors.append(editor)
         return editor
 
@@ -1090,6 +1348,7 @@ def main():
     parser.add_argument("--artifacts", required=True)
     parser.add_argument("--listener")
     parser.add_argument("--vmobs")
+    parser.add_argument("--lockholder")
     parser.add_argument("--package-from")
     args = parser.parse_args()
     # Ended from outside (a timeout, a closed terminal): still clean up, above
@@ -1099,6 +1358,8 @@ def main():
     args.monedit, args.stockdump = os.path.abspath(args.monedit), os.path.abspath(args.stockdump)
     if args.vmobs:
         args.vmobs = os.path.abspath(args.vmobs)
+    if args.lockholder:
+        args.lockholder = os.path.abspath(args.lockholder)
     args.artifacts = os.path.join(os.path.abspath(args.artifacts), args.case)
     shutil.rmtree(args.artifacts, ignore_errors=True)
     os.makedirs(args.artifacts)

@@ -2,7 +2,8 @@
 // Terminate ends it at the first chance, also from inside a modal form, or
 // before it has started. Ended from outside (a termination signal, or the
 // toolkit's exit() when the display goes away), it runs OnEnding first, in a
-// child copy of this test.
+// child copy of this test; a second signal ends it at once, unless OnEnding
+// runs or an EndingHeld lives, which it then waits for.
 
 #include "platform/Application.h"
 #include "platform/Form.h"
@@ -14,6 +15,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -72,11 +74,16 @@ void TestApplication::endedFromOutsideRunsOnEndingFirst_data()
     QTest::addColumn<QString>("how");
     QTest::addColumn<bool>("bySignal");
     QTest::addColumn<int>("code");  // the signal, or the exit status
-    QTest::addColumn<bool>("ending");
+    QTest::addColumn<QByteArray>("output");
     for (const int number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT})
-        QTest::addRow("%s", strsignal(number)) << QString::number(number) << true << number << true;
-    QTest::newRow("exit() of the toolkit") << "exit" << false << 1 << true;
-    QTest::newRow("main form closed") << "close" << false << 0 << false;
+        QTest::addRow("%s", strsignal(number)) << QString::number(number) << true << number << QByteArray("ending\n");
+    QTest::newRow("exit() of the toolkit") << "exit" << false << 1 << QByteArray("ending\n");
+    QTest::newRow("main form closed") << "close" << false << 0 << QByteArray();
+    QTest::newRow("a second signal while OnEnding runs")
+        << "second-while-ending" << true << int(SIGTERM) << QByteArray("ending\nfinished\n");
+    QTest::newRow("two signals while the loop is busy") << "two-while-busy" << true << int(SIGTERM) << QByteArray();
+    QTest::newRow("two signals while an EndingHeld lives")
+        << "two-while-held" << true << int(SIGTERM) << QByteArray("held\nending\n");
 }
 
 void TestApplication::endedFromOutsideRunsOnEndingFirst()
@@ -84,7 +91,7 @@ void TestApplication::endedFromOutsideRunsOnEndingFirst()
     QFETCH(QString, how);
     QFETCH(bool, bySignal);
     QFETCH(int, code);
-    QFETCH(bool, ending);
+    QFETCH(QByteArray, output);
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("TST_APPLICATION_ENDING", how);
@@ -98,7 +105,7 @@ void TestApplication::endedFromOutsideRunsOnEndingFirst()
     QVERIFY(child.waitForFinished(20000));
     QCOMPARE(child.exitStatus() == QProcess::CrashExit, bySignal);
     QCOMPARE(child.exitCode(), code);
-    QCOMPARE(child.readAllStandardOutput(), QByteArray(ending ? "ending\n" : ""));
+    QCOMPARE(child.readAllStandardOutput(), output);
 }
 
 namespace {
@@ -108,9 +115,15 @@ namespace {
 int EndedChild(int argc, char** argv, const QByteArray& how)
 {
     Application application(argc, argv);
-    application.OnEnding = [] {
+    application.OnEnding = [&how] {
         std::fputs("ending\n", stdout);
         std::fflush(stdout);
+        if (how == "second-while-ending") {
+            ::kill(::getpid(), SIGTERM);
+            ::usleep(200000);
+            std::fputs("finished\n", stdout);
+            std::fflush(stdout);
+        }
     };
     Form main("Main");
     Form box("Box");
@@ -120,6 +133,17 @@ int EndedChild(int argc, char** argv, const QByteArray& how)
                 std::exit(1);
             else if (how == "close")
                 main.Close();
+            else if (how == "two-while-busy" || how == "two-while-held") {
+                std::optional<Application::EndingHeld> held;
+                if (how == "two-while-held")
+                    held.emplace();
+                ::kill(::getpid(), SIGTERM);
+                ::kill(::getpid(), SIGTERM);
+                ::usleep(100000);
+                std::fputs("held\n", stdout);
+                std::fflush(stdout);
+            } else if (how == "second-while-ending")
+                ::kill(::getpid(), SIGTERM);
             else
                 ::kill(::getpid(), how.toInt());
         });

@@ -12,7 +12,10 @@
 #include <doctest/doctest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -97,38 +100,213 @@ TEST_CASE("loading a missing file says File not found")
     }
 }
 
-TEST_CASE("the recovery copy lies in the user's own folder for it and reads back whole")
+namespace {
+
+// The user's folder for recovery copies, set for one test case: %LOCALAPPDATA%
+// on Windows, $XDG_STATE_HOME elsewhere.
+class StateFolder {
+public:
+    explicit StateFolder(const std::string& path)
+    {
+#ifdef _WIN32
+        REQUIRE(::_putenv_s(Variable, path.c_str()) == 0);
+#else
+        REQUIRE(::setenv(Variable, path.c_str(), 1) == 0);
+#endif
+    }
+    ~StateFolder()
+    {
+#ifdef _WIN32
+        ::_putenv_s(Variable, "");
+#else
+        ::unsetenv(Variable);
+#endif
+    }
+    StateFolder(const StateFolder&) = delete;
+    StateFolder& operator=(const StateFolder&) = delete;
+
+private:
+#ifdef _WIN32
+    static constexpr const char* Variable = "LOCALAPPDATA";
+#else
+    static constexpr const char* Variable = "XDG_STATE_HOME";
+#endif
+};
+
+RecoveryContents Contents(unsigned seed, LoadState state, FileSnapshot::Kind seen)
+{
+    RecoveryContents contents;
+    const Bytes bytes = RandomBytes(MonsterFileSize, seed);
+    std::copy(bytes.begin(), bytes.end(), contents.Roster.begin());
+    RosterLoad read;
+    read.State = state;
+    read.Seen.State = seen;
+    read.Seen.Identity = {0x1122334455667788u, 42, std::int64_t(MonsterFileSize), 1700000000, 123456789};
+    if (seen == FileSnapshot::Kind::Read)
+        read.Seen.Contents = RandomBytes(MonsterFileSize - 7, seed + 1);
+    contents.Read = read;
+    return contents;
+}
+
+bool SameContents(const RecoveryContents& a, const RecoveryContents& b)
+{
+    if (a.Roster != b.Roster || a.Read.has_value() != b.Read.has_value())
+        return false;
+    return !a.Read
+           || (a.Read->State == b.Read->State && a.Read->Seen.State == b.Read->Seen.State
+               && a.Read->Seen.Identity == b.Read->Seen.Identity && a.Read->Seen.Contents == b.Read->Seen.Contents);
+}
+
+} // namespace
+
+TEST_CASE("a recovery copy keeps what its session had read; an earlier version's copy reads as the roster alone")
+{
+    for (const auto& original : {Contents(3, LoadState::Read, FileSnapshot::Kind::Read),
+                                 Contents(4, LoadState::Missing, FileSnapshot::Kind::Missing),
+                                 Contents(5, LoadState::Unreadable, FileSnapshot::Kind::Unread)}) {
+        const Bytes bytes = EncodeRecoveryCopy(original);
+        const auto back = DecodeRecoveryCopy(bytes);
+        REQUIRE(back);
+        CHECK(SameContents(*back, original));
+        // Any byte of the record changed, or the record cut, is damage.
+        for (const std::size_t at : {MonsterFileSize, MonsterFileSize + 9, MonsterFileSize + 30, bytes.size() - 1}) {
+            Bytes damaged = bytes;
+            damaged[at] ^= 0x40;
+            CHECK_FALSE(DecodeRecoveryCopy(damaged));
+        }
+        CHECK_FALSE(DecodeRecoveryCopy(Bytes(bytes.begin(), bytes.end() - 1)));
+    }
+    const Bytes old = RandomBytes(MonsterFileSize, 6);
+    const auto earlier = DecodeRecoveryCopy(old);
+    REQUIRE(earlier);
+    CHECK(std::equal(old.begin(), old.end(), earlier->Roster.begin()));
+    CHECK_FALSE(earlier->Read);
+    CHECK_FALSE(DecodeRecoveryCopy(Bytes(old.begin(), old.end() - 1)));
+}
+
+TEST_CASE("each editor keeps a recovery copy of its own, offered only once that editor has gone")
 {
     ScratchDir dir;
-    // The user's folder for such files: %LOCALAPPDATA% on Windows,
-    // $XDG_STATE_HOME elsewhere.
-#ifdef _WIN32
-    const char* variable = "LOCALAPPDATA";
-    REQUIRE(::_putenv_s(variable, dir.File("local").c_str()) == 0);
-    const std::string folder = dir.File("local") + "\\monedit";
-#else
-    const char* variable = "XDG_STATE_HOME";
-    REQUIRE(::setenv(variable, dir.File("local").c_str(), 1) == 0);
-    const std::string folder = dir.File("local") + "/monedit";
-#endif
+    const StateFolder state(dir.File("local"));
     const std::string game = CurrentGameDirectory();
     REQUIRE(!game.empty());
-    const std::string copy = RecoveryCopyPath(game);
-    CAPTURE(copy);
-    CHECK(copy.starts_with(folder));
-    CHECK(copy.ends_with(".dat"));
-    CHECK_FALSE(ReadRecoveryCopy(copy));
+    const RecoveryContents first = Contents(11, LoadState::Read, FileSnapshot::Kind::Read);
+    const RecoveryContents second = Contents(12, LoadState::Missing, FileSnapshot::Kind::Missing);
+    std::vector<std::string> aside;
+    std::string firstPath;
+    {
+        auto a = std::make_unique<RecoveryCopies>(game);
+        REQUIRE(a->Refusal().empty());
+        CHECK_FALSE(a->TakeLeftCopy(aside));
+        a->Write(first);
+        firstPath = a->OwnPath();
+        CHECK(firstPath.starts_with(dir.File("local")));
+        CHECK(firstPath.ends_with(".dat"));
+        CHECK(DecodeRecoveryCopy(ReadBytes(firstPath)).has_value());
 
-    FileImage image;
-    const Bytes bytes = RandomBytes(MonsterFileSize, 24);
-    std::copy(bytes.begin(), bytes.end(), image.begin());
-    WriteRecoveryCopy(copy, image);
-    CHECK(ReadRecoveryCopy(copy) == image);
-    RemoveRecoveryCopy(copy);
-    CHECK_FALSE(ReadRecoveryCopy(copy));
+        // A second editor of the same folder is offered nothing while the
+        // first runs, keeps a copy of its own, and its Quit & Save leaves
+        // the first one's alone.
+        RecoveryCopies b(game);
+        CHECK_FALSE(b.TakeLeftCopy(aside));
+        b.Write(second);
+        CHECK(b.OwnPath() != firstPath);
+        b.RemoveOwn();
+        CHECK_FALSE(std::filesystem::exists(std::filesystem::u8path(b.OwnPath().empty() ? "-" : b.OwnPath())));
+        CHECK(std::filesystem::exists(std::filesystem::u8path(firstPath)));
+        // The first editor ends without a word (a kill): its copy stays.
+    }
+    RecoveryCopies c(game);
+    const auto left = c.TakeLeftCopy(aside);
+    REQUIRE(left);
+    CHECK(SameContents(*left, first));
+    // Held by the editor that took it, it is offered to no other.
+    {
+        RecoveryCopies d(game);
+        CHECK_FALSE(d.TakeLeftCopy(aside));
+    }
+    c.ReleaseLeftCopy();
+    {
+        RecoveryCopies e(game);
+        REQUIRE(e.TakeLeftCopy(aside));
+        e.DropLeftCopy();
+    }
+    CHECK_FALSE(std::filesystem::exists(std::filesystem::u8path(firstPath)));
+    CHECK_FALSE(RecoveryCopies(game).TakeLeftCopy(aside));
+    CHECK(aside.empty());
+}
+
+TEST_CASE("a recovery copy that does not read is put aside and named, never removed")
+{
+    ScratchDir dir;
+    const StateFolder state(dir.File("local"));
+    const std::string game = CurrentGameDirectory();
+    {
+        RecoveryCopies writer(game);
+        writer.Write(Contents(21, LoadState::Read, FileSnapshot::Kind::Read));
+        const Bytes damaged = RandomBytes(MonsterFileSize + 100, 22);
+        WriteBytes(writer.OwnPath(), damaged);
+    }
+    std::vector<std::string> aside;
+    RecoveryCopies reader(game);
+    CHECK_FALSE(reader.TakeLeftCopy(aside));
+    REQUIRE(aside.size() == 1);
+    CAPTURE(aside[0]);
+    CHECK(aside[0].ends_with(".dat.damaged"));
+    CHECK(ReadBytes(aside[0]) == RandomBytes(MonsterFileSize + 100, 22));
+    // Said once: the next start finds nothing to say.
+    aside.clear();
+    CHECK_FALSE(RecoveryCopies(game).TakeLeftCopy(aside));
+    CHECK(aside.empty());
+}
+
+TEST_CASE("the root of a Windows path, of which no folder is made")
+{
+    const struct {
+        const char* path;
+        std::size_t root;
+    } cases[] = {
+        {"C:\\Users\\op\\AppData\\Local", 3},
+        {"c:/Users", 3},
+        {"C:", 0},
+        {"C:relative", 0},
+        {"\\\\server\\share\\Users\\op", 15},
+        {"\\\\server\\share", 14},
+        {"//server/share/x", 15},
+        {"\\\\server", 0},
+        {"\\\\server\\", 0},
+        {"\\\\\\share", 0},
+        {"\\\\?\\C:\\Users", 7},
+        {"\\\\?\\UNC\\server\\share\\x", 21},
+        {"\\\\.\\C:\\x", 7},
+        {"Users\\op", 0},
+        {"/home/op", 0},
+        {"", 0},
+    };
+    for (const auto& c : cases) {
+        CAPTURE(std::string(c.path));
+        CHECK(WindowsRootLength(c.path) == c.root);
+    }
+}
+
+TEST_CASE("a copy's name keeps the game folder's letters, of any script, and is short for any path")
+{
 #ifdef _WIN32
-    ::_putenv_s(variable, "");
+    const std::string root = "C:\\Spiele\\";
 #else
-    ::unsetenv(variable);
+    const std::string root = "/spiele/";
 #endif
+    const std::string stem = RecoveryCopyStem(root + "M\xc3\xb6nster H\xc3\xb6hle");
+    CAPTURE(stem);
+    CHECK(stem.starts_with("M\xc3\xb6nster_H\xc3\xb6hle-"));
+    CHECK(stem.size() == std::string("M\xc3\xb6nster_H\xc3\xb6hle-").size() + 16);
+    // A letter cut by the length limit goes whole; a deep path gives a short name.
+    std::string deep = root;
+    for (int i = 0; i < 400; ++i)
+        deep += std::string("\xc3\xb6") + (i % 20 == 19 ? root.substr(root.size() - 1) : "");
+    const std::string long_stem = RecoveryCopyStem(deep);
+    CAPTURE(long_stem);
+    CHECK(long_stem.size() <= 40 + 1 + 16);
+    CHECK(long_stem.find("\xc3-") == std::string::npos);
+    CHECK(RecoveryCopyStem(deep) != RecoveryCopyStem(deep + "x"));
 }
