@@ -330,11 +330,14 @@ LRESULT FormWindowEvents::Handle(FormPeer& peer, UINT message, WPARAM wParam, LP
         return TRUE;
     case WM_ENDSESSION:
         // The session ends: the last stored change goes to the copy (one
-        // made since the query), and the program with it, without a word;
-        // nothing else is written or removed.
+        // made since the query), and the program ends without a word: the
+        // window goes and the event loops end (an open box's too, answered
+        // by nobody); nothing else is written or removed. The system may end
+        // the process any time after this returns.
         if (wParam && &form == Form::mainForm_) {
             SessionEnding();
-            ExitProcess(0);
+            ShowWindow(window, SW_HIDE);
+            PostQuitMessage(0);
         }
         return 0;
     default:
