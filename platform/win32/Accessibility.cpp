@@ -246,7 +246,10 @@ private:
     LONG references_ = 1;
 };
 
-// A field's window: a text named by the layout, its value what it shows.
+// A field's window: a text named by the layout, its value what it shows. A
+// focus proxy's window is its command's push button instead, at its
+// picture's place (where the system's focus events for the proxy lead the
+// reader); its own text is never read.
 class FieldObject final : public Object {
 public:
     explicit FieldObject(HWND window) : window_(window) {}
@@ -272,7 +275,10 @@ public:
     }
     HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* out) override
     {
-        return self(child) ? text(out, windowText(window_)) : gone(out);
+        const ControlPeer* peer = self(child);
+        if (!peer)
+            return gone(out);
+        return text(out, button(*peer) ? L"" : windowText(window_));
     }
     HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* out) override
     {
@@ -282,23 +288,25 @@ public:
     {
         if (!out)
             return E_POINTER;
-        if (!self(child))
+        const ControlPeer* peer = self(child);
+        if (!peer)
             return E_INVALIDARG;
-        setChild(out, ROLE_SYSTEM_TEXT);
+        setChild(out, button(*peer) ? ROLE_SYSTEM_PUSHBUTTON : ROLE_SYSTEM_TEXT);
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* out) override
     {
         if (!out)
             return E_POINTER;
-        if (!self(child))
+        const ControlPeer* peer = self(child);
+        if (!peer)
             return E_INVALIDARG;
         LONG state = STATE_SYSTEM_FOCUSABLE;
         if (GetFocus() == window_)
             state |= STATE_SYSTEM_FOCUSED;
-        if (GetWindowLongPtrW(window_, GWL_STYLE) & ES_READONLY)
+        if (!button(*peer) && (GetWindowLongPtrW(window_, GWL_STYLE) & ES_READONLY))
             state |= STATE_SYSTEM_READONLY;
-        if (!IsWindowVisible(window_))
+        if (!(button(*peer) && peer->place ? peer->place->Shown() : IsWindowVisible(window_) != FALSE))
             state |= STATE_SYSTEM_INVISIBLE;
         if (!takesInput(window_))
             state |= STATE_SYSTEM_UNAVAILABLE;
@@ -318,37 +326,54 @@ public:
     }
     HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT child, BSTR* out) override
     {
-        return self(child) ? text(out, {}) : gone(out);
+        const ControlPeer* peer = self(child);
+        return peer ? text(out, button(*peer) ? L"Press" : L"") : gone(out);
     }
     HRESULT STDMETHODCALLTYPE accSelect(long flags, VARIANT child) override;
     HRESULT STDMETHODCALLTYPE accLocation(long* left, long* top, long* width, long* height, VARIANT child) override
     {
-        if (!self(child))
+        const ControlPeer* peer = self(child);
+        if (!peer)
             return E_INVALIDARG;
-        RECT r;
-        GetWindowRect(window_, &r);
+        const RECT r = screenRect(*peer);
         return location(r, left, top, width, height);
     }
     HRESULT STDMETHODCALLTYPE accHitTest(long x, long y, VARIANT* out) override
     {
         if (!out)
             return E_POINTER;
-        RECT r;
-        GetWindowRect(window_, &r);
-        if (IsWindow(window_) && PtInRect(&r, POINT{x, y})) {
+        const ControlPeer* peer = IsWindow(window_) ? PeerOfWindow(window_) : nullptr;
+        const RECT r = peer ? screenRect(*peer) : RECT{};
+        if (peer && PtInRect(&r, POINT{x, y})) {
             setChild(out, CHILDID_SELF);
             return S_OK;
         }
         setEmpty(out);
         return S_FALSE;
     }
-    HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT) override { return DISP_E_MEMBERNOTFOUND; }
+    HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT child) override;
 
 private:
     // The field's peer while it lives and the child named is the field itself.
     const ControlPeer* self(const VARIANT& child) const
     {
         return childOf(child) == CHILDID_SELF && IsWindow(window_) ? PeerOfWindow(window_) : nullptr;
+    }
+    static bool button(const ControlPeer& peer) { return peer.reading == ControlPeer::Reading::PushButton; }
+    // On the screen: a proxy at its picture's place, within the window.
+    RECT screenRect(const ControlPeer& peer) const
+    {
+        RECT r;
+        if (!(button(peer) && peer.place && peer.form)) {
+            GetWindowRect(window_, &r);
+            return r;
+        }
+        RECT client;
+        GetClientRect(peer.form->window, &client);
+        r = peer.place->FormRect();
+        IntersectRect(&r, &r, &client);
+        MapWindowPoints(peer.form->window, nullptr, reinterpret_cast<POINT*>(&r), 2);
+        return r;
     }
     static HRESULT gone(BSTR* out)
     {
@@ -393,8 +418,9 @@ public:
         if (id < 1 || std::size_t(id) > all.size())
             return E_INVALIDARG;
         const Item& item = all[std::size_t(id - 1)];
-        if (item.kind != Item::Field)
+        if (!item.peer->window)
             return S_FALSE;
+        // A field, or a proxy's button: the object of its window.
         *out = new FieldObject(item.peer->window);
         return S_OK;
     }
@@ -496,10 +522,7 @@ public:
         for (std::size_t i = 0; i < all.size(); ++i) {
             if (all[i].peer->window != focus)
                 continue;
-            if (all[i].kind == Item::Field)
-                setObject(out, new FieldObject(focus));
-            else
-                setChild(out, LONG(i + 1));
+            setObject(out, new FieldObject(focus));
             return S_OK;
         }
         return S_FALSE;
@@ -560,7 +583,7 @@ public:
             const RECT r = placeOf(all[i]);
             if (!PtInRect(&r, at))
                 continue;
-            if (all[i].kind == Item::Field)
+            if (all[i].peer->window)
                 setObject(out, new FieldObject(all[i].peer->window));
             else
                 setChild(out, LONG(i + 1));
@@ -660,6 +683,17 @@ HRESULT FieldObject::get_accParent(IDispatch** out)
         return E_POINTER;
     *out = IsWindow(window_) ? new FormObject(GetParent(window_)) : nullptr;
     return *out ? S_OK : S_FALSE;
+}
+
+HRESULT FieldObject::accDoDefaultAction(VARIANT child)
+{
+    const ControlPeer* peer = self(child);
+    if (!peer)
+        return E_INVALIDARG;
+    if (!button(*peer) || !peer->form)
+        return DISP_E_MEMBERNOTFOUND;
+    ask(peer->form->window, peer, Request::Press);
+    return S_OK;
 }
 
 HRESULT FieldObject::accSelect(long flags, VARIANT child)

@@ -728,6 +728,7 @@ def end_session_session(s):
 # --- screen readers ----------------------------------------------------------
 
 ROLE_CLIENT, ROLE_DIALOG, ROLE_STATICTEXT, ROLE_TEXT, ROLE_PUSHBUTTON = 10, 18, 41, 42, 43
+STATE_FOCUSED = 0x4
 STATE_FOCUSABLE = 0x100000
 STATE_INVISIBLE = 0x8000
 
@@ -783,8 +784,9 @@ def accessibility_session(s):
     """What a screen reader reads through Active Accessibility, and what its
     presses do: the About box a dialog with its OK, pressed through the
     reader; the window named without the marquee, each command one push
-    button with a press inside it, the captions as static texts, the fields
-    as texts named by the layout with their values; pressing Next moves to
+    button with a press inside it (focused as its focus proxy is), the
+    captions as static texts, the fields as texts named by the layout with
+    their values; pressing Next moves to
     record 2; the quit question a dialog with its text and its two buttons,
     No pressed through the reader; the About hot area opens the About box."""
     sample = sample_image(seed=19)
@@ -821,6 +823,8 @@ def accessibility_session(s):
     for name in commands - {"About"}:
         if not found[name]["state"] & STATE_FOCUSABLE:
             raise AssertionError(f"the push button {name!r} cannot take the focus")
+    if any(button["value"] for button in found.values()):
+        raise AssertionError(f"a push button reads a value: {found}")
     expect_named(below, "the window")
     captions = {n["name"] for n in below if n["role"] == ROLE_STATICTEXT}
     if not {"Name", "Hit Points", "Experience", "Weapon", "Strength", "Gold", "Death String"} <= captions:
@@ -831,6 +835,15 @@ def accessibility_session(s):
         raise AssertionError(f"text fields {sorted(fields)}, expected {sorted(expected_fields)}")
     if fields["Monster Number"]["value"] != "1":
         raise AssertionError(f"the record number reads {fields['Monster Number']['value']!r} at start")
+    if not fields["Monster Number"]["state"] & STATE_FOCUSED:
+        raise AssertionError("the record number, which has the focus, does not say so")
+    # Tab goes on to the focus proxy of Quit & Save: its push button has the focus.
+    s.press(s.editor, "Tab")
+    deadline = time.monotonic() + 10
+    while not push_buttons(*editor_objects()[:2])["Quit & Save"]["state"] & STATE_FOCUSED:
+        if time.monotonic() > deadline:
+            raise AssertionError("Tab to Quit & Save: its push button does not have the focus")
+        time.sleep(0.2)
 
     if s.wine.probe("press", "Varnholt Monster Editor", "Next") != ["pressed: 0"]:
         raise AssertionError("Next could not be pressed")
