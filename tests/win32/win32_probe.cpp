@@ -211,18 +211,19 @@ bool walk(const Node& node, int depth, Visit& visit)
     return going;
 }
 
+BOOL CALLBACK collectEditorWindow(HWND window, LPARAM list)
+{
+    wchar_t name[64];
+    GetClassNameW(window, name, 64);
+    if (IsWindowVisible(window) && (std::wstring(name) == L"MoneditForm" || std::wstring(name) == L"MoneditBox"))
+        reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+    return TRUE;
+}
+
 std::vector<HWND> editorWindows()
 {
     std::vector<HWND> found;
-    EnumWindows(
-        [](HWND window, LPARAM list) -> BOOL {
-            wchar_t name[64];
-            GetClassNameW(window, name, 64);
-            if (IsWindowVisible(window) && (std::wstring(name) == L"MoneditForm" || std::wstring(name) == L"MoneditBox"))
-                reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
-            return TRUE;
-        },
-        LPARAM(&found));
+    EnumWindows(collectEditorWindow, LPARAM(&found));
     return found;
 }
 
