@@ -5,8 +5,8 @@
 #include "platform/Panel.h"
 #include "platform/Picture.h"
 
-#include "platform/ErrorHandler.h"
 #include "platform/Accessibility.h"
+#include "platform/ErrorHandler.h"
 #include "platform/win32/Peers.h"
 
 namespace {

@@ -65,7 +65,7 @@ public:
 
     // What screen readers are told (Accessibility.cpp).
     enum class Reading {
-        Default,     // a field as a text, a label as its caption; a picture not at all
+        Default,     // a field as a text, a label as its caption
         PushButton,  // a command: press runs it
         LeftOut,     // decoration, or a picture that its focus proxy stands for
     };
@@ -105,7 +105,7 @@ public:
     bool painted = false;
     ControlPeer* pressed = nullptr;  // the control a left press began on
     HBRUSH brush = nullptr;
-    std::wstring accessibleName;                   // empty: the caption
+    std::wstring accessibleName;                      // empty: the caption
     const std::vector<Control*>* controls = nullptr;  // the form's, bottom first
 };
 
