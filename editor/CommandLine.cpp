@@ -1,8 +1,10 @@
 #include "editor/CommandLine.h"
 
+#include "platform/Console.h"
+
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -82,21 +84,22 @@ std::optional<bool> toolkitOptionTakesValue(std::string_view argument)
 // One line on standard error, in the usual "program: problem" form.
 int refuse(const char* problem, std::string_view argument, const char* detail)
 {
-    std::fprintf(stderr, "%s: %s '%.*s' %s\n", ProgramName, problem, static_cast<int>(argument.size()),
-                 argument.data(), detail);
+    SayOnConsole(ConsoleStream::Error, std::string(ProgramName) + ": " + problem + " '" + std::string(argument) + "' "
+                                           + detail + "\n");
     return 2;
 }
 
 constexpr char TakesOnly[] = "(monedit takes only --help and --version)";
 
-// The exit code after the help or the version went to standard output: a
-// text that did not arrive whole (a full disk, a closed pipe) is a failure.
-int printed(bool written)
+// The help or the version on standard output: a text that did not arrive
+// whole (a full disk, a closed pipe) is a failure.
+int printed(const std::string& text)
 {
-    if (written && std::fflush(stdout) == 0)
+    if (SayOnConsole(ConsoleStream::Output, text))
         return 0;
     const int error = errno;
-    std::fprintf(stderr, "%s: standard output: I/O error %d (%s)\n", ProgramName, error, std::strerror(error));
+    SayOnConsole(ConsoleStream::Error, std::string(ProgramName) + ": standard output: I/O error "
+                                           + std::to_string(error) + " (" + std::strerror(error) + ")\n");
     return 2;
 }
 
@@ -121,9 +124,9 @@ std::optional<int> HandleCommandLine(int argc, const char* const* argv)
         }
     }
     if (help)
-        return printed(std::fputs(HelpText, stdout) >= 0);
+        return printed(HelpText);
     if (version)
-        return printed(std::printf("%s %s\n", ProgramName, MONEDIT_VERSION) >= 0);
+        return printed(std::string(ProgramName) + " " + MONEDIT_VERSION + "\n");
     return std::nullopt;
 }
 
@@ -132,10 +135,13 @@ void ReportHandedOver(SingleInstanceGuard::Forward outcome)
     const char* what = outcome == SingleInstanceGuard::Forward::Brought ? "; brought the running window forward"
         : outcome == SingleInstanceGuard::Forward::Asked ? "; asked the desktop to bring the running window forward"
                                                          : "";
-    std::fprintf(stderr, "%s: already running%s\n", ProgramName, what);
+    // A remark for a terminal only: the window that came forward says the rest.
+    SayOnConsole(ConsoleStream::Error, std::string(ProgramName) + ": already running" + what + "\n",
+                 WithoutConsole::Drop);
 }
 
 void ReportNoDisplay(const std::string& reason)
 {
-    std::fprintf(stderr, "%s: no display to open the window on (%s)\n", ProgramName, reason.c_str());
+    SayOnConsole(ConsoleStream::Error,
+                 std::string(ProgramName) + ": no display to open the window on (" + reason + ")\n");
 }

@@ -21,7 +21,10 @@ class Form;
 // the program itself; OnEnding runs on that way out too. A desktop session
 // manager's request to save the session (before it logs out) closes the main
 // form as its close button does: its close query may ask, and a form that
-// stays open cancels the logout.
+// stays open cancels the logout. On Windows a logout neither asks nor waits:
+// OnEnding runs when the system asks whether the session may end (the answer
+// is always yes), and again as it ends, and then the program ends, asking
+// nothing.
 class Application {
 public:
     Application(int& argc, char** argv);

@@ -1,6 +1,5 @@
 // The program on Windows: the start of the system's controls, the event
-// loop, timers, the program's title; screen readers are not served yet.
-#include "platform/Accessibility.h"
+// loop, timers, the program's title.
 #include "platform/Application.h"
 #include "platform/Form.h"
 #include "platform/ProgramTitle.h"
@@ -158,10 +157,3 @@ Timer::~Timer()
 {
     impl_->stop();
 }
-
-void InstallAccessibility() {}
-void ReportAsPushButton(Control&, std::function<void()>) {}
-void ReportAsPushButton(Edit&) {}
-void ReportAsPushButton(Edit&, const Control&) {}
-void ReportAsNumber(Edit&) {}
-void LeaveOutOfTree(Control&) {}

@@ -89,6 +89,10 @@ LRESULT CALLBACK editProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
             still->mousePressing = false;
         return result;
     }
+    case WM_GETOBJECT:
+        if (const LRESULT object = AccessibleFieldObject(window, wParam, lParam))
+            return object;
+        break;
     case WM_SETFOCUS: {
         const LRESULT result = CallWindowProcW(system, window, message, wParam, lParam);
         if (peer->control && peer->form)
@@ -102,6 +106,11 @@ LRESULT CALLBACK editProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 }
 
 } // namespace
+
+ControlPeer* PeerOfWindow(HWND window)
+{
+    return peerOf(window);
+}
 
 ControlPeer::~ControlPeer()
 {
@@ -272,8 +281,10 @@ void Control::SetCursor(Cursor cursor)
     peer_->cursor = cursor;
 }
 
-// Screen readers are not served on Windows yet.
-void Control::SetAccessibleName(const std::string&) {}
+void Control::SetAccessibleName(const std::string& name)
+{
+    peer_->accessibleName = WideOfBytes(name);
+}
 
 bool Control::canTakeFocus() const
 {

@@ -66,6 +66,10 @@ LRESULT CALLBACK boxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         }
         return 0;
     }
+    case WM_GETOBJECT:
+        if (const LRESULT object = AccessibleBoxObject(window, box->text, wParam, lParam))
+            return object;
+        break;
     case WM_CLOSE:
         // The close button gives no answer.
         box->answer = ModalAnswer::None;
@@ -230,6 +234,12 @@ ModalAnswer AskConfirmation(const std::string& text)
 void ShowErrorBox(const std::string& text)
 {
     runBox(WideOfBytes(ProgramTitle()), text, IDI_ERROR, {{L"OK", ModalAnswer::Ok}}, ModalAnswer::Ok);
+}
+
+void ShowProgramMessage(const std::string& text, bool error)
+{
+    runBox(WideOfBytes(ProgramTitle()), text, error ? IDI_ERROR : IDI_INFORMATION, {{L"OK", ModalAnswer::Ok}},
+           ModalAnswer::Ok);
 }
 
 void MessageBeep()

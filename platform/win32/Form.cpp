@@ -313,17 +313,32 @@ LRESULT FormWindowEvents::Handle(FormPeer& peer, UINT message, WPARAM wParam, LP
         if (!wParam && lParam == 0)
             form.notify(form.OnHide);
         break;
-    case WM_QUERYENDSESSION:
-        // A logout asks as the close button does; a form that stays open
-        // holds the logout back.
-        if (&form == Form::mainForm_) {
-            form.Close();
-            return IsWindowVisible(window) ? FALSE : TRUE;
-        }
+    case WM_GETOBJECT:
+        if (const LRESULT object = AccessibleFormObject(window, wParam, lParam))
+            return object;
         break;
-    case WM_ENDSESSION:
-        if (wParam && &form == Form::mainForm_)
+    case AccessibleRequestMessage:
+        RunAccessibleRequests(window);
+        return 0;
+    case WM_QUERYENDSESSION:
+        // A logout asks nothing and holds nothing back: what is unsaved goes
+        // to the recovery copy now, which the next start offers, and the
+        // session may end (a question here would stop the logout until
+        // answered, or be killed with it).
+        if (&form == Form::mainForm_)
             SessionEnding();
+        return TRUE;
+    case WM_ENDSESSION:
+        // The session ends: the last stored change goes to the copy (one
+        // made since the query), and the program ends without a word: the
+        // window goes and the event loops end (an open box's too, answered
+        // by nobody); nothing else is written or removed. The system may end
+        // the process any time after this returns.
+        if (wParam && &form == Form::mainForm_) {
+            SessionEnding();
+            ShowWindow(window, SW_HIDE);
+            PostQuitMessage(0);
+        }
         return 0;
     default:
         break;
@@ -342,6 +357,7 @@ FormPeer::~FormPeer()
 {
     if (window) {
         HWND gone = window;
+        ForgetAccessibleRequests(gone);
         SetWindowLongPtrW(gone, GWLP_USERDATA, 0);
         window = nullptr;
         DestroyWindow(gone);
@@ -352,6 +368,7 @@ FormPeer::~FormPeer()
 
 Form::Form(std::string name) : name_(std::move(name)), peer_(std::make_unique<FormPeer>(*this))
 {
+    peer_->controls = &controls_;
 }
 
 Form::~Form()
@@ -419,8 +436,10 @@ void Form::SetDefaultFont(const FontSpec& font)
     InvalidateRect(peer_->window, nullptr, FALSE);
 }
 
-// Screen readers are not served on Windows yet.
-void Form::SetAccessibleName(const std::string&) {}
+void Form::SetAccessibleName(const std::string& name)
+{
+    peer_->accessibleName = WideOfBytes(name);
+}
 
 void Form::Show()
 {

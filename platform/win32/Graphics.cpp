@@ -5,6 +5,7 @@
 #include "platform/Panel.h"
 #include "platform/Picture.h"
 
+#include "platform/Accessibility.h"
 #include "platform/ErrorHandler.h"
 #include "platform/win32/Peers.h"
 
@@ -97,8 +98,10 @@ void Label::SetAlignment(Alignment alignment)
     Peer().Invalidate();
 }
 
-// Screen readers are not served on Windows yet.
-void Label::ReportAsPushButton() {}
+void Label::ReportAsPushButton()
+{
+    ::ReportAsPushButton(*this, Peer().clicked);
+}
 
 bool Label::FillsBackground() const
 {
@@ -140,6 +143,7 @@ Picture::Picture(Form& owner, std::string name, Control* parent)
         DeleteDC(source);
     };
     peer.clicked = FromPeer([this] { Guarded(OnClick); });
+    ReportAsPushButton(*this, peer.clicked);
 }
 
 Picture::~Picture() = default;
@@ -159,6 +163,7 @@ LineShape::LineShape(Form& owner, std::string name, Control* parent)
     ControlPeer& peer = Peer();
     peer.mouseTransparent = true;
     peer.paint = [&peer](HDC dc, const RECT& area) { fill(dc, area, peer.textColour); };
+    LeaveOutOfTree(*this);
 }
 
 LineShape::~LineShape() = default;

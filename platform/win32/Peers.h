@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class ControlPeer {
 public:
@@ -62,6 +63,17 @@ public:
     int updateDepth = 0;    // nested updates of a rich-text field
     bool richText = false;  // a rich-text field (it paints its own background)
 
+    // What screen readers are told (Accessibility.cpp).
+    enum class Reading {
+        Default,     // a field as a text, a label as its caption
+        PushButton,  // a command: press runs it
+        LeftOut,     // decoration, or a picture that its focus proxy stands for
+    };
+    std::wstring accessibleName;
+    Reading reading = Reading::Default;
+    std::function<void()> press;         // a push button's
+    const ControlPeer* place = nullptr;  // a focus proxy's picture
+
     // The place of the control in the form's client area.
     RECT FormRect() const;
     bool Shown() const;
@@ -93,6 +105,8 @@ public:
     bool painted = false;
     ControlPeer* pressed = nullptr;  // the control a left press began on
     HBRUSH brush = nullptr;
+    std::wstring accessibleName;                      // empty: the caption
+    const std::vector<Control*>* controls = nullptr;  // the form's, bottom first
 };
 
 // What the windows report to their form (Form.cpp).
@@ -116,9 +130,29 @@ HWND LastShownForm();
 void RunModalLoop(HWND box, const std::function<void()>& started, const std::function<bool()>& done,
                   const std::function<bool(MSG&)>& filter = {});
 
-// The session ends (a logout or shutdown that nobody held back): the
-// application's OnEnding runs, as before the program is ended.
+// The session is about to end (a logout or shutdown): the application's
+// OnEnding runs, as before the program is ended.
 void SessionEnding();
+
+// A box with the program's title, the text and OK: information, or an
+// error (Console.cpp shows the command line's answers in it).
+void ShowProgramMessage(const std::string& text, bool error);
+
+// Screen readers (Accessibility.cpp). The objects that answer WM_GETOBJECT
+// for a form's client area, a field's window and a box (caption and text);
+// 0 lets the system answer.
+LRESULT AccessibleFormObject(HWND form, WPARAM wParam, LPARAM lParam);
+LRESULT AccessibleFieldObject(HWND field, WPARAM wParam, LPARAM lParam);
+LRESULT AccessibleBoxObject(HWND box, const std::wstring& text, WPARAM wParam, LPARAM lParam);
+// A reader's request (a press, a focus) runs as input: posted to the form's
+// window as this message, which runs the requests waiting for it, unless a
+// modal box lies over the window.
+constexpr UINT AccessibleRequestMessage = WM_APP + 2;
+void RunAccessibleRequests(HWND form);
+// The form's window goes: its waiting requests with it.
+void ForgetAccessibleRequests(HWND form);
+// The peer of a control's own window (an edit's), or null.
+ControlPeer* PeerOfWindow(HWND window);
 
 // The window classes of the layer, registered once.
 const wchar_t* FormClass();

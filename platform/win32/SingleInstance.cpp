@@ -3,11 +3,11 @@
 // and asks to bring the form forward.
 #include "platform/SingleInstance.h"
 
+#include "platform/Console.h"
 #include "platform/Form.h"
 #include "platform/win32/Peers.h"
 
 #include <chrono>
-#include <cstdio>
 #include <thread>
 
 namespace {
@@ -25,6 +25,13 @@ LRESULT CALLBACK serverProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         return came ? BroughtAnswer : UnableAnswer;
     }
     return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// Said on the console, or else in a box: without it, a start from Explorer
+// would end without a word.
+void notAnswered()
+{
+    SayOnConsole(ConsoleStream::Error, "monedit: already running, but the running copy did not answer\n");
 }
 
 } // namespace
@@ -62,7 +69,7 @@ SingleInstanceGuard::SingleInstanceGuard(const std::string& name) : impl_(std::m
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     if (!server) {
-        std::fprintf(stderr, "monedit: already running, but the running copy did not answer\n");
+        notAnswered();
         return;
     }
     DWORD process = 0;
@@ -71,7 +78,7 @@ SingleInstanceGuard::SingleInstanceGuard(const std::string& name) : impl_(std::m
     AllowSetForegroundWindow(process);
     DWORD_PTR answer = 0;
     if (!SendMessageTimeoutW(server, BringForwardMessage, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer)) {
-        std::fprintf(stderr, "monedit: already running, but the running copy did not answer\n");
+        notAnswered();
         return;
     }
     impl_->outcome = answer == BroughtAnswer ? Forward::Brought : Forward::Unable;

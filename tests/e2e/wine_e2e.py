@@ -169,9 +169,10 @@ class Wine:
     def log_path(self, label):
         return os.path.join(self.artifacts, f"{label}.log")
 
-    def start(self, label, cwd):
+    def start(self, label, cwd, command=None):
+        """monedit.exe, or the Windows program and arguments of command."""
         log = open(self.log_path(label), "wb")
-        process = subprocess.Popen([self.args.wine, self.args.monedit], cwd=cwd, env=self.env,
+        process = subprocess.Popen([self.args.wine, *(command or [self.args.monedit])], cwd=cwd, env=self.env,
                                    stdout=log, stderr=subprocess.STDOUT)
         self.processes.append((process, log))
         return process
@@ -179,6 +180,12 @@ class Wine:
     def run(self, *command, cwd=None):
         return subprocess.run([self.args.wine, *command], cwd=cwd, env=self.env, check=True,
                               capture_output=True).stdout
+
+    def probe(self, *arguments, cwd=None):
+        """win32_probe's lines (the program's trace stays out of them)."""
+        out = subprocess.run([self.args.wine, self.args.probe, *arguments], cwd=cwd, env=self.env,
+                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=120).stdout
+        return out.decode("utf-8").replace("\r\n", "\n").splitlines()
 
     def close(self):
         subprocess.run([self.wineserver, "-k"], env=self.env, stderr=subprocess.DEVNULL)
@@ -602,12 +609,337 @@ def planted_session(s):
     print(f"planted {', '.join(planted)}: none loaded; the name shown in {red} red and {yellow} yellow pixels")
 
 
+# --- the command line's messages -----------------------------------------
+
+VERSION_LINE = re.compile(r"monedit \d+\.\d+")
+USAGE = "Usage: monedit [--help | --version]"
+REFUSED = "unknown option '--bogus' (monedit takes only --help and --version)"
+NOT_ANSWERED = "already running, but the running copy did not answer"
+# The running copy's lock, held by the probe (which has no window to answer).
+ONE_COPY_MUTEX = "Local\\VarnholtMonsterEditor-monedit"
+
+
+def messages_session(s):
+    """--help, --version, an unknown option and a second copy whose first
+    copy does not answer: redirected, the text arrives in the file or pipe
+    with Windows' line ends; started from a console, it shows in that
+    console; started with neither (as from Explorer), it shows in a box of
+    the program's own, which Enter closes; the exit status is the same each
+    way, and no other window opens."""
+    exe = s.args.monedit
+    report = []
+
+    # Redirected: the streams stay as they are.
+    for argument, status, stream, expected in [
+            ("--version", 0, "stdout", None), ("--help", 0, "stdout", USAGE), ("--bogus", 2, "stderr", REFUSED)]:
+        done = subprocess.run([s.args.wine, exe, argument], cwd=s.game_dir, env=s.wine.env, capture_output=True,
+                              timeout=60)
+        out = getattr(done, stream).decode("latin-1")
+        other = (done.stderr if stream == "stdout" else done.stdout).decode("latin-1")
+        # Wine's own trace shares standard error: only the program's lines count.
+        program_lines = [line for line in out.split("\n") if line and "trace:" not in line]
+        if done.returncode != status:
+            raise AssertionError(f"redirected {argument}: exit status {done.returncode}")
+        if expected is None:
+            ok = len(program_lines) == 1 and VERSION_LINE.fullmatch(program_lines[0].rstrip("\r"))
+        else:
+            ok = any(line.rstrip("\r").endswith(expected) for line in program_lines)
+        if not ok or any(not line.endswith("\r") for line in program_lines):
+            raise AssertionError(f"redirected {argument}: {stream} holds {program_lines!r}")
+        if stream == "stdout" and [l for l in other.split("\n") if l and "trace:" not in l]:
+            raise AssertionError(f"redirected {argument}: standard error holds {other!r}")
+        report.append(f"redirected {argument}: {stream}, exit {status}")
+    if s.program_windows():
+        raise AssertionError(f"a redirected start opened windows: {s.program_windows()}")
+
+    # From a console: the text is in the console.
+    cases = [("--version", 0, None), ("--help", 0, USAGE), ("--bogus", 2, "monedit: " + REFUSED)]
+    for argument, status, expected in cases:
+        lines = s.wine.probe("console", exe, argument, cwd=s.game_dir)
+        shown = [line[len("console: "):] for line in lines if line.startswith("console: ")]
+        found = (any(VERSION_LINE.fullmatch(line) for line in shown) if expected is None
+                 else expected in shown)
+        if not found or f"exit {status}" not in lines:
+            raise AssertionError(f"from a console, {argument}: {lines}")
+        report.append(f"from a console {argument}: in the console, exit {status}")
+    lines = s.wine.probe("console", "--hold-mutex", ONE_COPY_MUTEX, exe, cwd=s.game_dir)
+    if "console: monedit: " + NOT_ANSWERED not in lines or "exit 1" not in lines:
+        raise AssertionError(f"from a console, a second copy: {lines}")
+    report.append("from a console, second copy not answered: in the console, exit 1")
+    if s.program_windows():
+        raise AssertionError(f"a start from a console opened windows: {s.program_windows()}")
+
+    # Without any console: a box says it.
+    for label, arguments, status, caption_text in [
+            ("help", [exe, "--help"], 0, USAGE), ("version", [exe, "--version"], 0, "monedit "),
+            ("bogus", [exe, "--bogus"], 2, REFUSED),
+            ("second", ["--hold-mutex", ONE_COPY_MUTEX, exe], 1, NOT_ANSWERED)]:
+        s.process = s.wine.start(label, s.game_dir, [s.args.probe, "detached", *arguments])
+        box = s.box(ERROR_CAPTION, label=label, text=None)
+        deadline = time.monotonic() + 10
+        while not any(text.startswith(caption_text) for text in s.drawn_texts(label)):
+            if time.monotonic() > deadline:
+                raise AssertionError(f"without a console, {label}: the box does not say {caption_text!r}: "
+                                     f"{sorted(s.drawn_texts(label))}")
+            time.sleep(0.1)
+        if len(s.program_windows()) != 1:
+            raise AssertionError(f"without a console, {label}: windows {s.program_windows()}")
+        s.screenshot(f"box-{label}")
+        s.press(box, "Return")
+        s.wait_gone(box, f"{label} box")
+        s.wait_exit()
+        with open(s.wine.log_path(label), "rb") as f:
+            said = f.read().decode("latin-1")
+        if f"exit {status}" not in said.splitlines() and f"exit {status}\r" not in said.splitlines():
+            raise AssertionError(f"without a console, {label}: the probe says {said[-200:]!r}")
+        report.append(f"without a console, {label}: a box, exit {status}")
+    print("\n".join(report))
+
+
+# --- the end of the Windows session ----------------------------------------
+
+def recovery_folder(s):
+    """%LOCALAPPDATA%\\monedit of the prefix's user."""
+    users = os.path.join(s.args.prefix, "drive_c", "users")
+    for user in os.listdir(users):
+        folder = os.path.join(users, user, "AppData", "Local", "monedit")
+        if os.path.isdir(os.path.join(users, user, "AppData", "Local")) and user != "Public":
+            return folder
+    raise AssertionError(f"no user folder in {users}")
+
+
+def copies(folder):
+    if not os.path.isdir(folder):
+        return {}
+    found = {}
+    for name in os.listdir(folder):
+        with open(os.path.join(folder, name), "rb") as f:
+            found[name] = f.read()
+    return found
+
+
+def end_session_session(s):
+    """Logging off with an unsaved edit: WM_QUERYENDSESSION is answered yes
+    with the recovery copy written and no question asked; WM_ENDSESSION ends
+    the program (status 0), the copy kept; the next start offers it, Yes
+    restores the edit and Quit & Save writes it."""
+    sample = sample_image(seed=23)
+    s.write_game_file(sample)
+    folder = recovery_folder(s)
+    before = copies(folder)
+    s.start("first")
+    s.dismiss_about()
+    s.click("Name")
+    s.display.key("End", "shift+Home")
+    s.display.type("Logoff Troll")
+    s.display.key("Return")                  # stored; on to Hit Points
+    expected = sample.copy()
+    expected.set_text(1, "Name", "Logoff Troll")
+
+    answer = s.wine.probe("query-end-session")
+    if answer != ["answer 1"]:
+        raise AssertionError(f"WM_QUERYENDSESSION was answered {answer}")
+    new = {name: data for name, data in copies(folder).items() if before.get(name) != data}
+    if len(new) != 1 or list(new.values())[0] != expected.data:
+        raise AssertionError(f"after the query, the recovery copies are {sorted(new)}")
+    copy_name = list(new)[0]
+    time.sleep(0.5)
+    if s.process.poll() is not None:
+        raise AssertionError("the program ended on the query alone")
+    if any(wid != s.editor for wid in s.program_windows()):
+        raise AssertionError(f"the query opened a window: {s.program_windows()}")
+    if any("quit" in text.lower() for text in s.drawn_texts("first")):
+        raise AssertionError("the query asked a question")
+    s.screenshot("after-query")
+
+    s.wine.probe("end-session")
+    code = s.wait_exit()
+    if code != 0:
+        raise AssertionError(f"the program ended with status {code} at the end of the session")
+    if copies(folder).get(copy_name) != expected.data:
+        raise AssertionError("the recovery copy is gone or changed after the session ended")
+    expect_file(s.game_file, sample, "after the session ended")
+
+    s.start()
+    s.answer("Confirm", "Return", "Monsters changed in an earlier session were never saved. Restore them?")
+    s.dismiss_about()
+    s.click("QuitandSave")
+    if s.wait_exit() != 0:
+        raise AssertionError("Quit & Save did not end the program with status 0")
+    expect_file(s.game_file, expected, "after the restored edit was saved")
+    if copy_name in copies(folder):
+        raise AssertionError("Quit & Save left the recovery copy")
+    print(f"query answered yes, copy {copy_name} written and kept, restored at the next start")
+
+
+# --- screen readers ----------------------------------------------------------
+
+ROLE_CLIENT, ROLE_DIALOG, ROLE_STATICTEXT, ROLE_TEXT, ROLE_PUSHBUTTON = 10, 18, 41, 42, 43
+STATE_FOCUSED = 0x4
+STATE_FOCUSABLE = 0x100000
+STATE_INVISIBLE = 0x8000
+
+
+def accessible_tree(s):
+    """[(window object, [its objects below])] as the probe walks them."""
+    import json
+    windows = []
+    for line in s.wine.probe("tree"):
+        node = json.loads(line)
+        if "error" in node:
+            raise AssertionError(f"a window of the program gives no accessible object: {node}")
+        if node["depth"] == 0:
+            windows.append((node, []))
+        else:
+            windows[-1][1].append(node)
+    return windows
+
+
+def window_named(tree, name):
+    found = [(top, below) for top, below in tree if top["name"] == name]
+    if len(found) != 1:
+        raise AssertionError(f"{len(found)} windows named {name!r}: {[t['name'] for t, _ in tree]}")
+    return found[0]
+
+
+def push_buttons(top, below):
+    """name -> object: each push button once, with its press, inside the window."""
+    x, y, w, h = top["location"]
+    found = {}
+    for node in below:
+        if node["role"] != ROLE_PUSHBUTTON:
+            continue
+        bx, by, bw, bh = node["location"]
+        if node["action"] != "Press":
+            raise AssertionError(f"the push button {node['name']!r} has no press")
+        if node["name"] in found:
+            raise AssertionError(f"the push button {node['name']!r} is there twice")
+        if not (bw > 0 and bh > 0 and x <= bx and y <= by and bx + bw <= x + w and by + bh <= y + h):
+            raise AssertionError(f"the push button {node['name']!r} lies at {node['location']}, outside "
+                                 f"the window at {top['location']}")
+        found[node["name"]] = node
+    return found
+
+
+def expect_named(below, what):
+    nameless = [n for n in below if not n["name"] and not n["state"] & STATE_INVISIBLE]
+    if nameless:
+        raise AssertionError(f"nameless objects in {what}: {nameless}")
+
+
+def accessibility_session(s):
+    """What a screen reader reads through Active Accessibility, and what its
+    presses do: the About box a dialog with its OK, pressed through the
+    reader; the window named without the marquee, each command one push
+    button with a press inside it (focused as its focus proxy is), the
+    captions as static texts, the fields as texts named by the layout with
+    their values; pressing Next moves to
+    record 2; the quit question a dialog with its text and its two buttons,
+    No pressed through the reader; the About hot area opens the About box."""
+    sample = sample_image(seed=19)
+    sample.set_text(2, "Name", "Old Troll")
+    sample.set_number(2, "HitPoints", 500)
+    s.write_game_file(sample)
+    s.start()
+    about = s.about_box()
+
+    top, below = window_named(accessible_tree(s), "About")
+    if top["role"] != ROLE_DIALOG:
+        raise AssertionError(f"the About box's role is {top['role']}, not a dialog")
+    if set(push_buttons(top, below)) != {"OK"}:
+        raise AssertionError(f"the About box's push buttons: {sorted(push_buttons(top, below))}")
+    expect_named(below, "the About box")
+    if s.wine.probe("press", "About", "OK") != ["pressed: 0"]:
+        raise AssertionError("the About box's OK could not be pressed")
+    s.wait_gone(about, "About box")
+    s.editor_window()
+    s.origin = s.measure_client(s.screenshot("editor"))[:2]
+
+    def editor_objects():
+        top, below = window_named(accessible_tree(s), "Varnholt Monster Editor")
+        return top, below, {n["name"]: n for n in below if n["role"] == ROLE_TEXT}
+
+    top, below, fields = editor_objects()
+    if top["role"] != ROLE_CLIENT:
+        raise AssertionError(f"the window's role is {top['role']}")
+    found = push_buttons(top, below)
+    commands = {"Quit & Save", "Quit without saving", "Previous", "Next",
+                "Restore Default (this monster)", "Restore Default (all monsters)", "About"}
+    if set(found) != commands:
+        raise AssertionError(f"push buttons {sorted(found)}, expected {sorted(commands)}")
+    for name in commands - {"About"}:
+        if not found[name]["state"] & STATE_FOCUSABLE:
+            raise AssertionError(f"the push button {name!r} cannot take the focus")
+    if any(button["value"] for button in found.values()):
+        raise AssertionError(f"a push button reads a value: {found}")
+    expect_named(below, "the window")
+    captions = {n["name"] for n in below if n["role"] == ROLE_STATICTEXT}
+    if not {"Name", "Hit Points", "Experience", "Weapon", "Strength", "Gold", "Death String"} <= captions:
+        raise AssertionError(f"the captions read {sorted(captions)}")
+    expected_fields = {"Monster Number", "Hit Points", "Experience", "Strength", "Gold", "Name", "Weapon",
+                       "Death String"}
+    if set(fields) != expected_fields:
+        raise AssertionError(f"text fields {sorted(fields)}, expected {sorted(expected_fields)}")
+    if fields["Monster Number"]["value"] != "1":
+        raise AssertionError(f"the record number reads {fields['Monster Number']['value']!r} at start")
+    if not fields["Monster Number"]["state"] & STATE_FOCUSED:
+        raise AssertionError("the record number, which has the focus, does not say so")
+    # Tab goes on to the focus proxy of Quit & Save: its push button has the focus.
+    s.press(s.editor, "Tab")
+    deadline = time.monotonic() + 10
+    while not push_buttons(*editor_objects()[:2])["Quit & Save"]["state"] & STATE_FOCUSED:
+        if time.monotonic() > deadline:
+            raise AssertionError("Tab to Quit & Save: its push button does not have the focus")
+        time.sleep(0.2)
+
+    if s.wine.probe("press", "Varnholt Monster Editor", "Next") != ["pressed: 0"]:
+        raise AssertionError("Next could not be pressed")
+    deadline = time.monotonic() + 10
+    while True:
+        _top, _below, fields = editor_objects()
+        if fields["Monster Number"]["value"] == "2":
+            break
+        if time.monotonic() > deadline:
+            raise AssertionError(f"pressing Next did not move to record 2: {fields['Monster Number']}")
+        time.sleep(0.2)
+    if fields["Hit Points"]["value"] != "500" or fields["Name"]["value"] != "Old Troll":
+        raise AssertionError(f"record 2 reads {fields['Name']['value']!r}, {fields['Hit Points']['value']!r}")
+    s.screenshot("after-press-next")
+
+    s.wine.probe("press", "Varnholt Monster Editor", "Quit without saving")
+    box = s.box("Confirm", "Are you sure you want to quit without saving?")
+    top, below = window_named(accessible_tree(s), "Confirm")
+    if top["role"] != ROLE_DIALOG or top["description"] != "Are you sure you want to quit without saving?":
+        raise AssertionError(f"the question reads as {top}")
+    if set(push_buttons(top, below)) != {"Yes", "No"}:
+        raise AssertionError(f"the question's push buttons: {sorted(push_buttons(top, below))}")
+    if not any(n["role"] == ROLE_STATICTEXT and n["name"] == top["description"] for n in below):
+        raise AssertionError("the question's text is not among its objects")
+    s.screenshot("question")
+    if s.wine.probe("press", "Confirm", "No") != ["pressed: 0"]:
+        raise AssertionError("No could not be pressed")
+    s.wait_gone(box, "question")
+    time.sleep(0.5)
+    if s.process.poll() is not None:
+        raise AssertionError("the program ended after No")
+
+    s.wine.probe("press", "Varnholt Monster Editor", "About")
+    s.dismiss_about()
+    s.click("QuitandSave")
+    if s.wait_exit() != 0:
+        raise AssertionError("Quit & Save did not end the program with status 0")
+    expect_file(s.game_file, sample, "after the reader's presses")
+
+
 CASES = {
     "nofile": no_file_session,
     "secondcopy": second_copy_session,
     "readonly": read_only_session,
     "layout": layout_session,
     "planted": planted_session,
+    "messages": messages_session,
+    "endsession": end_session_session,
+    "accessibility": accessibility_session,
 }
 
 
@@ -618,9 +950,12 @@ def main():
         parser.add_argument(option, required=True)
     parser.add_argument("--from-zip", help="run the monedit.exe of this archive, unpacked into the game's folder")
     parser.add_argument("--planted", help="the library to plant in the game's folder (the planted case)")
+    parser.add_argument("--probe", help="win32_probe.exe (the sessions messages, endsession, accessibility)")
     args = parser.parse_args()
     for name in ("monedit", "stockdump", "prefix", "source", "pictures", "artifacts"):
         setattr(args, name, os.path.abspath(getattr(args, name)))
+    if args.probe:
+        args.probe = os.path.abspath(args.probe)
     args.artifacts = os.path.join(args.artifacts, args.case)
     shutil.rmtree(args.artifacts, ignore_errors=True)
     os.makedirs(args.artifacts)

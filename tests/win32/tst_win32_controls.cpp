@@ -358,3 +358,33 @@ TEST_CASE("the event loop runs until the main form closes; a session's end runs 
     CHECK_FALSE(form.Visible());
     application.OnEnding = nullptr;
 }
+
+TEST_CASE("a logout asks nothing: OnEnding runs at its query, which is answered yes, and again at its end, "
+          "which ends the loop")
+{
+    Window form;
+    int ended = 0;
+    int asked = 0;
+    application.OnEnding = [&] { ++ended; };
+    form.OnCloseQuery = [&](bool&) { ++asked; };
+    LRESULT query = FALSE;
+    int endedAtQuery = 0;
+    bool visibleAfterQuery = false;
+    Timer timer;
+    timer.SetInterval(100);
+    timer.OnTimer = [&] {
+        timer.SetEnabled(false);
+        query = SendMessageW(WindowOf(form), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
+        endedAtQuery = ended;
+        visibleAfterQuery = form.Visible();
+        SendMessageW(WindowOf(form), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+    };
+    CHECK(application.Run(form) == 0);
+    CHECK(query == TRUE);
+    CHECK(endedAtQuery == 1);
+    CHECK(visibleAfterQuery);
+    CHECK(ended == 2);
+    CHECK(asked == 0);
+    CHECK_FALSE(form.Visible());
+    application.OnEnding = nullptr;
+}
