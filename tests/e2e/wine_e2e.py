@@ -29,7 +29,7 @@ import tempfile
 import time
 import zipfile
 
-from monfile import MonsterImage, parse_stock, sample_image, stock_image
+from monfile import FILE_SIZE, MonsterImage, parse_stock, sample_image, stock_image
 from xsession import XDisplay
 
 EDITOR_CLIENT = (620, 428)
@@ -712,9 +712,11 @@ def copies(folder):
     if not os.path.isdir(folder):
         return {}
     found = {}
-    for name in os.listdir(folder):
+    # Each copy has a lock file beside it, held while its editor runs; a copy
+    # is the roster's monster file, then a record of what its session read.
+    for name in (name for name in os.listdir(folder) if name.endswith(".dat")):
         with open(os.path.join(folder, name), "rb") as f:
-            found[name] = f.read()
+            found[name] = f.read()[:FILE_SIZE]
     return found
 
 
