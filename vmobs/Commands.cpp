@@ -151,6 +151,8 @@ ExitStatus Import(const Invocation& invocation, std::string& out)
         Blaming(invocation.File, [&] { return ImportIntoFile(invocation.File, rows, identity, options); });
 
     const std::string& file = invocation.File;
+    if (!report.Unlocked.empty())
+        SayError(file + ": " + report.Unlocked);
     if (!report.Refusal.empty()) {
         SayError(file + ": " + report.Refusal);
         return ExitStatus::Trouble;

@@ -237,6 +237,7 @@ FileImport ImportIntoFile(const std::string& monsterFile, std::string_view input
     // save that came in between would be undone by this one's write.
     const WriterLock lock(monsterFile);
     FileImport report;
+    report.Unlocked = lock.Unlocked();
     bool missing = false;
     std::uint64_t size = 0;
     report.Refusal = TargetRefusal(monsterFile, inputFile, options, missing, size);

@@ -47,8 +47,10 @@ const char* const UnreadFileQuestion =
 const char* const ChangedFileQuestion =
     "Vmobs.dat has been changed by another program since it was read. Saving will replace those changes with the "
     "monsters shown here. Save anyway?";
-const char* const BusyFileError =
-    "Another program is writing vmobs.dat; nothing was saved. Try again when it has finished.";
+// The holder, this test program, is named.
+const QString BusyFileError = QStringLiteral("Another program (tst_moncommands, process %1) is writing vmobs.dat; "
+                                             "nothing was saved. Try again when it has finished.")
+                                  .arg(::getpid());
 
 struct ProxyStop {
     const char* proxy;

@@ -138,6 +138,19 @@ int open(const char* path, int flags, ...)
     return Step("open") ? -1 : real(path, flags, perm);
 }
 
+int openat(int dir, const char* path, int flags, ...)
+{
+    REAL(openat);
+    mode_t perm = 0;
+    if (flags & (O_CREAT | O_TMPFILE)) {
+        va_list args;
+        va_start(args, flags);
+        perm = mode_t(va_arg(args, int));
+        va_end(args);
+    }
+    return Step("openat") ? -1 : real(dir, path, flags, perm);
+}
+
 int fcntl(int fd, int cmd, ...)
 {
     REAL(fcntl);
@@ -198,7 +211,9 @@ PASS(int, lstat, (const char* path, struct stat* status), (path, status))
 PASS(int, fstatat, (int dir, const char* path, struct stat* status, int flags), (dir, path, status, flags))
 PASS(ssize_t, readlink, (const char* path, char* buffer, size_t size), (path, buffer, size))
 PASS(int, faccessat, (int dir, const char* path, int how, int flags), (dir, path, how, flags))
+PASS(ssize_t, readlinkat, (int dir, const char* path, char* buffer, size_t size), (dir, path, buffer, size))
 PASS(int, rename, (const char* from, const char* to), (from, to))
+PASS(int, renameat, (int fromDir, const char* from, int toDir, const char* to), (fromDir, from, toDir, to))
 PASS(int, unlink, (const char* path), (path))
 PASS(int, unlinkat, (int dir, const char* path, int flags), (dir, path, flags))
 PASS(int, kill, (pid_t process, int sig), (process, sig))
@@ -212,6 +227,12 @@ DIR* opendir(const char* path)
 {
     REAL(opendir);
     return Step("opendir") ? nullptr : real(path);
+}
+
+DIR* fdopendir(int fd)
+{
+    REAL(fdopendir);
+    return Step("fdopendir") ? nullptr : real(fd);
 }
 
 dirent* readdir(DIR* dir)

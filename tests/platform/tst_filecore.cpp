@@ -210,7 +210,7 @@ void TestFileCore::temporaryFileGoesUnlessCommitted()
                  qPrintable(entries.first()));
         temp.File().WriteAll(NewContents.constData(), std::size_t(NewContents.size()));
         if (commit)
-            temp.CommitOver(target);
+            temp.CommitOver();
     }
     QCOMPARE(dir.Entries(), QStringList({GameFile}));
     QCOMPARE(dir.Read(GameFile), commit ? NewContents : OldContents);
@@ -582,10 +582,10 @@ void TestFileCore::rootsLeftoverGivenAwayIsRemoved()
     if (geteuid() != 0)
         QSKIP("root saves another user's file: runs as root (as in CI)");
     const QStringList calls = SaveCalls(false, OldContents, As::Self);
-    QVERIFY2(calls.contains("fchown") && calls.contains("rename"), qPrintable(calls.join(' ')));
+    QVERIFY2(calls.contains("fchown") && calls.contains("renameat"), qPrintable(calls.join(' ')));
     GameDir game;
     PrepareFaultRun(game, false, OldContents);
-    const QString kill = QStringLiteral("kill:%1").arg(calls.indexOf("rename") + 1);
+    const QString kill = QStringLiteral("kill:%1").arg(calls.indexOf("renameat") + 1);
     QVERIFY(game.Spawn("save", {}, As::Self, FaultEnvironment(kill)).killed);
     const QStringList left = game.Entries();
     QCOMPARE(left.size(), 2);

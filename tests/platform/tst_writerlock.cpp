@@ -32,7 +32,14 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr uid_t Nobody = 65534;
-const QString Busy = "Another program is writing vmobs.dat; nothing was saved. Try again when it has finished.";
+// The holder is named when this user can see it: by the process that holds
+// the lock (this test program itself, here).
+QString BusyText(const QString& holder = {})
+{
+    return "Another program" + (holder.isEmpty() ? QString() : " (" + holder + ")")
+           + " is writing vmobs.dat; nothing was saved. Try again when it has finished.";
+}
+const QString Busy = BusyText(QStringLiteral("tst_writerlock, process %1").arg(::getpid()));
 
 // "ok" when the lock was taken within wait, else the error's text.
 QString Take(const QString& fileName, std::chrono::milliseconds wait, std::optional<WriterLock>& lock)
@@ -76,8 +83,10 @@ private slots:
         QTest::newRow("a link from another directory") << "game/vmobs.dat" << "other/vmobs.dat" << true;
         QTest::newRow("no file yet: its directory") << "game/new/vmobs.dat" << "game/new/vmobs.dat" << true;
         QTest::newRow("files of two directories") << "game/vmobs.dat" << "game/new/vmobs.dat" << false;
-        // As a save does it, between the two takers.
-        QTest::newRow("the file renamed over meanwhile") << "game/vmobs.dat" << "game/vmobs.dat" << true;
+        // As a save does it, between the two takers: the holder's lock stays
+        // with the old file, and the rename was its last write.
+        QTest::newRow("the file renamed over meanwhile: the new one is free")
+            << "game/vmobs.dat" << "game/vmobs.dat" << false;
     }
     void secondTakerWaitsThenFails()
     {
@@ -160,7 +169,8 @@ private slots:
         };
 
         auto holder = std::make_unique<WriterLock>(file.toStdString());
-        QCOMPARE(child(), Busy);
+        // Another user's process cannot see which process holds the lock.
+        QCOMPARE(child(), taker != ::geteuid() ? BusyText() : Busy);
         holder.reset();
         QCOMPARE(child(), QString("ok"));
         QCOMPARE(QDir(game).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"vmobs.dat"});

@@ -16,10 +16,13 @@
 #include "platform/core/Win32Path.h"
 
 #include <windows.h>
+#else
+#include <unistd.h>
 #endif
 
 #include <cerrno>
 #include <chrono>
+#include <fstream>
 #include <future>
 #include <span>
 #include <string>
@@ -206,7 +209,18 @@ TEST_CASE("a second writer waits, then gives up with the operator's words")
             return std::string(e.what());
         }
     });
-    CHECK(second.get() == "Another program is writing vmobs.dat; nothing was saved. Try again when it has finished.");
+#ifdef _WIN32
+    // A lock on a Windows file does not tell its holder.
+    const std::string holder;
+#else
+    // The holder, this process, as the system names it.
+    std::ifstream comm("/proc/self/comm");
+    std::string command;
+    std::getline(comm, command);
+    const std::string holder = " (" + command + ", process " + std::to_string(::getpid()) + ")";
+#endif
+    CHECK(second.get()
+          == "Another program" + holder + " is writing vmobs.dat; nothing was saved. Try again when it has finished.");
 }
 
 TEST_CASE("the writer lock is free again once given back, also for another name of the file")

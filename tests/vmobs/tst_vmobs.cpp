@@ -26,6 +26,7 @@
 #include <memory>
 #include <span>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -900,9 +901,12 @@ private slots:
             PutInt(expected, At(1, GoldAt), 77);
         } else {
             QCOMPARE(import.exitCode(), 2);
+            // The holder, this test program, is named.
             QCOMPARE(import.readAllStandardError(),
-                     QByteArray("vmobs: vmobs.dat: Another program is writing vmobs.dat; nothing was saved. "
-                                "Try again when it has finished.\n"));
+                     QStringLiteral("vmobs: vmobs.dat: Another program (tst_vmobs, process %1) is writing vmobs.dat; "
+                                    "nothing was saved. Try again when it has finished.\n")
+                         .arg(::getpid())
+                         .toUtf8());
             QVERIFY(clock.elapsed() >= 4500);
         }
         QVERIFY(game.Read() == expected);
