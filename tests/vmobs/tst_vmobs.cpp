@@ -1055,8 +1055,17 @@ sys.stdin.read()
         QProcess swapper;
         QStringList swap = SharedGame::AsUser({});
         swap.removeLast();
-        swap << "sh" << "-c" << "cd \"$0\" && while :; do mv game real && ln -s ../other game && rm game && mv real game; done"
-             << above;
+        // As fast as the system swaps two names: one rename that exchanges
+        // the folder and a link to the other folder.
+        swap << "/usr/bin/python3" << "-c" << R"(
+import ctypes, os, sys
+os.chdir(sys.argv[1])
+os.symlink("../other", "link")
+renameat2 = ctypes.CDLL(None, use_errno=True).renameat2
+AT_FDCWD, RENAME_EXCHANGE = -100, 2
+while True:
+    renameat2(AT_FDCWD, b"game", AT_FDCWD, b"link", RENAME_EXCHANGE)
+)" << above;
         swapper.start(swap.takeFirst(), swap);
         QVERIFY(swapper.waitForStarted());
         int landed = 0;
