@@ -4,7 +4,8 @@
 // errors on the way,
 // permissions, a full disk, mode, owner and extended attributes carried
 // over, symbolic links, odd targets (FIFOs, devices, bind mounts, other
-// users' files, leftovers of killed saves), a fault injected at every system
+// users' files, leftovers of killed saves), a file of two hard links, the
+// temporary names made in advance by another user, a fault injected at every system
 // call of the write, and a large sparse file under a memory limit. Cases
 // about permissions, other users or a limit run in a child copy of this
 // program ("--child save"), as an unprivileged user when the suite runs as
@@ -136,6 +137,8 @@ private slots:
     void rootsLeftoverGivenAwayIsRemoved();
     void attributesCarryOver_data();
     void attributesCarryOver();
+    void hardLinksAreKept();
+    void temporaryNamesMadeInAdvanceByAnotherUser();
     void largeSparseFileInPlaceUnderAMemoryLimit_data();
     void largeSparseFileInPlaceUnderAMemoryLimit();
 };
@@ -724,6 +727,46 @@ void TestFileCore::attributesCarryOver()
     QCOMPARE(after.takeLast() == before.takeLast(), c.inPlace);  // the inode
     QCOMPARE(after, before);
     QVERIFY2(after.join('\n').contains(c.shows), qPrintable(after.join('\n')));
+}
+
+// A file of two names is rewritten in place: both names keep one file, with
+// the new contents.
+void TestFileCore::hardLinksAreKept()
+{
+    GameDir game;
+    game.Plant(OldContents, 0640);
+    QCOMPARE(::link(QFile::encodeName(game.Path()), QFile::encodeName(game.Path("backup.dat"))), 0);
+    const struct stat before = StatusOf(game.Path());
+    QCOMPARE(game.Child("save"), QString("ok"));
+    const struct stat after = StatusOf(game.Path());
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_nlink, nlink_t(2));
+    QCOMPARE(StatusOf(game.Path("backup.dat")).st_ino, before.st_ino);
+    QCOMPARE(game.Read(), NewContents);
+    QCOMPARE(int(after.st_mode & 07777), 0640);
+    QCOMPARE(game.Entries(), QStringList({"backup.dat", GameFile}));
+}
+
+// In a folder that anyone may write, another user has made, in advance, the
+// temporary names that a save of this process would once have tried. They
+// are not the save's to use or remove, and do not stand in its way.
+void TestFileCore::temporaryNamesMadeInAdvanceByAnotherUser()
+{
+    GameDir game;
+    game.Plant(OldContents);
+    GameDir::SetMode(game.Dir(), 01777);
+    QStringList planted;
+    for (int n = 0; n < 1000; ++n) {
+        const QString name = QStringLiteral(".vmobs.dat.%1-%2-%3.tmp").arg(geteuid()).arg(getpid()).arg(n);
+        game.Plant("planted", 0644, name);
+        if (geteuid() == 0)
+            GameDir::SetOwner(game.Path(name), Stranger);
+        planted << name;
+    }
+    QCOMPARE(ErrorOf([&] { SaveNewContents(game.StdPath()); }), std::string("ok"));
+    QCOMPARE(game.Read(), NewContents);
+    QCOMPARE(game.Entries().size(), planted.size() + 1);
+    QCOMPARE(game.Read(planted.last()), QByteArray("planted"));
 }
 
 void TestFileCore::largeSparseFileInPlaceUnderAMemoryLimit_data()
