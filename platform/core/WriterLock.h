@@ -35,6 +35,9 @@ public:
 private:
     static std::string UnlockedNote(const std::string& fileName, const std::string& reason);
 #ifdef _WIN32
+    // The named lock of a file that is not there yet.
+    void LockByName(const std::string& fileName, std::chrono::milliseconds wait);
+
     void* file_ = nullptr;   // a HANDLE of the file, open for writing
     void* mutex_ = nullptr;  // a HANDLE: the lock while there is no file
 #else

@@ -1,7 +1,7 @@
 // The file core as both systems build it: the operator's error texts with the
 // system's own numbers, the safe save (a new file, a replaced one, nothing
 // left beside it, a read-only file refused and kept), the status of a path,
-// and the writer lock between two holders.
+// and the writer lock between two holders, also across a save.
 
 #define DOCTEST_CONFIG_IMPLEMENT_WITH_MAIN
 #include "platform/core/Errors.h"
@@ -24,8 +24,10 @@
 #include <chrono>
 #include <fstream>
 #include <future>
+#include <memory>
 #include <span>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -233,4 +235,33 @@ TEST_CASE("the writer lock is free again once given back, also for another name 
         return true;
     });
     CHECK(second.get());
+}
+
+// The holder saves, as vmobs import does under the lock; a taker that was
+// waiting meanwhile has the lock of the file that the name now stands for,
+// and keeps the next one out.
+TEST_CASE("a save under the writer lock lands, and a waiting taker then holds the saved file's lock")
+{
+    ScratchDir dir;
+    const std::string target = dir.File("vmobs.dat");
+    WriteBytes(target, RandomBytes(31309, 4));
+    auto holder = std::make_unique<WriterLock>(target);
+    auto waiter = std::async(std::launch::async, [&] { return std::make_unique<WriterLock>(target); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const Bytes saved = RandomBytes(31309, 5);
+    Save(target, saved);
+    CHECK(holder->Unlocked().empty());
+    holder.reset();
+    const std::unique_ptr<WriterLock> taken = waiter.get();
+    CHECK(ReadBytes(target) == saved);
+    CHECK(dir.Names() == std::vector<std::string>{"vmobs.dat"});
+    auto third = std::async(std::launch::async, [&] {
+        try {
+            const WriterLock lock(target, std::chrono::milliseconds(0));
+            return std::string("taken");
+        } catch (const EInOutError&) {
+            return std::string("busy");
+        }
+    });
+    CHECK(third.get() == "busy");
 }
