@@ -31,6 +31,7 @@
 
 #include <memory>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -137,6 +138,7 @@ private slots:
     void fileChangedSinceStartAsksBeforeSave_data();
     void fileChangedSinceStartAsksBeforeSave();
     void saveWaitsForTheWriterLock();
+    void saveWithoutTheWriterLockSaysSo();
 };
 
 void TestMonCommands::tabVisitsTheProxiesShowingOneLineAtATime()
@@ -703,6 +705,30 @@ void TestMonCommands::saveWaitsForTheWriterLock()
     BoxAnswerer noBoxExpected(BoxAnswerer::CloseButton);
     editor.Press("\r");
     QCOMPARE(noBoxExpected.Count(), 0);
+    QVERIFY(!editor->Visible());
+    QCOMPARE(editor.FileRoster()[1].Gold, 19);
+}
+
+// A program that may only read vmobs.dat holds a read lock on it, which
+// keeps every writer's lock out: Quit & Save says so in the error box and
+// saves all the same.
+void TestMonCommands::saveWithoutTheWriterLockSaysSo()
+{
+    ScratchEditor editor;
+    editor->Gold.SetFocus();
+    editor.Press("1");
+    const int reader = ::open(MonsterFile, O_RDONLY | O_CLOEXEC);
+    QVERIFY(reader >= 0);
+    struct flock lock {};
+    lock.l_type = F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    QCOMPARE(::fcntl(reader, F_OFD_SETLK, &lock), 0);
+    BoxAnswerer answer(BoxAnswerer::PressEnter);
+    ClickControl(editor->QuitandSave);
+    ::close(reader);
+    QCOMPARE(answer.Count(), 1);
+    QCOMPARE(Q(answer.Seen().text), QString("vmobs.dat could not be locked against other writers (a program that may "
+                                            "only read it holds a lock on it); it is saved all the same."));
     QVERIFY(!editor->Visible());
     QCOMPARE(editor.FileRoster()[1].Gold, 19);
 }
