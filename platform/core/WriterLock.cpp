@@ -150,9 +150,10 @@ std::optional<pid_t> WriteLockHolder(const struct stat& status)
     return std::nullopt;
 }
 
-// The process that holds flock(2) on the directory status describes, as
-// /proc/locks tells it of every process.
-std::optional<pid_t> DirectoryLockHolder(const struct stat& status)
+// The process that holds a lock of that kind (FLOCK, POSIX) on the file or
+// directory status describes, as /proc/locks tells it of every process; an
+// open file's lock (OFDLCK) has no process there.
+std::optional<pid_t> ListedLockHolder(const struct stat& status, const char* wanted)
 {
     std::ifstream locks("/proc/locks");
     for (std::string line; std::getline(locks, line);) {
@@ -161,7 +162,7 @@ std::optional<pid_t> DirectoryLockHolder(const struct stat& status)
         unsigned major = 0, minor = 0;
         unsigned long long inode = 0;
         if (std::sscanf(line.c_str(), "%*d: %15s %*s %15s %d %x:%x:%llu", kind, type, &pid, &major, &minor, &inode) == 6
-            && std::strcmp(kind, "FLOCK") == 0 && pid > 0 && major == ::major(status.st_dev)
+            && std::strcmp(kind, wanted) == 0 && std::strcmp(type, "WRITE") == 0 && pid > 0 && major == ::major(status.st_dev)
             && minor == ::minor(status.st_dev) && inode == status.st_ino)
             return pid_t(pid);
     }
@@ -239,8 +240,14 @@ WriterLock::WriterLock(const std::string& fileName, std::chrono::milliseconds wa
             }
             if (obstacle == F_UNLCK)
                 continue;
-            if (std::chrono::steady_clock::now() >= deadline)
-                RaiseBusy(fileName, WriteLockHolder(file.Status()));
+            if (std::chrono::steady_clock::now() >= deadline) {
+                const struct stat locked = file.Status();
+                std::optional<pid_t> holder = WriteLockHolder(locked);
+                // A process's own lock (F_SETLK) of a program of another user.
+                if (!holder)
+                    holder = ListedLockHolder(locked, "POSIX");
+                RaiseBusy(fileName, holder);
+            }
             Pause(deadline);
         }
         // The name may stand for another file by now: a save renamed a new
@@ -263,7 +270,7 @@ bool WriterLock::LockDirectory(const std::string& fileName, const std::string& r
         // flock cannot wait for a limited time; it is asked again until then.
         while (!held_.TryLock(LOCK_EX)) {
             if (std::chrono::steady_clock::now() >= deadline)
-                RaiseBusy(fileName, DirectoryLockHolder(held_.Status()));
+                RaiseBusy(fileName, ListedLockHolder(held_.Status(), "FLOCK"));
             Pause(deadline);
         }
         struct stat status {};
