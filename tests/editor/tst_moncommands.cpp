@@ -638,9 +638,12 @@ void TestMonCommands::fileChangedSinceStartAsksBeforeSave_data()
     QTest::addColumn<bool>("removed");  // or replaced with other monsters
     QTest::addColumn<int>("action");
     QTest::addColumn<bool>("saved");
-    QTest::newRow("replaced, Yes saves the window's monsters") << false << int(BoxAnswerer::ClickYes) << true;
-    QTest::newRow("replaced, No keeps the other program's file") << false << int(BoxAnswerer::ClickNo) << false;
-    QTest::newRow("removed, No leaves it removed") << true << int(BoxAnswerer::ClickNo) << false;
+    QTest::addColumn<bool>("throughLink");  // saved through another hard link of the file
+    QTest::newRow("replaced, Yes saves the window's monsters") << false << int(BoxAnswerer::ClickYes) << true << false;
+    QTest::newRow("replaced, No keeps the other program's file") << false << int(BoxAnswerer::ClickNo) << false << false;
+    QTest::newRow("removed, No leaves it removed") << true << int(BoxAnswerer::ClickNo) << false << false;
+    QTest::newRow("saved through another hard link, No keeps it") << false << int(BoxAnswerer::ClickNo) << false
+                                                                 << true;
 }
 
 void TestMonCommands::fileChangedSinceStartAsksBeforeSave()
@@ -648,7 +651,10 @@ void TestMonCommands::fileChangedSinceStartAsksBeforeSave()
     QFETCH(bool, removed);
     QFETCH(int, action);
     QFETCH(bool, saved);
+    QFETCH(bool, throughLink);
     ScratchEditor editor;
+    if (throughLink)
+        QVERIFY(::link(MonsterFile, "backup.dat") == 0);
     editor->Gold.SetFocus();
     editor.Press("1");  // 19, stored on the way to TabSave
     TMonsterRoster other = EditingRoster();
@@ -656,7 +662,7 @@ void TestMonCommands::fileChangedSinceStartAsksBeforeSave()
     if (removed)
         QVERIFY(QFile::remove(MonsterFile));
     else
-        SaveRoster(other);
+        SaveRoster(other, throughLink ? "backup.dat" : MonsterFile);
 
     BeepCounter beeps;
     {
