@@ -9,6 +9,8 @@
 //   short:n       call n, a write, writes only half of what it was given
 //   kill:n        the process is killed (SIGKILL) just before call n
 //   failname:name:errno  every call of that name fails with that errno
+//   swap:n        just before call n, swap.dat of the working directory is
+//                 renamed over vmobs.dat there (another program's save)
 //
 // strace can inject errors too, but it skips the real write, so it cannot
 // give a short one. Plain C library code only: this library is built without
@@ -29,7 +31,7 @@
 
 namespace {
 
-enum Mode { Count, Fail, FailFrom, Short, Kill, FailNamed };
+enum Mode { Count, Fail, FailFrom, Short, Kill, FailNamed, Swap };
 
 bool armed = false;
 Mode mode = Count;
@@ -54,6 +56,8 @@ void ReadPlan()
         mode = Kill;
     else if (std::sscanf(plan, "failname:%63[a-z]:%d", failName, &failErrno) == 2)
         mode = FailNamed;
+    else if (std::sscanf(plan, "swap:%d", &target) == 1)
+        mode = Swap;
 }
 
 // What becomes of the call now being made: 0 go on, 1 fail it, 2 make it short.
@@ -74,6 +78,10 @@ int Step(const char* name)
         return 0;
     if (mode == Kill)
         ::raise(SIGKILL);
+    if (mode == Swap) {
+        static const auto rename = reinterpret_cast<int (*)(const char*, const char*)>(::dlsym(RTLD_NEXT, "rename"));
+        rename("swap.dat", "vmobs.dat");
+    }
     if (mode == Fail) {
         errno = failErrno;
         return 1;

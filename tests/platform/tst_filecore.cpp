@@ -135,6 +135,7 @@ private slots:
     void faultAtEveryCall_data();
     void faultAtEveryCall();
     void rootsLeftoverGivenAwayIsRemoved();
+    void fileReplacedAfterTheChecksIsLeftAsItIs();
     void attributesCarryOver_data();
     void attributesCarryOver();
     void hardLinksAreKept();
@@ -575,6 +576,26 @@ void TestFileCore::faultAtEveryCall()
     QCOMPARE(game.Entries(), QStringList({GameFile}));
     if (plan.startsWith("kill"))
         QCOMPARE(game.Read(), NewContents);
+}
+
+// Another program's save renames its file over vmobs.dat after this save's
+// checks, just before its own rename (the shim does it, between two calls):
+// the save sees that the name stands for another file now and refuses,
+// leaving that file as it is and nothing beside it.
+void TestFileCore::fileReplacedAfterTheChecksIsLeftAsItIs()
+{
+    const QStringList calls = SaveCalls(false, OldContents);
+    const qsizetype look = calls.lastIndexOf("fstatat"), rename = calls.lastIndexOf("renameat");
+    QVERIFY2(look > 0 && rename > look && rename - look <= 2, qPrintable(calls.join(' ')));
+    GameDir game;
+    PrepareFaultRun(game, false, OldContents);
+    const QByteArray theirs = RandomBytes(FileSize, 9);
+    game.Plant(theirs, 0644, "swap.dat");
+    // Just before the last look at the name (call look + 1, counted from 1).
+    const ChildEnd end = game.Spawn("save", {}, As::Unprivileged, FaultEnvironment(QStringLiteral("swap:%1").arg(look + 1)));
+    QCOMPARE(end.output, QString("File access denied"));
+    QCOMPARE(game.Read(), theirs);
+    QCOMPARE(game.Entries(), QStringList({GameFile}));
 }
 
 // Root's save gives the temporary file to the old file's owner before the
