@@ -151,7 +151,8 @@ ExitStatus Import(const Invocation& invocation, std::string& out)
         Blaming(invocation.File, [&] { return ImportIntoFile(invocation.File, rows, identity, options); });
 
     const std::string& file = invocation.File;
-    if (!report.Unlocked.empty())
+    // Said once, before whatever else: only a run that writes needs the lock.
+    if (!report.Unlocked.empty() && !invocation.DryRun)
         SayError(file + ": " + report.Unlocked);
     if (!report.Refusal.empty()) {
         SayError(file + ": " + report.Refusal);
