@@ -108,6 +108,12 @@ void TMonedit::QuitandSaveClick()
         // From the look at the file to the end of the write, so that no
         // vmobs import lands in between and is overwritten unasked.
         const WriterLock lock(MonsterFile);
+        if (!lock.Unlocked().empty() && !unlockedSaveShown_) {
+            // Said once, in the error box's words; the save goes on.
+            unlockedSaveShown_ = true;
+            MessageBeep();
+            ShowErrorBox(lock.Unlocked());
+        }
         if (!ConfirmSaveOverFile())
             return;
         QuitSaving = true;

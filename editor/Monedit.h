@@ -192,4 +192,5 @@ private:
     // What the copy holds; while there is none, the roster as loaded.
     FileImage recoveryImage_{};
     bool recoveryFailureShown_ = false;
+    bool unlockedSaveShown_ = false;  // a save without the writer lock said so
 };

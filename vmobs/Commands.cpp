@@ -186,6 +186,9 @@ ExitStatus Import(const Invocation& invocation, std::string& out)
         Blaming(invocation.File, [&] { return ImportIntoFile(invocation.File, rows, identity, options); });
 
     const std::string file = Named(invocation.File);
+    // Said once, before whatever else.
+    if (!report.Unlocked.empty())
+        SayError(file + ": " + report.Unlocked);
     if (!report.Refusal.empty()) {
         SayError(file + ": " + report.Refusal);
         return ExitStatus::Trouble;

@@ -514,6 +514,8 @@ FileImport ImportIntoFile(const std::string& monsterFile, std::string_view input
     if (!options.DryRun)
         lock.emplace(monsterFile);
     FileImport report;
+    if (lock)
+        report.Unlocked = lock->Unlocked();
     bool missing = false;
     std::uint64_t size = 0;
     report.Refusal = TargetRefusal(monsterFile, inputFile, options, missing, size);

@@ -66,6 +66,7 @@ struct FileImport : ImportOutcome {
     bool Written = false;  // the monster file was written
     std::string Refusal;   // why the monster file is not written into at all
     std::vector<std::string> Changes;  // dry run: what would change, as diff says it
+    std::string Unlocked;  // why no writer lock could be had, when none could
 };
 
 // Reads input, applies it onto the monster file and saves the file with the

@@ -56,6 +56,17 @@ FileDescriptor FileDescriptor::Open(const std::string& path, int flags, mode_t m
     return FileDescriptor(fd);
 }
 
+FileDescriptor FileDescriptor::OpenAt(const FileDescriptor& dir, const std::string& name, int flags, mode_t mode)
+{
+    int fd;
+    do
+        fd = ::openat(dir.fd_, name.c_str(), flags | O_CLOEXEC, mode);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        RaiseErrno();
+    return FileDescriptor(fd);
+}
+
 FileDescriptor FileDescriptor::Duplicate() const
 {
     const int fd = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);

@@ -70,6 +70,10 @@ public:
 
     // open(2) with O_CLOEXEC added.
     static FileDescriptor Open(const std::string& path, int flags, mode_t mode = 0);
+#ifndef _WIN32
+    // openat(2) relative to directory dir, with O_CLOEXEC added.
+    static FileDescriptor OpenAt(const FileDescriptor& dir, const std::string& name, int flags, mode_t mode = 0);
+#endif
     // A second descriptor of the same open file.
     FileDescriptor Duplicate() const;
 

@@ -11,25 +11,38 @@
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
-// The file that a name finally stands for, after every symbolic link.
+// The file that a name finally stands for, after every symbolic link: its
+// directory, held open from the first look on, and its name there. Every
+// later step works relative to that directory, so that a directory on the
+// way swapped for a link after the checks cannot send the save elsewhere.
 struct Target {
-    std::string path;
+    FileDescriptor dir;  // O_PATH
+    std::string name;
     bool exists = false;
     struct stat status {};
 };
 
-std::string LinkText(const std::string& link, const struct stat& status)
+std::string BaseOf(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    // "dir/": the directory itself.
+    return base.empty() ? std::string(".") : base;
+}
+
+std::string LinkText(const Target& link)
 {
     // The link may have been made anew, longer, since it was looked at: a
     // text that fills the buffer is read again into a larger one.
-    for (std::size_t size = std::size_t(status.st_size > 0 ? status.st_size : 0) + 1;; size *= 2) {
+    for (std::size_t size = std::size_t(link.status.st_size > 0 ? link.status.st_size : 0) + 1;; size *= 2) {
         std::string text(size, '\0');
-        const ssize_t n = ::readlink(link.c_str(), text.data(), text.size());
+        const ssize_t n = ::readlinkat(link.dir.Native(), link.name.c_str(), text.data(), text.size());
         if (n < 0)
             throw EInOutError(errno);
         if (std::size_t(n) < size) {
@@ -45,23 +58,20 @@ std::string LinkText(const std::string& link, const struct stat& status)
 // planted it aim the save at any file this user may write. As the kernel's
 // protected_symlinks does for opens, such a link is followed only when it
 // belongs to this user or to the directory's owner.
-void RequireTrustedLink(const std::string& link, const struct stat& linkStatus)
+void RequireTrustedLink(const Target& link)
 {
-    const std::string dir = DirectoryOf(link);
-    struct stat dirStatus;
-    if (::stat(dir.empty() ? "." : dir.c_str(), &dirStatus) != 0)
-        throw EInOutError(errno);
+    const struct stat dirStatus = link.dir.Status();
     const bool shared = (dirStatus.st_mode & S_ISVTX) && (dirStatus.st_mode & S_IWOTH);
-    if (shared && linkStatus.st_uid != ::geteuid() && linkStatus.st_uid != dirStatus.st_uid)
+    if (shared && link.status.st_uid != ::geteuid() && link.status.st_uid != dirStatus.st_uid)
         throw EInOutError(EACCES);
 }
 
 Target Resolve(const std::string& fileName)
 {
     constexpr int MaxLinks = 40;
-    Target target{fileName};
+    Target target{OpenDirectoryOf(fileName), BaseOf(fileName)};
     for (int links = 0;; ++links) {
-        if (::lstat(target.path.c_str(), &target.status) != 0) {
+        if (::fstatat(target.dir.Native(), target.name.c_str(), &target.status, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno != ENOENT)
                 throw EInOutError(errno);
             // A link that leads nowhere names no file of ours: following it
@@ -76,9 +86,20 @@ Target Resolve(const std::string& fileName)
         }
         if (links == MaxLinks)
             throw EInOutError(ELOOP);
-        RequireTrustedLink(target.path, target.status);
-        const std::string text = LinkText(target.path, target.status);
-        target.path = text.starts_with('/') ? text : DirectoryOf(target.path) + text;
+        RequireTrustedLink(target);
+        const std::string text = LinkText(target);
+        const std::string dir = DirectoryOf(text);
+        try {
+            target.dir = text.starts_with('/') ? FileDescriptor::Open(dir, O_PATH | O_DIRECTORY)
+                                               : FileDescriptor::OpenAt(target.dir, dir.empty() ? "." : dir,
+                                                                        O_PATH | O_DIRECTORY);
+        } catch (const EInOutError& e) {
+            // A link into a directory that is not there leads nowhere too.
+            if (e.ErrorCode() == ENOENT || e.ErrorCode() == ENOTDIR)
+                throw EInOutError(EACCES);
+            throw;
+        }
+        target.name = BaseOf(text);
     }
 }
 
@@ -94,8 +115,51 @@ void RequireReplaceable(const Target& target)
     // Read-only for everyone means read-only for root too.
     if ((mode & 0222) == 0)
         throw EInOutError(EACCES);
-    if (::faccessat(AT_FDCWD, target.path.c_str(), W_OK, AT_EACCESS) != 0)
+    if (::faccessat(target.dir.Native(), target.name.c_str(), W_OK, AT_EACCESS) != 0)
         throw EInOutError(errno);
+}
+
+// How the save goes, from what the checks found.
+enum class Way {
+    NewFile,  // there is none yet
+    Rename,   // a new file beside the old one, renamed over it
+    InPlace,  // the old file rewritten where it stands
+};
+
+bool InGroup(gid_t group)
+{
+    if (group == ::getegid())
+        return true;
+    std::vector<gid_t> groups(std::size_t(std::max(::getgroups(0, nullptr), 0)));
+    const int n = ::getgroups(int(groups.size()), groups.data());
+    return n > 0 && std::find(groups.begin(), groups.begin() + n, group) != groups.begin() + n;
+}
+
+// In place when a new file could not take the old one's place: its other
+// hard links would keep the old contents (as Vim's backupcopy=auto sees
+// it), the directory takes no new file, this user could not give a new
+// file the old one's owner or group, or the file is a mount point of its
+// own (bound into a container, say), which nothing can be renamed over.
+Way Decide(const Target& target)
+{
+    if (!target.exists)
+        return Way::NewFile;
+    const struct stat& old = target.status;
+    if (old.st_nlink > 1)
+        return Way::InPlace;
+    if (::faccessat(target.dir.Native(), ".", W_OK | X_OK, AT_EACCESS) != 0) {
+        if (errno != EACCES && errno != EPERM && errno != EROFS)
+            throw EInOutError(errno);
+        return Way::InPlace;
+    }
+    const bool privileged = ::geteuid() == 0;
+    if (!privileged && (old.st_uid != ::geteuid() || !InGroup(old.st_gid)))
+        return Way::InPlace;
+    struct statx mount {};
+    if (::statx(target.dir.Native(), target.name.c_str(), AT_SYMLINK_NOFOLLOW, 0, &mount) == 0
+        && (mount.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) && (mount.stx_attributes & STATX_ATTR_MOUNT_ROOT))
+        return Way::InPlace;
+    return Way::Rename;
 }
 
 bool IsRefusal(int errorCode)
@@ -115,7 +179,15 @@ void KeepOwner(FileDescriptor& file, const struct stat& old)
 // place since it was looked at is refused.
 FileDescriptor OpenOld(const Target& target, int flags)
 {
-    auto file = FileDescriptor::Open(target.path, flags | O_NONBLOCK | O_NOCTTY);
+    FileDescriptor file;
+    try {
+        file = FileDescriptor::OpenAt(target.dir, target.name, flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    } catch (const EInOutError& e) {
+        // A link put in its place.
+        if (e.ErrorCode() == ELOOP)
+            throw EInOutError(EACCES);
+        throw;
+    }
     const struct stat now = file.Status();
     if (!S_ISREG(now.st_mode) || now.st_dev != target.status.st_dev || now.st_ino != target.status.st_ino)
         throw EInOutError(EACCES);
@@ -229,20 +301,36 @@ void CopyAttributes(const Target& target, FileDescriptor& to)
     }
 }
 
+// The name still stands for the file that was checked, or still for none.
+void RequireUnchanged(const Target& target)
+{
+    struct stat now {};
+    if (::fstatat(target.dir.Native(), target.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT && !target.exists)
+            return;
+        if (errno != ENOENT)
+            throw EInOutError(errno);
+    } else if (target.exists && now.st_dev == target.status.st_dev && now.st_ino == target.status.st_ino) {
+        return;
+    }
+    throw EInOutError(EACCES);
+}
+
 // Writes the new file beside the old one and renames it over. False when the
-// file must be rewritten in place instead; the new file is gone by then.
+// file must be rewritten in place after all, for what the checks could not
+// foresee; the new file is gone by then.
 bool WriteByRename(const Target& target, std::span<const unsigned char> bytes)
 {
     std::optional<TempFile> temp;
     try {
         // Private until it has the old file's mode: the old file may be
         // readable by its owner only.
-        temp.emplace(target.path, target.exists ? 0600 : 0666);
+        temp.emplace(target.dir, target.name, target.exists ? 0600 : 0666);
         if (target.exists)
             KeepOwner(temp->File(), target.status);
     } catch (const EInOutError& e) {
-        // A directory that takes no new file, or an owner that a new file
-        // could not keep.
+        // A directory that refuses a new file all the same (a security
+        // module, say), or an owner that a new file could not keep.
         if (!target.exists || !IsRefusal(e.ErrorCode()))
             throw;
         return false;
@@ -264,12 +352,12 @@ bool WriteByRename(const Target& target, std::span<const unsigned char> bytes)
         }
     }
     file.Sync();
+    RequireUnchanged(target);
     try {
-        temp->CommitOver(target.path);
+        temp->CommitOver();
     } catch (const EInOutError& e) {
-        // A file that is a mount point of its own (bound into a container,
-        // say) can be rewritten, but nothing can be renamed over it.
-        if (e.ErrorCode() != EBUSY)
+        // A mount point that the checks did not see as one.
+        if (e.ErrorCode() != EBUSY || !target.exists)
             throw;
         return false;
     }
@@ -288,7 +376,8 @@ void WriteFileSafely(const std::string& fileName, std::span<const unsigned char>
     const Target target = Resolve(fileName);
     if (target.exists)
         RequireReplaceable(target);
-    if (!WriteByRename(target, bytes))
+    const Way way = Decide(target);
+    if (way == Way::InPlace || !WriteByRename(target, bytes))
         WriteInPlace(fileName, target, bytes);
-    TempFile::RemoveStale(target.path);
+    TempFile::RemoveStale(target.dir, target.name);
 }

@@ -12,7 +12,8 @@
 #include <optional>
 #include <vector>
 
-// The Windows save: a new file beside the old one, flushed with
+// The Windows save, with the file's folder held open throughout so that it
+// cannot be swapped for another meanwhile: a new file beside the old one, flushed with
 // FlushFileBuffers and moved over it with MoveFileExW (replace, write
 // through); where the folder takes no new file, or the old file cannot be
 // replaced while it stays open elsewhere, it is rewritten in place with the
@@ -102,6 +103,40 @@ bool WriteByRename(const std::string& fileName, std::optional<DWORD> oldAttribut
     return true;
 }
 
+// The folder of the file, held open without leave to rename or delete it
+// until the save is done. Windows renames no folder while a handle of it, or
+// of anything in it, is open without that leave, so the names of the save's
+// later steps stand for the folder that was looked at first: one swapped
+// for a link or junction meanwhile cannot send the save elsewhere.
+class HeldFolder {
+public:
+    explicit HeldFolder(const std::string& fileName)
+    {
+        const std::string dir = DirectoryOf(fileName);
+        handle_ = ::CreateFileW(Widened(dir.empty() ? std::string(".") : dir).c_str(), FILE_READ_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (handle_ != INVALID_HANDLE_VALUE)
+            return;
+        const DWORD error = ::GetLastError();
+        // A folder that is not there fails the save as it is; one that
+        // another program is renaming right now, or will not let be
+        // held, is saved into as before.
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_DIRECTORY)
+            throw EInOutError::OfSystem(error);
+    }
+    HeldFolder(const HeldFolder&) = delete;
+    HeldFolder& operator=(const HeldFolder&) = delete;
+    ~HeldFolder()
+    {
+        if (handle_ != INVALID_HANDLE_VALUE)
+            ::CloseHandle(handle_);
+    }
+
+private:
+    HANDLE handle_ = INVALID_HANDLE_VALUE;
+};
+
 } // namespace
 
 void IgnoreFileSizeSignal()
@@ -112,6 +147,7 @@ void IgnoreFileSizeSignal()
 void WriteFileSafely(const std::string& fileName, std::span<const unsigned char> bytes)
 {
     const std::wstring wide = Widened(fileName);
+    const HeldFolder folder(fileName);
     std::optional<DWORD> oldAttributes;
     if (const DWORD attributes = ::GetFileAttributesW(wide.c_str()); attributes != INVALID_FILE_ATTRIBUTES)
         oldAttributes = attributes;

@@ -6,11 +6,14 @@
 #include <cerrno>
 #include <charconv>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <optional>
 #include <string_view>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,10 +59,10 @@ std::optional<Maker> MakerOf(std::string_view name, std::string_view prefix)
     const auto first = name.find('-');
     const auto second = first == std::string_view::npos ? first : name.find('-', first + 1);
     Maker maker{};
-    unsigned serial = 0;
+    const std::string_view serial = name.substr(second == std::string_view::npos ? name.size() : second + 1);
     if (second == std::string_view::npos || !IsNumber(name.substr(0, first), maker.user)
-        || !IsNumber(name.substr(first + 1, second - first - 1), maker.process)
-        || !IsNumber(name.substr(second + 1), serial) || maker.process <= 0)
+        || !IsNumber(name.substr(first + 1, second - first - 1), maker.process) || serial.empty()
+        || serial.find_first_not_of("0123456789abcdef") != std::string_view::npos || maker.process <= 0)
         return std::nullopt;
     return maker;
 }
@@ -72,28 +75,51 @@ bool ProcessRuns(pid_t process)
 
 // Makes the rename itself durable, so that a power cut after a save cannot
 // bring the old file back. The new contents are already in place whatever
-// happens here, so a directory that cannot be flushed is no failure.
-void SyncDirectoryOf(const std::string& target)
+// happens here, so a directory that cannot be flushed (one that this user
+// may enter but not read, say) is no failure.
+void SyncDirectory(const FileDescriptor& dir)
 {
-    const std::string dir = DirectoryOf(target);
-    const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::openat(dir.Native(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;
     ::fsync(fd);
     ::close(fd);
 }
 
+// Bits that nobody else can foresee, so that no one can make the name of a
+// save's temporary file before it does.
+std::string RandomPart()
+{
+    unsigned char bytes[8] = {};
+    if (::getrandom(bytes, sizeof bytes, 0) != ssize_t(sizeof bytes)) {
+        // Not to be had (a kernel without it): the time, which is still
+        // unknown in advance to the nanosecond.
+        timespec now {};
+        ::clock_gettime(CLOCK_MONOTONIC, &now);
+        const auto mixed = std::uint64_t(now.tv_nsec) * 0x9e3779b97f4a7c15ull ^ std::uint64_t(now.tv_sec);
+        for (std::size_t i = 0; i < sizeof bytes; ++i)
+            bytes[i] = static_cast<unsigned char>(mixed >> (8 * i));
+    }
+    static constexpr char Hex[] = "0123456789abcdef";
+    std::string text;
+    for (const unsigned char b : bytes) {
+        text += Hex[b >> 4];
+        text += Hex[b & 15];
+    }
+    return text;
+}
+
 } // namespace
 
 // A name beside target that no other save of this or another running copy
-// uses, and that says who made it: ".<name>.<user>-<process>-<serial>.tmp".
-// The user is there because the file need not stay its maker's: root's save
-// gives it the old file's owner before the rename. A name left by a crashed
-// copy is skipped.
-std::string TempFile::CandidateName(const std::string& target, unsigned serial)
+// uses, that says who made it, and that no one else can foresee:
+// ".<name>.<user>-<process>-<random hex>.tmp". The user is there because the
+// file need not stay its maker's: root's save gives it the old file's owner
+// before the rename. The serial number only tells the tries apart.
+std::string TempFile::CandidateName(const std::string& target, unsigned)
 {
-    return DirectoryOf(target) + Prefix(target) + std::to_string(::geteuid()) + "-" + std::to_string(::getpid())
-           + "-" + std::to_string(serial) + std::string(Suffix);
+    return Prefix(target) + std::to_string(::geteuid()) + "-" + std::to_string(::getpid()) + "-" + RandomPart()
+           + std::string(Suffix);
 }
 
 std::string DirectoryOf(const std::string& path)
@@ -102,29 +128,67 @@ std::string DirectoryOf(const std::string& path)
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+FileDescriptor OpenDirectoryOf(const std::string& path)
+{
+    const std::string dir = DirectoryOf(path);
+    return FileDescriptor::Open(dir.empty() ? "." : dir, O_PATH | O_DIRECTORY);
+}
+
+TempFile::TempFile(const FileDescriptor& dir, const std::string& targetName, mode_t mode)
+    : dir_(dir.Duplicate()), target_(targetName)
+{
+    static unsigned serial = 0;
+    constexpr int Attempts = 100;
+    for (int attempt = 1;; ++attempt) {
+        path_ = CandidateName(targetName, serial++);
+        try {
+            file_ = FileDescriptor::OpenAt(dir_, path_, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, mode);
+            return;
+        } catch (const EInOutError& e) {
+            if (e.ErrorCode() != EEXIST || attempt == Attempts)
+                throw;
+        }
+    }
+}
+
+TempFile::TempFile(const std::string& target, mode_t mode) : TempFile(OpenDirectoryOf(target), BaseOf(target), mode) {}
+
 TempFile::~TempFile()
 {
     if (!committed_)
-        ::unlink(path_.c_str());
+        ::unlinkat(dir_.Native(), path_.c_str(), 0);
 }
 
-void TempFile::CommitOver(const std::string& target)
+void TempFile::CommitOver()
 {
     file_.Close();
-    if (std::rename(path_.c_str(), target.c_str()) != 0)
+    if (::renameat(dir_.Native(), path_.c_str(), dir_.Native(), target_.c_str()) != 0)
         throw EInOutError(errno);
     committed_ = true;
-    SyncDirectoryOf(target);
+    SyncDirectory(dir_);
 }
 
 void TempFile::RemoveStale(const std::string& target) noexcept
 {
-    const std::string dirName = DirectoryOf(target);
-    DIR* dir = ::opendir(dirName.empty() ? "." : dirName.c_str());
-    if (!dir)
-        return;
     try {
-        const std::string prefix = Prefix(target);
+        RemoveStale(OpenDirectoryOf(target), BaseOf(target));
+    } catch (...) {
+        // Clearing up is no part of the save, which has succeeded.
+    }
+}
+
+void TempFile::RemoveStale(const FileDescriptor& directory, const std::string& targetName) noexcept
+{
+    const int fd = ::openat(directory.Native(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return;
+    }
+    try {
+        const std::string prefix = Prefix(targetName);
         const pid_t self = ::getpid();
         const uid_t user = ::geteuid();
         while (const dirent* entry = ::readdir(dir)) {

@@ -12,9 +12,14 @@
 
 // The directory part of path with its closing slash; empty for a bare name.
 std::string DirectoryOf(const std::string& path);
+#ifndef _WIN32
+// A descriptor (O_PATH) of the directory that path lies in.
+FileDescriptor OpenDirectoryOf(const std::string& path);
+#endif
 
 class TempFile {
 public:
+#ifdef _WIN32
     // Creates the file in the directory of target, with mode less the umask.
     // Raises EInOutError when the directory refuses it.
     TempFile(const std::string& target, mode_t mode)
@@ -32,14 +37,30 @@ public:
             }
         }
     }
+#else
+    // Creates the file in directory dir (a descriptor of it, which the file
+    // keeps a copy of: every later step works on that directory, whatever
+    // its name stands for by then) beside the file named targetName there,
+    // with mode less the umask. Raises EInOutError when the directory
+    // refuses it.
+    TempFile(const FileDescriptor& dir, const std::string& targetName, mode_t mode);
+    // The same in the directory of target, a path.
+    TempFile(const std::string& target, mode_t mode);
+#endif
     TempFile(const TempFile&) = delete;
     TempFile& operator=(const TempFile&) = delete;
     // Removes the file unless it was committed.
     ~TempFile();
 
     FileDescriptor& File() noexcept { return file_; }
+#ifdef _WIN32
     // Closes the file and renames it over the target in one step.
     void CommitOver(const std::string& target);
+#else
+    // Closes the file and renames it over the target in one step, within
+    // the directory it was made in; then flushes the directory.
+    void CommitOver();
+#endif
 
     // Removes what saves of copies that were killed part-way left beside
     // target: files of this naming pattern whose name says this user made
@@ -48,13 +69,21 @@ public:
     // Nothing else is touched, and a file that cannot be removed is left
     // without a word.
     static void RemoveStale(const std::string& target) noexcept;
+#ifndef _WIN32
+    // The same in directory dir, beside the file named targetName there.
+    static void RemoveStale(const FileDescriptor& dir, const std::string& targetName) noexcept;
+#endif
 
 private:
     // The name of the serial-th try; each system says who made the file its
     // own way.
     static std::string CandidateName(const std::string& target, unsigned serial);
 
-    std::string path_;
+    std::string path_;  // on POSIX systems, the name within dir_
     FileDescriptor file_;
+#ifndef _WIN32
+    FileDescriptor dir_;
+    std::string target_;  // the name within dir_ that the file is committed over
+#endif
     bool committed_ = false;
 };

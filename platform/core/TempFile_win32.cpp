@@ -1,3 +1,7 @@
+// For rand_s.
+#define _CRT_RAND_S
+#include <stdlib.h>
+
 #include "platform/core/TempFile.h"
 
 #include "platform/core/Errors.h"
@@ -60,12 +64,17 @@ bool ProcessRuns(DWORD process)
 
 } // namespace
 
-// ".<name>.<process>-<serial>.tmp" beside target. Windows gives the new file
-// to whoever makes it, so the process alone tells whose it is.
+// ".<name>.<process>-<random>.tmp" beside target. Windows gives the new file
+// to whoever makes it, so the process alone tells whose it is; the random
+// number keeps anyone from making the name first. The serial number stands
+// in where the system gives no random one.
 std::string TempFile::CandidateName(const std::string& target, unsigned serial)
 {
+    unsigned random = 0;
+    if (::rand_s(&random) != 0)
+        random = serial ^ unsigned(::GetTickCount64() * 2654435761u);
     return DirectoryOf(target) + Prefix(target) + std::to_string(::GetCurrentProcessId()) + "-"
-           + std::to_string(serial) + std::string(Suffix);
+           + std::to_string(random) + std::string(Suffix);
 }
 
 std::string DirectoryOf(const std::string& path)

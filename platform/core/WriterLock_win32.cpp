@@ -5,18 +5,23 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 
-// On Windows the lock is a named mutex in the global namespace whose name is
-// made from the file's full path. A directory handle takes no byte-range lock
-// (LockFileEx wants a file), and a lock file would need a folder that takes
-// new files, which a shared game folder may not; a mutex needs neither, is
-// seen by every session of the machine, and is given up by Windows when its
-// holder ends without giving it back (an abandoned mutex is taken as free).
-// It guards programs on one machine, not those of other machines on a
-// network share. A mutex is held per thread: the same thread taking it twice
-// is not held back, which no writer of ours does.
+// On Windows the lock is a byte-range lock (LockFileEx, exclusive) on the
+// monster file itself, through a handle open for writing: only a user who
+// may write the file gets such a handle, and no other user can take the
+// lock first the way a named object's name can be taken. The range lies far
+// beyond the end of any monster file, so that no read or write of the file
+// meets it. A holder that ends gives it up with its handle. A save that
+// renames a new file over the old one leaves the lock with the old file; a
+// taker that waited for it then finds the name standing for another file
+// and takes that one's lock instead. Where there is no file yet, the lock is
+// a named mutex in the global namespace made from the file's full path. It
+// guards programs on one machine, not those of other machines on a network
+// share.
 
 namespace {
 
@@ -54,27 +59,113 @@ std::wstring MutexName(const std::string& fileName)
     return name;
 }
 
+constexpr DWORD PollMilliseconds = 20;
+// 2^62: past the end of any file this program writes.
+constexpr DWORD LockedAtHigh = 0x40000000;
+
+[[noreturn]] void RaiseBusy(const std::string& fileName)
+{
+    throw EInOutError::Worded(EWOULDBLOCK, "Another program is writing " + BaseName(fileName)
+                                               + "; nothing was saved. Try again when it has finished.");
+}
+
+bool SameFile(HANDLE held, const std::wstring& name)
+{
+    const HANDLE now = ::CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (now == INVALID_HANDLE_VALUE)
+        return false;
+    BY_HANDLE_FILE_INFORMATION a {}, b {};
+    const bool same = ::GetFileInformationByHandle(held, &a) && ::GetFileInformationByHandle(now, &b)
+                      && a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh
+                      && a.nFileIndexLow == b.nFileIndexLow;
+    ::CloseHandle(now);
+    return same;
+}
+
 } // namespace
+
+std::string WriterLock::UnlockedNote(const std::string& fileName, const std::string& reason)
+{
+    return BaseName(fileName) + " could not be locked against other writers (" + reason
+           + "); it is saved all the same.";
+}
 
 WriterLock::WriterLock(const std::string& fileName, std::chrono::milliseconds wait)
 {
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    const std::wstring wide = Widened(fileName);
+    for (;;) {
+        const HANDLE file = ::CreateFileW(wide.c_str(), GENERIC_WRITE,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) {
+            const DWORD error = ::GetLastError();
+            if (error == ERROR_FILE_NOT_FOUND) {
+                LockByName(fileName, std::max(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                  deadline - std::chrono::steady_clock::now()),
+                                              std::chrono::milliseconds(0)));
+                return;
+            }
+            // A file that this user may not write (the save refuses it), a
+            // folder, or one held open by a program that lets nobody write:
+            // the save meets the same and says it.
+            return;
+        }
+        for (;;) {
+            OVERLAPPED at {};
+            at.OffsetHigh = LockedAtHigh;
+            if (::LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at))
+                break;
+            const DWORD error = ::GetLastError();
+            if (error != ERROR_LOCK_VIOLATION && error != ERROR_IO_PENDING) {
+                ::CloseHandle(file);
+                unlocked_ = UnlockedNote(fileName, "its file system keeps no locks");
+                return;
+            }
+            if (std::chrono::steady_clock::now() >= deadline) {
+                ::CloseHandle(file);
+                RaiseBusy(fileName);
+            }
+            ::Sleep(PollMilliseconds);
+        }
+        // A save renamed a new file over the one locked while this one
+        // waited: the new one's lock is the one.
+        if (SameFile(file, wide)) {
+            file_ = file;
+            return;
+        }
+        ::CloseHandle(file);
+    }
+}
+
+void WriterLock::LockByName(const std::string& fileName, std::chrono::milliseconds wait)
+{
     const HANDLE mutex = ::CreateMutexW(nullptr, FALSE, MutexName(fileName).c_str());
-    if (!mutex)
+    if (!mutex) {
         // Without the lock the save goes on as it did before there was one.
+        unlocked_ = UnlockedNote(fileName, "its lock belongs to another user");
         return;
+    }
     const DWORD waited = ::WaitForSingleObject(mutex, DWORD(std::max<std::chrono::milliseconds::rep>(wait.count(), 0)));
     if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
         ::CloseHandle(mutex);
-        throw EInOutError::Worded(EWOULDBLOCK, "Another program is writing " + BaseName(fileName)
-                                                   + "; nothing was saved. Try again when it has finished.");
+        RaiseBusy(fileName);
     }
     mutex_ = mutex;
 }
 
 WriterLock::~WriterLock()
 {
-    if (!mutex_)
-        return;
-    ::ReleaseMutex(mutex_);
-    ::CloseHandle(mutex_);
+    if (file_) {
+        OVERLAPPED at {};
+        at.OffsetHigh = LockedAtHigh;
+        ::UnlockFileEx(file_, 0, 1, 0, &at);
+        ::CloseHandle(file_);
+    }
+    if (mutex_) {
+        ::ReleaseMutex(mutex_);
+        ::CloseHandle(mutex_);
+    }
 }

@@ -31,6 +31,7 @@
 
 #include <memory>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,8 +48,10 @@ const char* const UnreadFileQuestion =
 const char* const ChangedFileQuestion =
     "Vmobs.dat has been changed by another program since it was read. Saving will replace those changes with the "
     "monsters shown here. Save anyway?";
-const char* const BusyFileError =
-    "Another program is writing vmobs.dat; nothing was saved. Try again when it has finished.";
+// The holder, this test program, is named.
+const QString BusyFileError = QStringLiteral("Another program (tst_moncommands, process %1) is writing vmobs.dat; "
+                                             "nothing was saved. Try again when it has finished.")
+                                  .arg(::getpid());
 
 struct ProxyStop {
     const char* proxy;
@@ -135,6 +138,7 @@ private slots:
     void fileChangedSinceStartAsksBeforeSave_data();
     void fileChangedSinceStartAsksBeforeSave();
     void saveWaitsForTheWriterLock();
+    void saveWithoutTheWriterLockSaysSo();
 };
 
 void TestMonCommands::tabVisitsTheProxiesShowingOneLineAtATime()
@@ -634,9 +638,12 @@ void TestMonCommands::fileChangedSinceStartAsksBeforeSave_data()
     QTest::addColumn<bool>("removed");  // or replaced with other monsters
     QTest::addColumn<int>("action");
     QTest::addColumn<bool>("saved");
-    QTest::newRow("replaced, Yes saves the window's monsters") << false << int(BoxAnswerer::ClickYes) << true;
-    QTest::newRow("replaced, No keeps the other program's file") << false << int(BoxAnswerer::ClickNo) << false;
-    QTest::newRow("removed, No leaves it removed") << true << int(BoxAnswerer::ClickNo) << false;
+    QTest::addColumn<bool>("throughLink");  // saved through another hard link of the file
+    QTest::newRow("replaced, Yes saves the window's monsters") << false << int(BoxAnswerer::ClickYes) << true << false;
+    QTest::newRow("replaced, No keeps the other program's file") << false << int(BoxAnswerer::ClickNo) << false << false;
+    QTest::newRow("removed, No leaves it removed") << true << int(BoxAnswerer::ClickNo) << false << false;
+    QTest::newRow("saved through another hard link, No keeps it") << false << int(BoxAnswerer::ClickNo) << false
+                                                                 << true;
 }
 
 void TestMonCommands::fileChangedSinceStartAsksBeforeSave()
@@ -644,7 +651,10 @@ void TestMonCommands::fileChangedSinceStartAsksBeforeSave()
     QFETCH(bool, removed);
     QFETCH(int, action);
     QFETCH(bool, saved);
+    QFETCH(bool, throughLink);
     ScratchEditor editor;
+    if (throughLink)
+        QVERIFY(::link(MonsterFile, "backup.dat") == 0);
     editor->Gold.SetFocus();
     editor.Press("1");  // 19, stored on the way to TabSave
     TMonsterRoster other = EditingRoster();
@@ -652,7 +662,7 @@ void TestMonCommands::fileChangedSinceStartAsksBeforeSave()
     if (removed)
         QVERIFY(QFile::remove(MonsterFile));
     else
-        SaveRoster(other);
+        SaveRoster(other, throughLink ? "backup.dat" : MonsterFile);
 
     BeepCounter beeps;
     {
@@ -701,6 +711,30 @@ void TestMonCommands::saveWaitsForTheWriterLock()
     BoxAnswerer noBoxExpected(BoxAnswerer::CloseButton);
     editor.Press("\r");
     QCOMPARE(noBoxExpected.Count(), 0);
+    QVERIFY(!editor->Visible());
+    QCOMPARE(editor.FileRoster()[1].Gold, 19);
+}
+
+// A program that may only read vmobs.dat holds a read lock on it, which
+// keeps every writer's lock out: Quit & Save says so in the error box and
+// saves all the same.
+void TestMonCommands::saveWithoutTheWriterLockSaysSo()
+{
+    ScratchEditor editor;
+    editor->Gold.SetFocus();
+    editor.Press("1");
+    const int reader = ::open(MonsterFile, O_RDONLY | O_CLOEXEC);
+    QVERIFY(reader >= 0);
+    struct flock lock {};
+    lock.l_type = F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    QCOMPARE(::fcntl(reader, F_OFD_SETLK, &lock), 0);
+    BoxAnswerer answer(BoxAnswerer::PressEnter);
+    ClickControl(editor->QuitandSave);
+    ::close(reader);
+    QCOMPARE(answer.Count(), 1);
+    QCOMPARE(Q(answer.Seen().text), QString("vmobs.dat could not be locked against other writers (a program that may "
+                                            "only read it holds a lock on it); it is saved all the same."));
     QVERIFY(!editor->Visible());
     QCOMPARE(editor.FileRoster()[1].Gold, 19);
 }

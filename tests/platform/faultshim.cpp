@@ -9,6 +9,8 @@
 //   short:n       call n, a write, writes only half of what it was given
 //   kill:n        the process is killed (SIGKILL) just before call n
 //   failname:name:errno  every call of that name fails with that errno
+//   swap:n        just before call n, swap.dat of the working directory is
+//                 renamed over vmobs.dat there (another program's save)
 //
 // strace can inject errors too, but it skips the real write, so it cannot
 // give a short one. Plain C library code only: this library is built without
@@ -29,7 +31,7 @@
 
 namespace {
 
-enum Mode { Count, Fail, FailFrom, Short, Kill, FailNamed };
+enum Mode { Count, Fail, FailFrom, Short, Kill, FailNamed, Swap };
 
 bool armed = false;
 Mode mode = Count;
@@ -54,6 +56,8 @@ void ReadPlan()
         mode = Kill;
     else if (std::sscanf(plan, "failname:%63[a-z]:%d", failName, &failErrno) == 2)
         mode = FailNamed;
+    else if (std::sscanf(plan, "swap:%d", &target) == 1)
+        mode = Swap;
 }
 
 // What becomes of the call now being made: 0 go on, 1 fail it, 2 make it short.
@@ -74,6 +78,10 @@ int Step(const char* name)
         return 0;
     if (mode == Kill)
         ::raise(SIGKILL);
+    if (mode == Swap) {
+        static const auto rename = reinterpret_cast<int (*)(const char*, const char*)>(::dlsym(RTLD_NEXT, "rename"));
+        rename("swap.dat", "vmobs.dat");
+    }
     if (mode == Fail) {
         errno = failErrno;
         return 1;
@@ -138,6 +146,19 @@ int open(const char* path, int flags, ...)
     return Step("open") ? -1 : real(path, flags, perm);
 }
 
+int openat(int dir, const char* path, int flags, ...)
+{
+    REAL(openat);
+    mode_t perm = 0;
+    if (flags & (O_CREAT | O_TMPFILE)) {
+        va_list args;
+        va_start(args, flags);
+        perm = mode_t(va_arg(args, int));
+        va_end(args);
+    }
+    return Step("openat") ? -1 : real(dir, path, flags, perm);
+}
+
 int fcntl(int fd, int cmd, ...)
 {
     REAL(fcntl);
@@ -198,7 +219,9 @@ PASS(int, lstat, (const char* path, struct stat* status), (path, status))
 PASS(int, fstatat, (int dir, const char* path, struct stat* status, int flags), (dir, path, status, flags))
 PASS(ssize_t, readlink, (const char* path, char* buffer, size_t size), (path, buffer, size))
 PASS(int, faccessat, (int dir, const char* path, int how, int flags), (dir, path, how, flags))
+PASS(ssize_t, readlinkat, (int dir, const char* path, char* buffer, size_t size), (dir, path, buffer, size))
 PASS(int, rename, (const char* from, const char* to), (from, to))
+PASS(int, renameat, (int fromDir, const char* from, int toDir, const char* to), (fromDir, from, toDir, to))
 PASS(int, unlink, (const char* path), (path))
 PASS(int, unlinkat, (int dir, const char* path, int flags), (dir, path, flags))
 PASS(int, kill, (pid_t process, int sig), (process, sig))
@@ -212,6 +235,12 @@ DIR* opendir(const char* path)
 {
     REAL(opendir);
     return Step("opendir") ? nullptr : real(path);
+}
+
+DIR* fdopendir(int fd)
+{
+    REAL(fdopendir);
+    return Step("fdopendir") ? nullptr : real(fd);
 }
 
 dirent* readdir(DIR* dir)

@@ -4,7 +4,8 @@
 // errors on the way,
 // permissions, a full disk, mode, owner and extended attributes carried
 // over, symbolic links, odd targets (FIFOs, devices, bind mounts, other
-// users' files, leftovers of killed saves), a fault injected at every system
+// users' files, leftovers of killed saves), a file of two hard links, the
+// temporary names made in advance by another user, a fault injected at every system
 // call of the write, and a large sparse file under a memory limit. Cases
 // about permissions, other users or a limit run in a child copy of this
 // program ("--child save"), as an unprivileged user when the suite runs as
@@ -134,8 +135,11 @@ private slots:
     void faultAtEveryCall_data();
     void faultAtEveryCall();
     void rootsLeftoverGivenAwayIsRemoved();
+    void fileReplacedAfterTheChecksIsLeftAsItIs();
     void attributesCarryOver_data();
     void attributesCarryOver();
+    void hardLinksAreKept();
+    void temporaryNamesMadeInAdvanceByAnotherUser();
     void largeSparseFileInPlaceUnderAMemoryLimit_data();
     void largeSparseFileInPlaceUnderAMemoryLimit();
 };
@@ -210,7 +214,7 @@ void TestFileCore::temporaryFileGoesUnlessCommitted()
                  qPrintable(entries.first()));
         temp.File().WriteAll(NewContents.constData(), std::size_t(NewContents.size()));
         if (commit)
-            temp.CommitOver(target);
+            temp.CommitOver();
     }
     QCOMPARE(dir.Entries(), QStringList({GameFile}));
     QCOMPARE(dir.Read(GameFile), commit ? NewContents : OldContents);
@@ -574,6 +578,26 @@ void TestFileCore::faultAtEveryCall()
         QCOMPARE(game.Read(), NewContents);
 }
 
+// Another program's save renames its file over vmobs.dat after this save's
+// checks, just before its own rename (the shim does it, between two calls):
+// the save sees that the name stands for another file now and refuses,
+// leaving that file as it is and nothing beside it.
+void TestFileCore::fileReplacedAfterTheChecksIsLeftAsItIs()
+{
+    const QStringList calls = SaveCalls(false, OldContents);
+    const qsizetype look = calls.lastIndexOf("fstatat"), rename = calls.lastIndexOf("renameat");
+    QVERIFY2(look > 0 && rename > look && rename - look <= 2, qPrintable(calls.join(' ')));
+    GameDir game;
+    PrepareFaultRun(game, false, OldContents);
+    const QByteArray theirs = RandomBytes(FileSize, 9);
+    game.Plant(theirs, 0644, "swap.dat");
+    // Just before the last look at the name (call look + 1, counted from 1).
+    const ChildEnd end = game.Spawn("save", {}, As::Unprivileged, FaultEnvironment(QStringLiteral("swap:%1").arg(look + 1)));
+    QCOMPARE(end.output, QString("File access denied"));
+    QCOMPARE(game.Read(), theirs);
+    QCOMPARE(game.Entries(), QStringList({GameFile}));
+}
+
 // Root's save gives the temporary file to the old file's owner before the
 // rename; killed there, it leaves a file that is no longer root's. Its name
 // says root made it, so root's next save removes it.
@@ -582,10 +606,10 @@ void TestFileCore::rootsLeftoverGivenAwayIsRemoved()
     if (geteuid() != 0)
         QSKIP("root saves another user's file: runs as root (as in CI)");
     const QStringList calls = SaveCalls(false, OldContents, As::Self);
-    QVERIFY2(calls.contains("fchown") && calls.contains("rename"), qPrintable(calls.join(' ')));
+    QVERIFY2(calls.contains("fchown") && calls.contains("renameat"), qPrintable(calls.join(' ')));
     GameDir game;
     PrepareFaultRun(game, false, OldContents);
-    const QString kill = QStringLiteral("kill:%1").arg(calls.indexOf("rename") + 1);
+    const QString kill = QStringLiteral("kill:%1").arg(calls.indexOf("renameat") + 1);
     QVERIFY(game.Spawn("save", {}, As::Self, FaultEnvironment(kill)).killed);
     const QStringList left = game.Entries();
     QCOMPARE(left.size(), 2);
@@ -724,6 +748,46 @@ void TestFileCore::attributesCarryOver()
     QCOMPARE(after.takeLast() == before.takeLast(), c.inPlace);  // the inode
     QCOMPARE(after, before);
     QVERIFY2(after.join('\n').contains(c.shows), qPrintable(after.join('\n')));
+}
+
+// A file of two names is rewritten in place: both names keep one file, with
+// the new contents.
+void TestFileCore::hardLinksAreKept()
+{
+    GameDir game;
+    game.Plant(OldContents, 0640);
+    QCOMPARE(::link(QFile::encodeName(game.Path()), QFile::encodeName(game.Path("backup.dat"))), 0);
+    const struct stat before = StatusOf(game.Path());
+    QCOMPARE(game.Child("save"), QString("ok"));
+    const struct stat after = StatusOf(game.Path());
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_nlink, nlink_t(2));
+    QCOMPARE(StatusOf(game.Path("backup.dat")).st_ino, before.st_ino);
+    QCOMPARE(game.Read(), NewContents);
+    QCOMPARE(int(after.st_mode & 07777), 0640);
+    QCOMPARE(game.Entries(), QStringList({"backup.dat", GameFile}));
+}
+
+// In a folder that anyone may write, another user has made, in advance, the
+// temporary names that a save of this process would once have tried. They
+// are not the save's to use or remove, and do not stand in its way.
+void TestFileCore::temporaryNamesMadeInAdvanceByAnotherUser()
+{
+    GameDir game;
+    game.Plant(OldContents);
+    GameDir::SetMode(game.Dir(), 01777);
+    QStringList planted;
+    for (int n = 0; n < 1000; ++n) {
+        const QString name = QStringLiteral(".vmobs.dat.%1-%2-%3.tmp").arg(geteuid()).arg(getpid()).arg(n);
+        game.Plant("planted", 0644, name);
+        if (geteuid() == 0)
+            GameDir::SetOwner(game.Path(name), Stranger);
+        planted << name;
+    }
+    QCOMPARE(ErrorOf([&] { SaveNewContents(game.StdPath()); }), std::string("ok"));
+    QCOMPARE(game.Read(), NewContents);
+    QCOMPARE(game.Entries().size(), planted.size() + 1);
+    QCOMPARE(game.Read(planted.last()), QByteArray("planted"));
 }
 
 void TestFileCore::largeSparseFileInPlaceUnderAMemoryLimit_data()

@@ -1,10 +1,13 @@
 // The writer lock of a file: a second taker waits its time and then fails
-// with the operator's message, two names of one file share one lock, a lock
-// given back in the meantime is taken, and the lock works in a directory
-// that takes no new file, taken by another process of an unprivileged user
-// ("--child", run through setpriv when the suite runs as root).
+// with the operator's message, naming the holder, two names of one file
+// share one lock, a taker that waited on a file renamed over takes the new
+// one's, a lock given back in the meantime is taken, and the lock works in a
+// directory that takes no new file or cannot be listed, taken by another
+// process of an unprivileged user ("--child", run through setpriv when the
+// suite runs as root).
 
 #include "platform/core/Errors.h"
+#include "platform/core/SafeWrite.h"
 #include "platform/core/WriterLock.h"
 
 #include <QCoreApplication>
@@ -22,6 +25,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <span>
 #include <thread>
 
 #include <sys/stat.h>
@@ -32,7 +36,14 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr uid_t Nobody = 65534;
-const QString Busy = "Another program is writing vmobs.dat; nothing was saved. Try again when it has finished.";
+// The holder is named when this user can see it: by the process that holds
+// the lock (this test program itself, here).
+QString BusyText(const QString& holder = {})
+{
+    return "Another program" + (holder.isEmpty() ? QString() : " (" + holder + ")")
+           + " is writing vmobs.dat; nothing was saved. Try again when it has finished.";
+}
+const QString Busy = BusyText(QStringLiteral("tst_writerlock, process %1").arg(::getpid()));
 
 // "ok" when the lock was taken within wait, else the error's text.
 QString Take(const QString& fileName, std::chrono::milliseconds wait, std::optional<WriterLock>& lock)
@@ -76,8 +87,10 @@ private slots:
         QTest::newRow("a link from another directory") << "game/vmobs.dat" << "other/vmobs.dat" << true;
         QTest::newRow("no file yet: its directory") << "game/new/vmobs.dat" << "game/new/vmobs.dat" << true;
         QTest::newRow("files of two directories") << "game/vmobs.dat" << "game/new/vmobs.dat" << false;
-        // As a save does it, between the two takers.
-        QTest::newRow("the file renamed over meanwhile") << "game/vmobs.dat" << "game/vmobs.dat" << true;
+        // As a save does it, between the two takers: the holder's lock stays
+        // with the old file, and the rename was its last write.
+        QTest::newRow("the file renamed over meanwhile: the new one is free")
+            << "game/vmobs.dat" << "game/vmobs.dat" << false;
     }
     void secondTakerWaitsThenFails()
     {
@@ -111,6 +124,31 @@ private slots:
                  QStringList({"new", "vmobs.dat"}));
     }
 
+    // A taker that waited on the file that a save then renamed a new one
+    // over takes the new file's lock once the holder gives the old one back,
+    // and keeps the next taker out.
+    void waiterFollowsTheFileRenamedOver()
+    {
+        QTemporaryDir tmp;
+        const QString file = tmp.filePath("vmobs.dat");
+        Plant(file);
+        auto holder = std::make_unique<WriterLock>(file.toStdString());
+        std::optional<WriterLock> waiter;
+        QString waited;
+        std::thread wait([&] { waited = Take(file, 5000ms, waiter); });
+        std::this_thread::sleep_for(100ms);
+        const unsigned char bytes[] = "new monsters";
+        WriteFileSafely(file.toStdString(), std::span(bytes));
+        std::this_thread::sleep_for(100ms);
+        holder.reset();
+        wait.join();
+        QCOMPARE(waited, QString("ok"));
+        std::optional<WriterLock> third;
+        QCOMPARE(Take(file, 0ms, third), Busy);
+        waiter.reset();
+        QCOMPARE(Take(file, 0ms, third), QString("ok"));
+    }
+
     void lockGivenBackWhileWaitingIsTaken()
     {
         QTemporaryDir tmp;
@@ -129,10 +167,19 @@ private slots:
         QVERIFY(clock.elapsed() >= 200);
     }
 
-    // The directory is read-only to the taker, an unprivileged user in a
-    // process of its own; the lock held here keeps it out until given back.
+    void directoryThatTakesNoNewFile_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("read-only directory") << 0555;
+        QTest::newRow("directory that cannot be listed but takes new files") << 0333;
+        QTest::newRow("directory that can only be entered") << 0111;
+    }
+    // The directory is read-only or unlistable to the taker, an unprivileged
+    // user in a process of its own; the lock held here keeps it out until
+    // given back.
     void directoryThatTakesNoNewFile()
     {
+        QFETCH(int, mode);
         QTemporaryDir tmp, programDir;
         const uid_t taker = ::geteuid() == 0 ? Nobody : ::geteuid();
         const QString game = tmp.filePath("game");
@@ -140,8 +187,7 @@ private slots:
         const QString file = game + "/vmobs.dat";
         Plant(file);
         QVERIFY(::chown(QFile::encodeName(file), taker, taker) == 0);
-        QVERIFY(::chmod(QFile::encodeName(tmp.path()), 0755) == 0 && ::chmod(QFile::encodeName(game), 0555) == 0);
-        QVERIFY(::access(QFile::encodeName(game), W_OK) != 0 || ::geteuid() == 0);
+        QVERIFY(::chmod(QFile::encodeName(tmp.path()), 0755) == 0 && ::chmod(QFile::encodeName(game), mode) == 0);
 
         // A copy of this program that the taker can reach.
         QVERIFY(::chmod(QFile::encodeName(programDir.path()), 0755) == 0);
@@ -160,7 +206,8 @@ private slots:
         };
 
         auto holder = std::make_unique<WriterLock>(file.toStdString());
-        QCOMPARE(child(), Busy);
+        // Another user's process cannot see which process holds the lock.
+        QCOMPARE(child(), taker != ::geteuid() ? BusyText() : Busy);
         holder.reset();
         QCOMPARE(child(), QString("ok"));
         QCOMPARE(QDir(game).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"vmobs.dat"});

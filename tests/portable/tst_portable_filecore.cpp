@@ -1,7 +1,7 @@
 // The file core as both systems build it: the operator's error texts with the
 // system's own numbers, the safe save (a new file, a replaced one, nothing
 // left beside it, a read-only file refused and kept), the status of a path,
-// and the writer lock between two holders.
+// and the writer lock between two holders, also across a save.
 
 #define DOCTEST_CONFIG_IMPLEMENT_WITH_MAIN
 #include "platform/core/Errors.h"
@@ -16,13 +16,18 @@
 #include "platform/core/Win32Path.h"
 
 #include <windows.h>
+#else
+#include <unistd.h>
 #endif
 
 #include <cerrno>
 #include <chrono>
+#include <fstream>
 #include <future>
+#include <memory>
 #include <span>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -206,7 +211,18 @@ TEST_CASE("a second writer waits, then gives up with the operator's words")
             return std::string(e.what());
         }
     });
-    CHECK(second.get() == "Another program is writing vmobs.dat; nothing was saved. Try again when it has finished.");
+#ifdef _WIN32
+    // A lock on a Windows file does not tell its holder.
+    const std::string holder;
+#else
+    // The holder, this process, as the system names it.
+    std::ifstream comm("/proc/self/comm");
+    std::string command;
+    std::getline(comm, command);
+    const std::string holder = " (" + command + ", process " + std::to_string(::getpid()) + ")";
+#endif
+    CHECK(second.get()
+          == "Another program" + holder + " is writing vmobs.dat; nothing was saved. Try again when it has finished.");
 }
 
 TEST_CASE("the writer lock is free again once given back, also for another name of the file")
@@ -219,4 +235,33 @@ TEST_CASE("the writer lock is free again once given back, also for another name 
         return true;
     });
     CHECK(second.get());
+}
+
+// The holder saves, as vmobs import does under the lock; a taker that was
+// waiting meanwhile has the lock of the file that the name now stands for,
+// and keeps the next one out.
+TEST_CASE("a save under the writer lock lands, and a waiting taker then holds the saved file's lock")
+{
+    ScratchDir dir;
+    const std::string target = dir.File("vmobs.dat");
+    WriteBytes(target, RandomBytes(31309, 4));
+    auto holder = std::make_unique<WriterLock>(target);
+    auto waiter = std::async(std::launch::async, [&] { return std::make_unique<WriterLock>(target); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const Bytes saved = RandomBytes(31309, 5);
+    Save(target, saved);
+    CHECK(holder->Unlocked().empty());
+    holder.reset();
+    const std::unique_ptr<WriterLock> taken = waiter.get();
+    CHECK(ReadBytes(target) == saved);
+    CHECK(dir.Names() == std::vector<std::string>{"vmobs.dat"});
+    auto third = std::async(std::launch::async, [&] {
+        try {
+            const WriterLock lock(target, std::chrono::milliseconds(0));
+            return std::string("taken");
+        } catch (const EInOutError&) {
+            return std::string("busy");
+        }
+    });
+    CHECK(third.get() == "busy");
 }

@@ -1,12 +1,15 @@
 // The vmobs command, run as a real process in a scratch game directory:
 // export and import back byte for byte, one edited row, the refused inputs
 // that leave the file untouched, usage errors, check, diff, show with and
-// without a terminal, imports racing each other and one that waits for the
-// writer lock.
+// without a terminal, imports racing each other (also as another user, in
+// folders that cannot be listed or take no new file), one that waits for the
+// writer lock, one that a read-only user's locks do not hold back, and one
+// whose folder is swapped for a link meanwhile.
 
 #include "platform/core/WriterLock.h"
 #include "roster/FileLayout.h"
 #include "roster/StockMonsters.h"
+#include "tests/support/GameDir.h"
 #include "tests/support/RandomBytes.h"
 #include "tests/support/ScratchDir.h"
 #include "vmobs/CsvReader.h"
@@ -26,6 +29,8 @@
 #include <memory>
 #include <span>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -123,6 +128,56 @@ private:
     ScratchDir dir_;
 };
 
+// A game folder that another user can reach ("game" in a scratch directory
+// open to all), and vmobs run there as that user: the unprivileged one when
+// the suite runs as root, else this user.
+class SharedGame {
+public:
+    SharedGame()
+    {
+        ::chmod(QFile::encodeName(root_.path()), 0755);
+        QDir(root_.path()).mkdir("game");
+    }
+    QString Dir() const { return root_.filePath("game"); }
+    QString Root() const { return root_.path(); }
+    static uid_t User() { return ::geteuid() == 0 ? Nobody : ::geteuid(); }
+    // The program and arguments that start vmobs as User().
+    static QStringList AsUser(const QStringList& arguments)
+    {
+        QStringList command{ReachableByChild(Vmobs)};
+        if (User() != ::geteuid())
+            command = QStringList{"setpriv", QStringLiteral("--reuid=%1").arg(User()),
+                                  QStringLiteral("--regid=%1").arg(User()), "--clear-groups"}
+                      + command;
+        return command + arguments;
+    }
+    void Write(const QString& name, const QByteArray& bytes, int mode = 0644, uid_t owner = ::geteuid()) const
+    {
+        const QString path = Dir() + "/" + name;
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(bytes), qint64(bytes.size()));
+        file.close();
+        QVERIFY(::chmod(QFile::encodeName(path), mode_t(mode)) == 0);
+        QVERIFY(::chown(QFile::encodeName(path), owner, owner) == 0);
+    }
+    QByteArray Read(const QString& name = QStringLiteral("vmobs.dat")) const
+    {
+        QFile file(Dir() + "/" + name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+    }
+
+private:
+    QTemporaryDir root_;
+};
+
+struct stat StatusOf(const QString& path)
+{
+    struct stat status {};
+    ::lstat(QFile::encodeName(path), &status);
+    return status;
+}
+
 using Files = QMap<QString, QByteArray>;
 
 QByteArray Fixture(const QString& name)
@@ -167,6 +222,42 @@ QByteArray FileOf(const QString& kind)
 
 class TestVmobs : public QObject {
     Q_OBJECT
+
+    void ImportsRaceInAnotherUsersFolder(int folderMode)
+    {
+        SharedGame game;
+        constexpr int Rounds = 20;
+        int lost = 0;
+        for (int round = 1; round <= Rounds; ++round) {
+            QVERIFY(::chmod(QFile::encodeName(game.Dir()), 0755) == 0);
+            game.Write("vmobs.dat", StockFile(), 0644, SharedGame::User());
+            game.Write("gold.csv", QByteArray("number,gold\r\n1,") + QByteArray::number(1000 + round) + "\r\n");
+            game.Write("hit.csv", QByteArray("number,hit_points\r\n2,") + QByteArray::number(2000 + round) + "\r\n");
+            QVERIFY(::chmod(QFile::encodeName(game.Dir()), mode_t(folderMode)) == 0);
+            QProcess imports[2];
+            const char* tables[2] = {"gold.csv", "hit.csv"};
+            for (int i = 0; i < 2; ++i) {
+                QStringList command = SharedGame::AsUser({"import", tables[i]});
+                imports[i].setWorkingDirectory(game.Dir());
+                imports[i].start(command.takeFirst(), command);
+            }
+            for (QProcess& import : imports) {
+                QVERIFY(import.waitForFinished(60000));
+                const QByteArray said = import.readAllStandardError();
+                QVERIFY2(import.exitStatus() == QProcess::NormalExit && import.exitCode() == 0, said.constData());
+                // The lock was had: nothing said.
+                QCOMPARE(said, QByteArray());
+            }
+            QByteArray expected = StockFile();
+            PutInt(expected, At(1, GoldAt), 1000 + round);
+            PutInt(expected, At(2, HitAt), 2000 + round);
+            lost += game.Read() == expected ? 0 : 1;
+        }
+        QVERIFY(::chmod(QFile::encodeName(game.Dir()), 0755) == 0);
+        QCOMPARE(lost, 0);
+        QCOMPARE(QDir(game.Dir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList({"gold.csv", "hit.csv", "vmobs.dat"}));
+    }
 
 private slots:
     void roundTrip_data()
@@ -1075,10 +1166,23 @@ private slots:
         QVERIFY(game.Read() == StockFile());
     }
 
+    void twoImportsAtOnceBothLand_data()
+    {
+        QTest::addColumn<int>("folderMode");  // 0: this user's own folder
+        QTest::newRow("own folder") << 0;
+        QTest::newRow("another user, folder that cannot be listed but takes new files") << 0333;
+        QTest::newRow("another user, folder that can only be entered") << 0111;
+        QTest::newRow("another user, folder that takes no new file") << 0555;
+    }
     // Each import changes a field of its own; without one writer at a time,
     // the later write brings back the field that the earlier one changed.
+    // In another user's folder the imports run as a user who may write the
+    // file and, as the folder's mode says, list or add to the folder or not.
     void twoImportsAtOnceBothLand()
     {
+        QFETCH(int, folderMode);
+        if (folderMode)
+            return ImportsRaceInAnotherUsersFolder(folderMode);
         Game game;
         constexpr int Rounds = 40;
         int lost = 0;
@@ -1103,6 +1207,122 @@ private slots:
             lost += game.Read() == expected ? 0 : 1;
         }
         QCOMPARE(lost, 0);
+    }
+
+    // A user who may only read the monster file holds every lock it can
+    // take on the file and its folder (flock of both, a process's and an open
+    // file's read lock): an import goes on at once, says once that it has no
+    // lock, and lands.
+    void readOnlyUsersLocksHoldNoImportBack()
+    {
+        SharedGame game;
+        game.Write("vmobs.dat", StockFile(), 0644);
+        game.Write("rows.csv", "number,gold\r\n1,77\r\n");
+        const char* const hold = R"(
+import fcntl, os, struct, sys
+folder = os.open(".", os.O_RDONLY)
+fcntl.flock(folder, fcntl.LOCK_EX)
+files = [os.open("vmobs.dat", os.O_RDONLY) for _ in range(3)]
+fcntl.flock(files[0], fcntl.LOCK_EX)
+fcntl.lockf(files[1], fcntl.LOCK_SH)
+F_OFD_SETLK = 37
+fcntl.fcntl(files[2], F_OFD_SETLK, struct.pack("hhqqi", fcntl.F_RDLCK, 0, 0, 0, 0))
+print("held", flush=True)
+sys.stdin.read()
+)";
+        QProcess holder;
+        holder.setWorkingDirectory(game.Dir());
+        QStringList holderCommand = SharedGame::AsUser({});
+        holderCommand.removeLast();  // vmobs
+        // The system's own Python, whatever PATH finds first.
+        holderCommand << "/usr/bin/python3" << "-c" << hold;
+        holder.start(holderCommand.takeFirst(), holderCommand);
+        QVERIFY(holder.waitForReadyRead(20000));
+        QCOMPARE(holder.readAllStandardOutput(), QByteArray("held\n"));
+
+        QProcess import;
+        import.setWorkingDirectory(game.Dir());
+        QElapsedTimer clock;
+        clock.start();
+        import.start(Vmobs, {"import", "rows.csv"});
+        QVERIFY(import.waitForFinished(60000));
+        const qint64 took = clock.elapsed();
+        holder.closeWriteChannel();
+        QVERIFY(holder.waitForFinished(20000));
+        const QByteArray said = import.readAllStandardError();
+        QVERIFY2(import.exitCode() == 0, said.constData());
+        QCOMPARE(said,
+                 QByteArray("vmobs: vmobs.dat: vmobs.dat could not be locked against other writers (a program that "
+                            "may only read it holds a lock on it); it is saved all the same.\n"));
+        // Far below the writer lock's wait of 5 s.
+        QVERIFY2(took < 2000, qPrintable(QString::number(took)));
+        QByteArray expected = StockFile();
+        PutInt(expected, At(1, GoldAt), 77);
+        QVERIFY(game.Read() == expected);
+    }
+
+    // The owner of the folder above the game folder swaps the game folder
+    // for a link to another folder, over and over, while imports run into
+    // the game folder's file by its full name. The read-only file in the
+    // other folder, which a save never replaces, stays as it was.
+    void folderSwappedForALinkMeanwhile()
+    {
+        SharedGame game;
+        const QString above = game.Root() + "/above", other = game.Root() + "/other";
+        QVERIFY(QDir().mkdir(above) && QDir().mkdir(other));
+        QVERIFY(QDir().rename(game.Dir(), above + "/game"));
+        const QByteArray theirs = RandomBytes(FileSize, 5);
+        {
+            QFile file(other + "/vmobs.dat");
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(theirs), qint64(FileSize));
+        }
+        QVERIFY(::chmod(QFile::encodeName(other + "/vmobs.dat"), 0444) == 0);
+        const struct stat before = StatusOf(other + "/vmobs.dat");
+        {
+            QFile file(above + "/game/vmobs.dat");
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(StockFile()), qint64(FileSize));
+        }
+        QFile rows(game.Root() + "/rows.csv");
+        QVERIFY(rows.open(QIODevice::WriteOnly) && rows.write("number,gold\r\n1,77\r\n") > 0);
+        rows.close();
+        QVERIFY(::chown(QFile::encodeName(above), SharedGame::User(), SharedGame::User()) == 0);
+
+        QProcess swapper;
+        QStringList swap = SharedGame::AsUser({});
+        swap.removeLast();
+        // As fast as the system swaps two names: one rename that exchanges
+        // the folder and a link to the other folder.
+        swap << "/usr/bin/python3" << "-c" << R"(
+import ctypes, os, sys
+os.chdir(sys.argv[1])
+os.symlink("../other", "link")
+renameat2 = ctypes.CDLL(None, use_errno=True).renameat2
+AT_FDCWD, RENAME_EXCHANGE = -100, 2
+while True:
+    renameat2(AT_FDCWD, b"game", AT_FDCWD, b"link", RENAME_EXCHANGE)
+)" << above;
+        swapper.start(swap.takeFirst(), swap);
+        QVERIFY(swapper.waitForStarted());
+        int landed = 0;
+        for (int run = 0; run < 300; ++run) {
+            QProcess import;
+            import.start(Vmobs, {"-f", above + "/game/vmobs.dat", "import", game.Root() + "/rows.csv", "--force"});
+            QVERIFY(import.waitForFinished(60000));
+            landed += import.exitCode() == 0 ? 1 : 0;
+        }
+        ::kill(pid_t(swapper.processId()), SIGKILL);
+        swapper.waitForFinished(20000);
+        QFile after(other + "/vmobs.dat");
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QVERIFY(after.readAll() == theirs);
+        const struct stat now = StatusOf(other + "/vmobs.dat");
+        QCOMPARE(now.st_ino, before.st_ino);
+        QCOMPARE(now.st_mode & 07777, mode_t(0444));
+        QCOMPARE(QDir(other).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"vmobs.dat"});
+        qInfo("%d of 300 imports landed in the game folder", landed);
     }
 
     void importWaitsForTheWriterLock_data()
@@ -1137,9 +1357,12 @@ private slots:
             PutInt(expected, At(1, GoldAt), 77);
         } else {
             QCOMPARE(import.exitCode(), 2);
+            // The holder, this test program, is named.
             QCOMPARE(import.readAllStandardError(),
-                     QByteArray("vmobs: vmobs.dat: Another program is writing vmobs.dat; nothing was saved. "
-                                "Try again when it has finished.\n"));
+                     QStringLiteral("vmobs: vmobs.dat: Another program (tst_vmobs, process %1) is writing vmobs.dat; "
+                                    "nothing was saved. Try again when it has finished.\n")
+                         .arg(::getpid())
+                         .toUtf8());
             QVERIFY(clock.elapsed() >= 4500);
         }
         QVERIFY(game.Read() == expected);
