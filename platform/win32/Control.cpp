@@ -121,7 +121,33 @@ RECT ControlPeer::FormRect() const
     RECT r = bounds;
     for (const ControlPeer* p = parent; p; p = p->parent)
         OffsetRect(&r, p->bounds.left, p->bounds.top);
+    // Each edge on its own, so that controls that meet still meet.
+    const int dpi = Dpi();
+    if (dpi != LayoutDpi)
+        r = {ScaledLength(int(r.left), dpi), ScaledLength(int(r.top), dpi), ScaledLength(int(r.right), dpi),
+             ScaledLength(int(r.bottom), dpi)};
     return r;
+}
+
+int ControlPeer::Dpi() const
+{
+    return form ? form->dpi : LayoutDpi;
+}
+
+void ControlPeer::Rescale()
+{
+    if (hasPicture) {
+        if (picture.bitmap)
+            DeleteObject(picture.bitmap);
+        picture = PictureOf(art, Dpi());
+    }
+    ApplyFont();
+    if (refit)
+        refit();
+    if (window) {
+        const RECT r = FormRect();
+        MoveWindow(window, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+    }
 }
 
 bool ControlPeer::Shown() const
@@ -134,7 +160,7 @@ bool ControlPeer::Shown() const
 
 HFONT ControlPeer::Font() const
 {
-    return FontOf(hasFont || !form ? font : form->defaultFont);
+    return FontOf(hasFont || !form ? font : form->defaultFont, Dpi());
 }
 
 void ControlPeer::Invalidate() const
@@ -170,6 +196,7 @@ Control::Control(ControlHost& owner, std::string name, std::unique_ptr<ControlPe
     peer_->control = this;
     peer_->form = &owner.HostPeer();
     peer_->parent = parent ? &parent->Peer() : nullptr;
+    peer_->refit = [this] { FontChanged(); };
     if (peer_->windowClass) {
         // An edit starts with a border, as the layer's edits do until told
         // otherwise (see SetBorder).
@@ -197,7 +224,7 @@ void Control::SetBounds(int left, int top, int width, int height)
     peer_->bounds = {left, top, left + width, top + height};
     if (peer_->window) {
         const RECT r = peer_->FormRect();
-        MoveWindow(peer_->window, r.left, r.top, width, height, TRUE);
+        MoveWindow(peer_->window, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
     }
     peer_->Invalidate();
     FontChanged();

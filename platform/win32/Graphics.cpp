@@ -110,7 +110,10 @@ void Label::FontChanged()
     if (!autoSize_)
         return;
     ControlPeer& peer = Peer();
-    const SIZE size = textSize(peer.Font(), peer.caption);
+    // Measured on the screen, kept in the layout's pixels.
+    SIZE size = textSize(peer.Font(), peer.caption);
+    size.cx = LayoutLength(int(size.cx), peer.Dpi());
+    size.cy = LayoutLength(int(size.cy), peer.Dpi());
     if (peer.bounds.right - peer.bounds.left == size.cx && peer.bounds.bottom - peer.bounds.top == size.cy)
         return;
     peer.Invalidate();
@@ -149,7 +152,9 @@ void Picture::SetImage(ArtPicture art)
     DibPicture& shown = Peer().picture;
     if (shown.bitmap)
         DeleteObject(shown.bitmap);
-    shown = PictureOf(art);
+    Peer().hasPicture = true;
+    Peer().art = art;
+    shown = PictureOf(art, Peer().Dpi());
     Peer().Invalidate();
 }
 

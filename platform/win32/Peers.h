@@ -62,8 +62,16 @@ public:
     int updateDepth = 0;    // nested updates of a rich-text field
     bool richText = false;  // a rich-text field (it paints its own background)
 
-    // The place of the control in the form's client area.
+    // The place of the control in the form's client area, in screen pixels
+    // (bounds scaled to the form's DPI).
     RECT FormRect() const;
+    int Dpi() const;
+    // The form moved to a screen of another DPI: font, picture, size and
+    // place anew.
+    void Rescale();
+    std::function<void()> refit;  // the control's FontChanged
+    bool hasPicture = false;
+    ArtPicture art{};
     bool Shown() const;
     HFONT Font() const;
     // Repaints what the form paints for it.
@@ -86,8 +94,9 @@ public:
     FontSpec defaultFont = DefaultFont();
     FormBorder border = FormBorder::Single;
     std::string caption;
-    int clientWidth = 0;
+    int clientWidth = 0;   // in the layout's pixels
     int clientHeight = 0;
+    int dpi = LayoutDpi;   // of the monitor the window is on
     bool inModalLoop = false;
     bool endLoop = false;
     bool painted = false;
