@@ -330,6 +330,16 @@ LRESULT FormWindowEvents::Handle(FormPeer& peer, UINT message, WPARAM wParam, LP
         const SIZE size = framedSize(peer, peer.dpi);
         SetWindowPos(window, nullptr, suggested->left, suggested->top, size.cx, size.cy,
                      SWP_NOZORDER | SWP_NOACTIVATE);
+        // Where the frame drawn is not the one of the new DPI (Windows
+        // before 10 1607 scales no frame), the size is made good by what the
+        // client area lacks.
+        RECT client;
+        GetClientRect(window, &client);
+        const int wrongWidth = ScaledLength(peer.clientWidth, peer.dpi) - int(client.right);
+        const int wrongHeight = ScaledLength(peer.clientHeight, peer.dpi) - int(client.bottom);
+        if (wrongWidth != 0 || wrongHeight != 0)
+            SetWindowPos(window, nullptr, 0, 0, size.cx + wrongWidth, size.cy + wrongHeight,
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         InvalidateRect(window, nullptr, FALSE);
         return 0;
     }
