@@ -173,8 +173,13 @@ void ControlPeer::Invalidate() const
 
 void ControlPeer::ApplyFont() const
 {
-    if (window)
-        SendMessageW(window, WM_SETFONT, WPARAM(Font()), TRUE);
+    // Only a change of font: the field measures and repaints itself anew
+    // for each.
+    if (!window)
+        return;
+    const HFONT font = Font();
+    if (reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0)) != font)
+        SendMessageW(window, WM_SETFONT, WPARAM(font), TRUE);
 }
 
 // The border is the sunken client edge, which the window's frame draws. Not
@@ -182,9 +187,11 @@ void ControlPeer::ApplyFont() const
 // line on its own, so taking the style away later changes nothing.
 void ControlPeer::SetBorder(bool border) const
 {
-    LONG_PTR extendedStyle = GetWindowLongPtrW(window, GWL_EXSTYLE);
-    extendedStyle =
-        border ? extendedStyle | WS_EX_CLIENTEDGE : extendedStyle & ~LONG_PTR(WS_EX_CLIENTEDGE);
+    const LONG_PTR was = GetWindowLongPtrW(window, GWL_EXSTYLE);
+    const LONG_PTR extendedStyle = border ? was | WS_EX_CLIENTEDGE : was & ~LONG_PTR(WS_EX_CLIENTEDGE);
+    // The frame is computed anew only for a change.
+    if (extendedStyle == was)
+        return;
     SetWindowLongPtrW(window, GWL_EXSTYLE, extendedStyle);
     SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
@@ -220,9 +227,11 @@ Control::~Control()
 
 void Control::SetBounds(int left, int top, int width, int height)
 {
+    const RECT was = peer_->bounds;
     peer_->Invalidate();
     peer_->bounds = {left, top, left + width, top + height};
-    if (peer_->window) {
+    // A window is moved only when its place changes.
+    if (peer_->window && !EqualRect(&was, &peer_->bounds)) {
         const RECT r = peer_->FormRect();
         MoveWindow(peer_->window, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
     }

@@ -206,20 +206,27 @@ void FormWindowEvents::paint(FormPeer& peer)
     HGDIOBJ old = SelectObject(memory, canvas);
     FillRect(memory, &client, peer.brush);
     SetBkMode(memory, TRANSPARENT);
+    // The labels keep their fonts selected from one to the next; the one the
+    // context came with goes back at the end.
+    const HGDIOBJ font = GetCurrentObject(memory, OBJ_FONT);
     for (Control* control : peer.form.controls_) {
         ControlPeer& p = control->Peer();
         if (p.window || !p.paint || !p.Shown())
             continue;
         const RECT area = p.FormRect();
-        SaveDC(memory);
+        // The context has no clipping of its own: each control is clipped
+        // anew to its place and the panels it sits in.
+        SelectClipRgn(memory, nullptr);
         IntersectClipRect(memory, area.left, area.top, area.right, area.bottom);
         for (const ControlPeer* in = p.parent; in; in = in->parent) {
             const RECT clip = in->FormRect();
             IntersectClipRect(memory, clip.left, clip.top, clip.right, clip.bottom);
         }
         p.paint(memory, area);
-        RestoreDC(memory, -1);
     }
+    SelectClipRgn(memory, nullptr);
+    if (GetCurrentObject(memory, OBJ_FONT) != font)
+        SelectObject(memory, font);
     BitBlt(dc, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
            ps.rcPaint.bottom - ps.rcPaint.top, memory, ps.rcPaint.left, ps.rcPaint.top, SRCCOPY);
     SelectObject(memory, old);

@@ -50,6 +50,11 @@ public:
     std::function<void(HDC dc, const RECT& area)> paint;
     std::function<void()> clicked;
     std::wstring caption;  // a label's text as shown
+    // A label's size, in the layout's pixels, as last measured, and the font
+    // and text it was measured in.
+    SIZE measuredSize{};
+    HFONT measuredFont = nullptr;
+    std::wstring measuredCaption;
     bool centred = false;
     DibPicture picture;    // a picture's, owned
 
