@@ -79,7 +79,7 @@ def main():
                        XDG_STATE_HOME=os.path.join(home, ".local", "state"))
             env.pop("WAYLAND_DISPLAY", None)
             # Warm Wine: its server stays up between the runs.
-            subprocess.run([wineserver, "-p"], env=env, check=True)
+            subprocess.run([wineserver, "-p"], env=env)  # a server already up stays
 
             def run(name, debug=None):
                 """Runs one program to its end: (milliseconds, its trace).

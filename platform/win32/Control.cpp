@@ -173,9 +173,10 @@ void ControlPeer::Invalidate() const
 
 void ControlPeer::ApplyFont() const
 {
-    // Only a change of font: the field measures and repaints itself anew
-    // for each.
-    if (!window)
+    // Only a change of font, and none before the form is first shown (it
+    // gives every field its font then): the field measures and repaints
+    // itself anew for each.
+    if (!window || (form && !form->fontsGiven))
         return;
     const HFONT font = Font();
     if (reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0)) != font)

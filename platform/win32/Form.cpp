@@ -460,6 +460,11 @@ void Form::Show()
     HWND window = peer_->window;
     if (!shownOnce_) {
         shownOnce_ = true;
+        // The fields take their fonts once, now, not at each step of the
+        // layout.
+        peer_->fontsGiven = true;
+        for (Control* control : controls_)
+            control->Peer().ApplyFont();
         // The whole window, frame and all, in the middle of the screen.
         RECT r;
         GetWindowRect(window, &r);

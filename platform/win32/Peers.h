@@ -105,6 +105,7 @@ public:
     bool inModalLoop = false;
     bool endLoop = false;
     bool painted = false;
+    bool fontsGiven = false;  // the fields have their fonts (from the first show on)
     ControlPeer* pressed = nullptr;  // the control a left press began on
     HBRUSH brush = nullptr;
 };
