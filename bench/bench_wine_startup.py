@@ -78,8 +78,9 @@ def main():
                        XDG_CACHE_HOME=os.path.join(home, ".cache"),
                        XDG_STATE_HOME=os.path.join(home, ".local", "state"))
             env.pop("WAYLAND_DISPLAY", None)
-            # Warm Wine: its server stays up between the runs.
-            subprocess.run([wineserver, "-p"], env=env)  # a server already up stays
+            # Warm Wine: its server stays up between the runs, and ends by
+            # itself a minute after the last (a server already up stays).
+            subprocess.run([wineserver, "-p60"], env=env)
 
             def run(name, debug=None):
                 """Runs one program to its end: (milliseconds, its trace).
