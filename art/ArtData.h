@@ -8,4 +8,6 @@
 #include <string_view>
 
 std::string_view RawArtPixels(ArtPicture picture);
+// The same picture painted at twice the size ("name@2x.pixels").
+std::string_view RawDenseArtPixels(ArtPicture picture);
 std::string_view RawIconPixels(int size);

@@ -68,6 +68,8 @@ add_subdirectory(vmobs)
 # The programs' resources (icon, version, manifest), made by the toolchain's
 # windres.
 include(cmake/WindowsResources.cmake)
+# The start-up benchmark's programs, run by hand (bench/bench_wine_startup.py).
+add_subdirectory(bench/win32)
 # The archive for Windows: the programs, stripped of their debugging
 # information, the licence and a short README, all at the top, so that it
 # unpacks straight into the game's folder. Text files get Windows' line ends.

@@ -1,6 +1,7 @@
 // artgen: paints every picture of the program into a directory, at 1x as
 // raw pixels, "name.pixels", which the program shows without decoding, and
-// at 2x as "name@2x.png", read only on high-density screens; and renders the
+// at 2x as "name@2x.png", read only on high-density screens (and as
+// "name@2x.pixels", which the Windows program carries); and renders the
 // application icon from its SVG source, as raw pixels at the sizes the
 // window system asks for ("icon-16.pixels" ...) and as PNGs for the desktop
 // (48 pixels) and the Windows icon file (16, 32, 48 and 256 pixels,
@@ -117,7 +118,9 @@ int main(int argc, char** argv)
         const std::string_view name = ArtPictureName(sheet.picture);
         const QString base = QString::fromUtf8(name.data(), qsizetype(name.size()));
         ok = saveRaw(sheet.paint(1.0), out.filePath(base + ".pixels")) && ok;
-        ok = save(sheet.paint(2.0), out.filePath(base + "@2x.png")) && ok;
+        const QImage dense = sheet.paint(2.0);
+        ok = save(dense, out.filePath(base + "@2x.png")) && ok;
+        ok = saveRaw(dense, out.filePath(base + "@2x.pixels")) && ok;
     }
 
     QSvgRenderer svg(QString::fromLocal8Bit(argv[2]));

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <utility>
 
 // On Windows the lock is a byte-range lock (LockFileEx, exclusive) on the
 // monster file itself, through a handle open for writing: only a user who
@@ -48,7 +49,15 @@ std::wstring MutexName(const std::string& fileName)
         }
         full.resize(n);
     }
-    ::CharUpperBuffW(full.data(), DWORD(full.size()));
+    // KERNEL32's own upper case, the one that does not depend on the user's
+    // language (USER32's CharUpperBuffW would load the window system into
+    // vmobs.exe for this alone).
+    std::wstring upper(full.size(), L'\0');
+    if (!full.empty()
+        && ::LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, full.data(), int(full.size()), upper.data(),
+                          int(upper.size()))
+            == int(full.size()))
+        full = std::move(upper);
     std::uint64_t hash = 0xcbf29ce484222325ull;
     for (const wchar_t c : full) {
         hash ^= std::uint16_t(c);

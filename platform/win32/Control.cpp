@@ -130,7 +130,33 @@ RECT ControlPeer::FormRect() const
     RECT r = bounds;
     for (const ControlPeer* p = parent; p; p = p->parent)
         OffsetRect(&r, p->bounds.left, p->bounds.top);
+    // Each edge on its own, so that controls that meet still meet.
+    const int dpi = Dpi();
+    if (dpi != LayoutDpi)
+        r = {ScaledLength(int(r.left), dpi), ScaledLength(int(r.top), dpi), ScaledLength(int(r.right), dpi),
+             ScaledLength(int(r.bottom), dpi)};
     return r;
+}
+
+int ControlPeer::Dpi() const
+{
+    return form ? form->dpi : LayoutDpi;
+}
+
+void ControlPeer::Rescale()
+{
+    if (hasPicture) {
+        if (picture.bitmap)
+            DeleteObject(picture.bitmap);
+        picture = PictureOf(art, Dpi());
+    }
+    ApplyFont();
+    if (refit)
+        refit();
+    if (window) {
+        const RECT r = FormRect();
+        MoveWindow(window, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+    }
 }
 
 bool ControlPeer::Shown() const
@@ -143,7 +169,7 @@ bool ControlPeer::Shown() const
 
 HFONT ControlPeer::Font() const
 {
-    return FontOf(hasFont || !form ? font : form->defaultFont);
+    return FontOf(hasFont || !form ? font : form->defaultFont, Dpi());
 }
 
 void ControlPeer::Invalidate() const
@@ -156,8 +182,14 @@ void ControlPeer::Invalidate() const
 
 void ControlPeer::ApplyFont() const
 {
-    if (window)
-        SendMessageW(window, WM_SETFONT, WPARAM(Font()), TRUE);
+    // Only a change of font, and none before the form is first shown (it
+    // gives every field its font then): the field measures and repaints
+    // itself anew for each.
+    if (!window || (form && !form->fontsGiven))
+        return;
+    const HFONT font = Font();
+    if (reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0)) != font)
+        SendMessageW(window, WM_SETFONT, WPARAM(font), TRUE);
 }
 
 // The border is the sunken client edge, which the window's frame draws. Not
@@ -165,9 +197,11 @@ void ControlPeer::ApplyFont() const
 // line on its own, so taking the style away later changes nothing.
 void ControlPeer::SetBorder(bool border) const
 {
-    LONG_PTR extendedStyle = GetWindowLongPtrW(window, GWL_EXSTYLE);
-    extendedStyle =
-        border ? extendedStyle | WS_EX_CLIENTEDGE : extendedStyle & ~LONG_PTR(WS_EX_CLIENTEDGE);
+    const LONG_PTR was = GetWindowLongPtrW(window, GWL_EXSTYLE);
+    const LONG_PTR extendedStyle = border ? was | WS_EX_CLIENTEDGE : was & ~LONG_PTR(WS_EX_CLIENTEDGE);
+    // The frame is computed anew only for a change.
+    if (extendedStyle == was)
+        return;
     SetWindowLongPtrW(window, GWL_EXSTYLE, extendedStyle);
     SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
@@ -179,6 +213,7 @@ Control::Control(ControlHost& owner, std::string name, std::unique_ptr<ControlPe
     peer_->control = this;
     peer_->form = &owner.HostPeer();
     peer_->parent = parent ? &parent->Peer() : nullptr;
+    peer_->refit = [this] { FontChanged(); };
     if (peer_->windowClass) {
         // An edit starts with a border, as the layer's edits do until told
         // otherwise (see SetBorder).
@@ -202,11 +237,13 @@ Control::~Control()
 
 void Control::SetBounds(int left, int top, int width, int height)
 {
+    const RECT was = peer_->bounds;
     peer_->Invalidate();
     peer_->bounds = {left, top, left + width, top + height};
-    if (peer_->window) {
+    // A window is moved only when its place changes.
+    if (peer_->window && !EqualRect(&was, &peer_->bounds)) {
         const RECT r = peer_->FormRect();
-        MoveWindow(peer_->window, r.left, r.top, width, height, TRUE);
+        MoveWindow(peer_->window, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
     }
     peer_->Invalidate();
     FontChanged();

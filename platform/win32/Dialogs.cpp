@@ -29,13 +29,15 @@ struct Box {
     bool done = false;
     HFONT font = nullptr;
     RECT textArea{};
+    int margin = 0;  // the margin at the box's DPI
 };
 
 constexpr int FirstButtonId = 100;
-constexpr int ButtonWidth = 75;
-constexpr int ButtonHeight = 23;
-constexpr int Margin = 12;
-constexpr int IconSize = 32;
+// At 96 DPI.
+constexpr int BaseButtonWidth = 75;
+constexpr int BaseButtonHeight = 23;
+constexpr int BaseMargin = 12;
+constexpr int BaseButtonGap = 6;
 
 LRESULT CALLBACK boxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -48,7 +50,7 @@ LRESULT CALLBACK boxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(window, &ps);
-        DrawIcon(dc, Margin, Margin, LoadIconW(nullptr, box->icon));
+        DrawIcon(dc, box->margin, box->margin, LoadIconW(nullptr, box->icon));
         HGDIOBJ old = SelectObject(dc, box->font);
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
@@ -91,6 +93,7 @@ const wchar_t* boxClass()
         wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
         wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
         wc.lpszClassName = L"MoneditBox";
+        DeclareDpiAwareness();
         RegisterClassExW(&wc);
         return L"MoneditBox";
     }();
@@ -134,6 +137,16 @@ ModalAnswer runBox(const std::wstring& caption, const std::string& text, const w
     box.buttons = std::move(buttons);
     box.escape = escape;
     box.font = messageFont();
+    // The message font is the system's, at its DPI; so are the box's lengths
+    // (the box class declares the program's DPI awareness first).
+    const wchar_t* const registered = boxClass();
+    const int dpi = DpiOf(nullptr);
+    const int Margin = ScaledLength(BaseMargin, dpi);
+    const int ButtonWidth = ScaledLength(BaseButtonWidth, dpi);
+    const int ButtonHeight = ScaledLength(BaseButtonHeight, dpi);
+    const int ButtonGap = ScaledLength(BaseButtonGap, dpi);
+    const int IconSize = GetSystemMetrics(SM_CXICON);
+    box.margin = Margin;
 
     // The text's size, broken into lines no wider than about half the screen.
     HDC dc = GetDC(nullptr);
@@ -146,7 +159,7 @@ ModalAnswer runBox(const std::wstring& caption, const std::string& text, const w
     measured.right += 4;
     const int textLeft = Margin + IconSize + Margin;
     const int textHeight = std::max(int(measured.bottom), IconSize);
-    const int buttonsWidth = int(box.buttons.size()) * ButtonWidth + (int(box.buttons.size()) - 1) * 6;
+    const int buttonsWidth = int(box.buttons.size()) * ButtonWidth + (int(box.buttons.size()) - 1) * ButtonGap;
     const int clientWidth = std::max(textLeft + int(measured.right) + Margin, buttonsWidth + 2 * Margin);
     const int clientHeight = Margin + textHeight + Margin + ButtonHeight + Margin;
     box.textArea = {textLeft, Margin + (textHeight - int(measured.bottom)) / 2, textLeft + int(measured.right),
@@ -161,7 +174,7 @@ ModalAnswer runBox(const std::wstring& caption, const std::string& text, const w
     RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     if (owner)
         GetWindowRect(owner, &area);
-    HWND window = CreateWindowExW(WS_EX_DLGMODALFRAME, boxClass(), caption.c_str(), style,
+    HWND window = CreateWindowExW(WS_EX_DLGMODALFRAME, registered, caption.c_str(), style,
                                   area.left + (area.right - area.left - width) / 2,
                                   area.top + (area.bottom - area.top - height) / 2, width, height, owner, nullptr,
                                   GetModuleHandleW(nullptr), &box);
@@ -176,7 +189,7 @@ ModalAnswer runBox(const std::wstring& caption, const std::string& text, const w
                                       GetModuleHandleW(nullptr), nullptr);
         SendMessageW(button, WM_SETFONT, WPARAM(box.font), FALSE);
         buttonWindows.push_back(button);
-        left += ButtonWidth + 6;
+        left += ButtonWidth + ButtonGap;
     }
     RunModalLoop(
         window,

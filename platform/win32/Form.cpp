@@ -14,6 +14,10 @@
 namespace {
 
 constexpr UINT FirstFrameMessage = WM_APP + 1;
+// Windows 8.1 and 10 1703 on: the window moved to a monitor of another DPI,
+// and, before, what size it wants there.
+constexpr UINT DpiChangedMessage = 0x02E0;
+constexpr UINT DpiScaledSizeMessage = 0x02E4;
 
 DWORD styleOf(FormBorder border)
 {
@@ -35,6 +39,14 @@ void forgetShown(HWND window)
 }
 
 LRESULT CALLBACK formProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The window's size for its client area at this DPI, with its frame.
+SIZE framedSize(const FormPeer& peer, int dpi)
+{
+    return FramedSize(ScaledLength(peer.clientWidth, dpi), ScaledLength(peer.clientHeight, dpi),
+                      DWORD(GetWindowLongPtrW(peer.window, GWL_STYLE)),
+                      DWORD(GetWindowLongPtrW(peer.window, GWL_EXSTYLE)), dpi);
+}
 
 } // namespace
 
@@ -142,6 +154,7 @@ const wchar_t* FormClass()
         wc.hInstance = GetModuleHandleW(nullptr);
         wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
         wc.lpszClassName = L"MoneditForm";
+        DeclareDpiAwareness();
         RegisterClassExW(&wc);
         return L"MoneditForm";
     }();
@@ -193,20 +206,27 @@ void FormWindowEvents::paint(FormPeer& peer)
     HGDIOBJ old = SelectObject(memory, canvas);
     FillRect(memory, &client, peer.brush);
     SetBkMode(memory, TRANSPARENT);
+    // The labels keep their fonts selected from one to the next; the one the
+    // context came with goes back at the end.
+    const HGDIOBJ font = GetCurrentObject(memory, OBJ_FONT);
     for (Control* control : peer.form.controls_) {
         ControlPeer& p = control->Peer();
         if (p.window || !p.paint || !p.Shown())
             continue;
         const RECT area = p.FormRect();
-        SaveDC(memory);
+        // The context has no clipping of its own: each control is clipped
+        // anew to its place and the panels it sits in.
+        SelectClipRgn(memory, nullptr);
         IntersectClipRect(memory, area.left, area.top, area.right, area.bottom);
         for (const ControlPeer* in = p.parent; in; in = in->parent) {
             const RECT clip = in->FormRect();
             IntersectClipRect(memory, clip.left, clip.top, clip.right, clip.bottom);
         }
         p.paint(memory, area);
-        RestoreDC(memory, -1);
     }
+    SelectClipRgn(memory, nullptr);
+    if (GetCurrentObject(memory, OBJ_FONT) != font)
+        SelectObject(memory, font);
     BitBlt(dc, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
            ps.rcPaint.bottom - ps.rcPaint.top, memory, ps.rcPaint.left, ps.rcPaint.top, SRCCOPY);
     SelectObject(memory, old);
@@ -305,6 +325,31 @@ LRESULT FormWindowEvents::Handle(FormPeer& peer, UINT message, WPARAM wParam, LP
     case WM_CAPTURECHANGED:
         peer.pressed = nullptr;
         return 0;
+    case DpiScaledSizeMessage:
+        *reinterpret_cast<SIZE*>(lParam) = framedSize(peer, int(wParam));
+        return TRUE;
+    case DpiChangedMessage: {
+        peer.dpi = HIWORD(wParam);
+        for (Control* control : form.controls_)
+            control->Peer().Rescale();
+        // Where Windows suggests, at the size of the new DPI.
+        const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+        const SIZE size = framedSize(peer, peer.dpi);
+        SetWindowPos(window, nullptr, suggested->left, suggested->top, size.cx, size.cy,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        // Where the frame drawn is not the one of the new DPI (Windows
+        // before 10 1607 scales no frame), the size is made good by what the
+        // client area lacks.
+        RECT client;
+        GetClientRect(window, &client);
+        const int wrongWidth = ScaledLength(peer.clientWidth, peer.dpi) - int(client.right);
+        const int wrongHeight = ScaledLength(peer.clientHeight, peer.dpi) - int(client.bottom);
+        if (wrongWidth != 0 || wrongHeight != 0)
+            SetWindowPos(window, nullptr, 0, 0, size.cx + wrongWidth, size.cy + wrongHeight,
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        InvalidateRect(window, nullptr, FALSE);
+        return 0;
+    }
     case WM_CLOSE:
         if (!form.takenApart_)
             form.Close();
@@ -351,6 +396,7 @@ FormPeer::FormPeer(Form& form) : form(form), background(TColour(GetSysColor(COLO
     brush = CreateSolidBrush(ColorRefOf(background));
     window = CreateWindowExW(0, FormClass(), L"", styleOf(border), CW_USEDEFAULT, CW_USEDEFAULT, 100, 100, nullptr,
                              nullptr, GetModuleHandleW(nullptr), this);
+    dpi = DpiOf(window);
 }
 
 FormPeer::~FormPeer()
@@ -389,24 +435,11 @@ std::string Form::Caption() const
     return peer_->caption;
 }
 
-namespace {
-
-// The window's size for a client area of this size, with its frame.
-SIZE framedSize(const FormPeer& peer)
-{
-    RECT r{0, 0, peer.clientWidth, peer.clientHeight};
-    AdjustWindowRectEx(&r, DWORD(GetWindowLongPtrW(peer.window, GWL_STYLE)), FALSE,
-                       DWORD(GetWindowLongPtrW(peer.window, GWL_EXSTYLE)));
-    return {r.right - r.left, r.bottom - r.top};
-}
-
-} // namespace
-
 void Form::SetClientSize(int width, int height)
 {
     peer_->clientWidth = width;
     peer_->clientHeight = height;
-    const SIZE size = framedSize(*peer_);
+    const SIZE size = framedSize(*peer_, peer_->dpi);
     SetWindowPos(peer_->window, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -414,7 +447,7 @@ void Form::SetBorder(FormBorder border)
 {
     peer_->border = border;
     SetWindowLongPtrW(peer_->window, GWL_STYLE, LONG_PTR(styleOf(border) | (IsWindowVisible(peer_->window) ? WS_VISIBLE : 0)));
-    const SIZE size = framedSize(*peer_);
+    const SIZE size = framedSize(*peer_, peer_->dpi);
     SetWindowPos(peer_->window, nullptr, 0, 0, size.cx, size.cy,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
@@ -446,6 +479,11 @@ void Form::Show()
     HWND window = peer_->window;
     if (!shownOnce_) {
         shownOnce_ = true;
+        // The fields take their fonts once, now, not at each step of the
+        // layout.
+        peer_->fontsGiven = true;
+        for (Control* control : controls_)
+            control->Peer().ApplyFont();
         // The whole window, frame and all, in the middle of the screen.
         RECT r;
         GetWindowRect(window, &r);

@@ -32,17 +32,32 @@ void fill(HDC dc, const RECT& area, TColour colour)
     FillRect(dc, &area, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
 }
 
+// Selects font into dc unless it is there already.
+void useFont(HDC dc, HFONT font)
+{
+    if (GetCurrentObject(dc, OBJ_FONT) != font)
+        SelectObject(dc, font);
+}
+
+// Every label is measured in one device context of the screen's, kept for
+// the program's life, which keeps the font it last measured in.
 SIZE textSize(HFONT font, const std::wstring& text)
 {
-    HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, font);
+    static HDC dc = CreateCompatibleDC(nullptr);
+    useFont(dc, font);
     RECT r{0, 0, 0, 0};
     DrawTextW(dc, text.empty() ? L" " : text.c_str(), -1, &r, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
     TEXTMETRICW metrics{};
     GetTextMetricsW(dc, &metrics);
-    SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
     return {text.empty() ? 0 : r.right - r.left, std::max(LONG(r.bottom - r.top), metrics.tmHeight)};
+}
+
+// The pictures are drawn from one device context, kept for the program's
+// life, into which each selects its bitmap.
+HDC pictureSource()
+{
+    static HDC source = CreateCompatibleDC(nullptr);
+    return source;
 }
 
 } // namespace
@@ -54,12 +69,13 @@ Label::Label(Form& owner, std::string name, Control* parent)
     peer.paint = [&peer](HDC dc, const RECT& area) {
         if (peer.fillsBackground && peer.hasBackground)
             fill(dc, area, peer.background);
-        HGDIOBJ old = SelectObject(dc, peer.Font());
+        // The font stays selected for the next label that paints in it (the
+        // form puts its own back when it has painted them all).
+        useFont(dc, peer.Font());
         SetTextColor(dc, ColorRefOf(peer.textColour));
         RECT r = area;
         DrawTextW(dc, peer.caption.c_str(), -1, &r,
                   DT_SINGLELINE | DT_NOPREFIX | DT_TOP | (peer.centred ? DT_CENTER : DT_LEFT));
-        SelectObject(dc, old);
     };
     peer.clicked = FromPeer([this] { Guarded(OnClick); });
 }
@@ -113,7 +129,16 @@ void Label::FontChanged()
     if (!autoSize_)
         return;
     ControlPeer& peer = Peer();
-    const SIZE size = textSize(peer.Font(), peer.caption);
+    // Measured on the screen, once for each font and caption, and kept in
+    // the layout's pixels.
+    const HFONT font = peer.Font();
+    if (font != peer.measuredFont || peer.caption != peer.measuredCaption) {
+        SIZE measured = textSize(font, peer.caption);
+        peer.measuredSize = {LayoutLength(int(measured.cx), peer.Dpi()), LayoutLength(int(measured.cy), peer.Dpi())};
+        peer.measuredFont = font;
+        peer.measuredCaption = peer.caption;
+    }
+    const SIZE size = peer.measuredSize;
     if (peer.bounds.right - peer.bounds.left == size.cx && peer.bounds.bottom - peer.bounds.top == size.cy)
         return;
     peer.Invalidate();
@@ -130,7 +155,7 @@ Picture::Picture(Form& owner, std::string name, Control* parent)
         const DibPicture* shown = &peer.picture;
         if (!shown->bitmap)
             return;
-        HDC source = CreateCompatibleDC(dc);
+        HDC source = pictureSource();
         HGDIOBJ old = SelectObject(source, shown->bitmap);
         if (shown->alpha) {
             const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
@@ -140,7 +165,6 @@ Picture::Picture(Form& owner, std::string name, Control* parent)
             BitBlt(dc, area.left, area.top, shown->width, shown->height, source, 0, 0, SRCCOPY);
         }
         SelectObject(source, old);
-        DeleteDC(source);
     };
     peer.clicked = FromPeer([this] { Guarded(OnClick); });
     ReportAsPushButton(*this, peer.clicked);
@@ -153,7 +177,9 @@ void Picture::SetImage(ArtPicture art)
     DibPicture& shown = Peer().picture;
     if (shown.bitmap)
         DeleteObject(shown.bitmap);
-    shown = PictureOf(art);
+    Peer().hasPicture = true;
+    Peer().art = art;
+    shown = PictureOf(art, Peer().Dpi());
     Peer().Invalidate();
 }
 

@@ -51,6 +51,11 @@ public:
     std::function<void(HDC dc, const RECT& area)> paint;
     std::function<void()> clicked;
     std::wstring caption;  // a label's text as shown
+    // A label's size, in the layout's pixels, as last measured, and the font
+    // and text it was measured in.
+    SIZE measuredSize{};
+    HFONT measuredFont = nullptr;
+    std::wstring measuredCaption;
     bool centred = false;
     DibPicture picture;    // a picture's, owned
 
@@ -74,8 +79,16 @@ public:
     std::function<void()> press;         // a push button's
     const ControlPeer* place = nullptr;  // a focus proxy's picture
 
-    // The place of the control in the form's client area.
+    // The place of the control in the form's client area, in screen pixels
+    // (bounds scaled to the form's DPI).
     RECT FormRect() const;
+    int Dpi() const;
+    // The form moved to a screen of another DPI: font, picture, size and
+    // place anew.
+    void Rescale();
+    std::function<void()> refit;  // the control's FontChanged
+    bool hasPicture = false;
+    ArtPicture art{};
     bool Shown() const;
     HFONT Font() const;
     // Repaints what the form paints for it.
@@ -98,11 +111,13 @@ public:
     FontSpec defaultFont = DefaultFont();
     FormBorder border = FormBorder::Single;
     std::string caption;
-    int clientWidth = 0;
+    int clientWidth = 0;   // in the layout's pixels
     int clientHeight = 0;
+    int dpi = LayoutDpi;   // of the monitor the window is on
     bool inModalLoop = false;
     bool endLoop = false;
     bool painted = false;
+    bool fontsGiven = false;  // the fields have their fonts (from the first show on)
     ControlPeer* pressed = nullptr;  // the control a left press began on
     HBRUSH brush = nullptr;
     std::wstring accessibleName;                      // empty: the caption

@@ -933,11 +933,126 @@ def accessibility_session(s):
     expect_file(s.game_file, sample, "after the reader's presses")
 
 
+DESKTOP_KEY = r"HKCU\Control Panel\Desktop"
+ABOUT_PORTRAIT_LEFT = 234  # the About box's angel, from its layout
+DPI_DISPLAY = (1600, 1200)
+
+
+def scaled(length, dpi):
+    """A length of the layout at this DPI, rounded as Windows' MulDiv does."""
+    return (length * dpi + 48) // 96
+
+
+def drawn_captions(log):
+    """The texts the program drew into a box (not those it only measured),
+    each with its box and the extent that Wine measured for it as it drew
+    it: [(text, (left, top, right, bottom), (cx, cy) or None)]. The window's title,
+    which Wine draws in the title bar it paints, is left out."""
+    drawn = []
+    pending = None
+    for line in log.splitlines():
+        found = re.search(r'trace:text:DrawTextExW L"((?:[^"\\]|\\.)*)", -?\d+, '
+                          r'\[\((-?\d+),(-?\d+)\)-\((-?\d+),(-?\d+)\)\] ([0-9a-f]{8})', line)
+        if found:
+            text, left, top, right, bottom, flags = found.groups()
+            pending = None
+            if not int(flags, 16) & 0x400 and text.strip() and "Windows '95" not in text:  # not DT_CALCRECT
+                pending = [text, (int(left), int(top), int(right), int(bottom)), None]
+                drawn.append(pending)
+            continue
+        found = re.search(r'trace:font:NtGdiGetTextExtentExW \([^,]*, L"((?:[^"\\]|\\.)*)", -?\d+\) '
+                          r'returning (\d+)x(\d+)', line)
+        if found and pending and pending[2] is None and found.group(1) == pending[0]:
+            pending[2] = (int(found.group(2)), int(found.group(3)))
+    return [tuple(entry) for entry in drawn]
+
+
+def dpi_session(s):
+    """At 96, 144 and 192 DPI (the prefix's LogPixels, put back afterwards):
+    the editor's client area and the About box scaled by DPI / 96, and every
+    caption drawn within its box, by the extents Wine measured for it."""
+    s.write_game_file(sample_image(seed=23))
+    before = subprocess.run([s.args.wine, "reg", "query", DESKTOP_KEY, "/v", "LogPixels"], env=s.wine.env,
+                            capture_output=True)
+    old = re.search(r"LogPixels\s+REG_DWORD\s+0x([0-9a-fA-F]+)", before.stdout.decode("latin-1"))
+    report = []
+    try:
+        for dpi in (96, 144, 192):
+            s.wine.run("reg", "add", DESKTOP_KEY, "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(dpi), "/f")
+            label = f"dpi{dpi}"
+            # The font channel traces each extent that DrawText measures.
+            traced = s.wine.env["WINEDEBUG"]
+            s.wine.env["WINEDEBUG"] = "-all,trace+text,trace+font"
+            try:
+                s.start(label)
+            finally:
+                s.wine.env["WINEDEBUG"] = traced
+            about_size = (scaled(ABOUT_SIZE[0], dpi), scaled(ABOUT_SIZE[1], dpi))
+            client_size = (scaled(EDITOR_CLIENT[0], dpi), scaled(EDITOR_CLIENT[1], dpi))
+            about = s.wait_window(lambda _n, w, h: (w, h) == about_size, f"About box of {about_size} at {dpi} DPI")
+            s.editor = s.wait_window(lambda _n, w, h: w > client_size[0] and h > client_size[1],
+                                     f"editor window at {dpi} DPI")
+            time.sleep(1)
+            shot = s.screenshot(f"{label}-about")
+            s.press(about, "Return")
+            s.wait_gone(about, "About box")
+            time.sleep(1)
+            shot = s.screenshot(f"{label}-editor")
+            client = s.measure_client(shot)
+            with open(s.wine.log_path(label), "rb") as f:
+                captions = drawn_captions(f.read().decode("latin-1"))
+            cut = sorted({f"{text!r} ({extent[0]}x{extent[1]} in {r - l}x{b - t})"
+                          for text, (l, t, r, b), extent in captions
+                          if extent and (extent[0] > r - l or extent[1] > b - t)})
+            # The About box's Version line ends before the portrait begins.
+            portrait = scaled(ABOUT_PORTRAIT_LEFT, dpi)
+            into = sorted({f"{text!r} reaches {l + extent[0]}, the portrait begins at {portrait}"
+                           for text, (l, _t, _r, _b), extent in captions
+                           if text.startswith("Version") and extent and l + extent[0] > portrait})
+            unmeasured = sorted({text for text, _box, extent in captions if not extent})
+            report.append(f"{dpi} DPI: client area {client[2]}x{client[3]}, About box {about_size[0]}x"
+                          f"{about_size[1]}, {len(captions)} captions drawn, cut: {', '.join(cut) or 'none'}")
+            if client[2:] != client_size:
+                raise AssertionError(f"at {dpi} DPI the client area is {client[2]}x{client[3]}, not "
+                                     f"{client_size[0]}x{client_size[1]}")
+            if not captions:
+                raise AssertionError(f"at {dpi} DPI no caption was seen drawn")
+            if unmeasured:
+                raise AssertionError(f"at {dpi} DPI no extent was traced for {unmeasured}")
+            if cut:
+                raise AssertionError(f"at {dpi} DPI captions are cut: {'; '.join(cut)}")
+            if into:
+                raise AssertionError(f"at {dpi} DPI {'; '.join(into)}")
+            if dpi == 192:
+                # Twice the size: the pictures painted at 2x, as they are.
+                width, height, picture = raw_picture(os.path.join(s.args.pictures, "background@2x.pixels"))
+                for x0, y0, w, h in BARE_BACKGROUND:
+                    wrong = sum(1 for y in range(2 * y0, 2 * (y0 + h)) for x in range(2 * x0, 2 * (x0 + w))
+                                if shot.at(client[0] + x, client[1] + y) != picture(x, y))
+                    if wrong:
+                        raise AssertionError(f"at 192 DPI {wrong} pixels of the background at {2 * x0},{2 * y0} "
+                                             f"differ from the 2x picture")
+                report.append("192 DPI: the bare background is the 2x picture pixel for pixel")
+            s.process.kill()
+            s.process.wait()
+            subprocess.run([s.wine.wineserver, "-k"], env=s.wine.env, stderr=subprocess.DEVNULL)
+            subprocess.run([s.wine.wineserver, "-w"], env=s.wine.env, stderr=subprocess.DEVNULL)
+    finally:
+        print("\n".join(report))
+        if old:
+            s.wine.run("reg", "add", DESKTOP_KEY, "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(int(old.group(1), 16)),
+                       "/f")
+        else:
+            subprocess.run([s.args.wine, "reg", "delete", DESKTOP_KEY, "/v", "LogPixels", "/f"], env=s.wine.env,
+                           capture_output=True)
+
+
 CASES = {
     "nofile": no_file_session,
     "secondcopy": second_copy_session,
     "readonly": read_only_session,
     "layout": layout_session,
+    "dpi": dpi_session,
     "planted": planted_session,
     "messages": messages_session,
     "endsession": end_session_session,
@@ -962,7 +1077,7 @@ def main():
     shutil.rmtree(args.artifacts, ignore_errors=True)
     os.makedirs(args.artifacts)
 
-    with XDisplay() as display:
+    with XDisplay(*(DPI_DISPLAY if args.case == "dpi" else ())) as display:
         wine = Wine(args, display, args.artifacts)
         session = Session(args, display, wine)
         try:

@@ -388,3 +388,90 @@ TEST_CASE("a logout asks nothing: OnEnding runs at its query, which is answered 
     CHECK_FALSE(form.Visible());
     application.OnEnding = nullptr;
 }
+
+TEST_CASE("moved to a monitor of another DPI, a form scales its client area, controls, fonts and pictures")
+{
+    Window form;
+    Picture picture(form, "picture");
+    picture.SetBounds(10, 10, 66, 22);
+    picture.SetImage(ArtPicture::OK);
+    Label label(form, "label");
+    label.SetBounds(10, 60, 0, 0);
+    label.SetCaption("Monster Number :");
+    Edit edit(form, "edit");
+    edit.SetBounds(10, 100, 101, 21);
+    int clicks = 0;
+    picture.OnClick = [&] { ++clicks; };
+    form.Show();
+    HWND window = WindowOf(form);
+    const Bounds labelAt96 = label.GetBounds();
+
+    struct Expected {
+        int dpi;
+        RECT client;
+        RECT edit;
+        LONG fontHeight;
+        SIZE picture;
+    };
+    // Each edge scaled on its own, to the nearest pixel; the font's height
+    // rounded down.
+    const Expected cases[] = {
+        {144, {0, 0, 450, 300}, {15, 150, 167, 182}, -16, {99, 33}},
+        {192, {0, 0, 600, 400}, {20, 200, 222, 242}, -22, {132, 44}},
+        {96, {0, 0, 300, 200}, {10, 100, 111, 121}, -11, {66, 22}},
+    };
+    for (const Expected& e : cases) {
+        CAPTURE(e.dpi);
+        SIZE wanted{};
+        CHECK(SendMessageW(window, 0x02E4 /* WM_GETDPISCALEDSIZE */, WPARAM(e.dpi), LPARAM(&wanted)) == TRUE);
+        RECT frame;
+        GetWindowRect(window, &frame);
+        SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(e.dpi, e.dpi), LPARAM(&frame));
+        RECT client;
+        GetClientRect(window, &client);
+        CHECK(client.right == e.client.right);
+        CHECK(client.bottom == e.client.bottom);
+        RECT now;
+        GetWindowRect(window, &now);
+        CHECK(now.left == frame.left);
+        CHECK(now.top == frame.top);
+        // The size asked for holds the client area with a frame (which Wine
+        // draws at its own DPI: the frame it reports is not checked).
+        CHECK(wanted.cx > e.client.right);
+        CHECK(wanted.cy > e.client.bottom);
+
+        RECT field;
+        GetWindowRect(WindowOf(edit), &field);
+        MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&field), 2);
+        CHECK(field.left == e.edit.left);
+        CHECK(field.top == e.edit.top);
+        CHECK(field.right == e.edit.right);
+        CHECK(field.bottom == e.edit.bottom);
+        LOGFONTW font{};
+        GetObjectW(reinterpret_cast<HFONT>(SendMessageW(WindowOf(edit), WM_GETFONT, 0, 0)), sizeof font, &font);
+        CHECK(font.lfHeight == e.fontHeight);
+
+        CHECK(picture.Peer().picture.width == e.picture.cx);
+        CHECK(picture.Peer().picture.height == e.picture.cy);
+        const int before = clicks;
+        const LPARAM inside = MAKELPARAM(ScaledLength(70, e.dpi), ScaledLength(25, e.dpi));
+        SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, inside);
+        SendMessageW(window, WM_LBUTTONUP, 0, inside);
+        CHECK(clicks == before + 1);
+
+        // The label is measured anew in the font of the DPI, and its text
+        // fits in its place.
+        const RECT place = label.Peer().FormRect();
+        HDC dc = GetDC(window);
+        HGDIOBJ old = SelectObject(dc, label.Peer().Font());
+        SIZE text{};
+        GetTextExtentPoint32W(dc, L"Monster Number :", 16, &text);
+        SelectObject(dc, old);
+        ReleaseDC(window, dc);
+        CHECK(text.cx <= place.right - place.left);
+        CHECK(text.cy <= place.bottom - place.top);
+    }
+    const Bounds labelBack = label.GetBounds();
+    CHECK(labelBack.width == labelAt96.width);
+    CHECK(labelBack.height == labelAt96.height);
+}
