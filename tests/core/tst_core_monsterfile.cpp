@@ -160,7 +160,7 @@ TEST_CASE("short, empty and long files fill what they cover and save whole")
     }
 }
 
-TEST_CASE("the existence test: a file, even empty, exists; a folder, a missing name or none does not")
+TEST_CASE("the existence test: a file exists, even an empty one, but not a folder, a missing name or none")
 {
     const struct {
         const char* Name;
