@@ -14,6 +14,7 @@
 #include "platform/Form.h"
 #include "platform/qt/TestAccess.h"
 #include "roster/MonsterFile.h"
+#include "tests/scratch/ScratchFolder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,7 +22,6 @@
 #include <QDir>
 #include <QEvent>
 #include <QGuiApplication>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -199,8 +199,8 @@ int main(int argc, char** argv)
     SetBeepHandler([] {});
 
     // An empty monster file: the window starts without its warning.
-    QTemporaryDir scratch;
-    QDir::setCurrent(scratch.path());
+    const ScratchFolder scratch("monedit-bench-");
+    QDir::setCurrent(QString::fromStdString(scratch.File()));
     SaveRoster(TMonsterRoster{});
     TMonedit editor;
     editor.Show();

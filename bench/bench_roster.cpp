@@ -4,11 +4,11 @@
 
 #include "roster/MonsterFile.h"
 #include "roster/FileLayout.h"
+#include "tests/scratch/ScratchFolder.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <fcntl.h>
 #include <map>
 #include <random>
@@ -17,31 +17,20 @@
 
 namespace {
 
-// A directory under $TMPDIR holding a monster file of random bytes.
+// A scratch folder holding a monster file of random bytes.
 class Scratch {
 public:
-    Scratch()
+    Scratch() : dir_("monedit-bench-")
     {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/monedit-bench-XXXXXX";
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
-        dir_ = pattern;
         std::mt19937 engine(1);
         for (auto& b : image_)
             b = static_cast<unsigned char>(engine());
         Write(File());
     }
-    ~Scratch()
-    {
-        ::unlink(File().c_str());
-        ::unlink(Temp().c_str());
-        ::rmdir(dir_.c_str());
-    }
 
-    const std::string& Dir() const { return dir_; }
-    std::string File() const { return dir_ + "/" + MonsterFile; }
-    std::string Temp() const { return dir_ + "/raw.tmp"; }
+    std::string Dir() const { return dir_.File(); }
+    std::string File() const { return dir_.File(MonsterFile); }
+    std::string Temp() const { return dir_.File("raw.tmp"); }
     FileImage& Image() { return image_; }
 
     void Write(const std::string& path) const
@@ -53,7 +42,7 @@ public:
     }
 
 private:
-    std::string dir_;
+    ScratchFolder dir_;
     FileImage image_;
 };
 

@@ -15,6 +15,7 @@
 
 #include "roster/MonsterFile.h"
 #include "roster/StockMonsters.h"
+#include "tests/scratch/ScratchFolder.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -334,14 +335,6 @@ struct XServer {
     }
 };
 
-fs::path scratchDirectory(const char* pattern)
-{
-    std::string name = (fs::temp_directory_path() / pattern).string();
-    if (!mkdtemp(name.data()))
-        fail("mkdtemp");
-    return name;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -351,8 +344,10 @@ int main(int argc, char** argv)
     const Program bare{"bare Qt program: picture and a line of text", (here / "startup_bare").string(), {}, "bare"};
     const Program editor{"editor with vmobs.dat", (here / "startup_editor").string(), {}, "Monedit"};
 
-    const fs::path game = scratchDirectory("monedit-bench-game-XXXXXX");
-    const fs::path runtime = scratchDirectory("monedit-bench-runtime-XXXXXX");  // mode 0700
+    const ScratchFolder gameFolder("monedit-bench-game-");
+    const ScratchFolder runtimeFolder("monedit-bench-runtime-");  // mode 0700
+    const fs::path game = gameFolder.Path();
+    const fs::path runtime = runtimeFolder.Path();
     SaveRoster(StockRoster(), (game / MonsterFile).string());
 
     const std::string runtimeSetting = "XDG_RUNTIME_DIR=" + runtime.string();
@@ -368,7 +363,5 @@ int main(int argc, char** argv)
             measureIdle("Xvfb (xcb platform)", editor, game, x11);
         }
     }
-    fs::remove_all(game);
-    fs::remove_all(runtime);
     return 0;
 }

@@ -13,6 +13,7 @@
 
 #include "roster/MonsterFile.h"
 #include "roster/StockMonsters.h"
+#include "tests/scratch/ScratchFolder.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -113,10 +114,8 @@ int main(int argc, char** argv)
     const std::string vmobs = (here.parent_path() / "vmobs" / "vmobs").string();
     const std::string bare = (here / "vmobs_bare").string();
 
-    char pattern[] = "/tmp/bench-vmobs-XXXXXX";
-    if (!mkdtemp(pattern))
-        Fail("mkdtemp");
-    const fs::path directory = pattern;
+    const ScratchFolder scratch("bench-vmobs-");
+    const fs::path directory = scratch.Path();
     SaveRoster(StockRoster(), (directory / MonsterFile).string());
     if (chdir(directory.c_str()) != 0)
         Fail("chdir");
@@ -146,6 +145,5 @@ int main(int argc, char** argv)
             PrintRatio("other / vmobs (how much faster)", Ratios(programs[2], programs[1]));
         }
     }
-    fs::remove_all(directory);
     return 0;
 }

@@ -3,6 +3,7 @@
 
 #include "roster/MonsterFile.h"
 #include "roster/FileLayout.h"
+#include "tests/scratch/ScratchFolder.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -15,28 +16,14 @@
 
 namespace {
 
-// A directory of its own under $TMPDIR, removed when the run ends.
-class ScratchDir {
+// A scratch folder of its own, removed when the run ends.
+class Scratch {
 public:
-    ScratchDir()
-    {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/monedit-fuzz-XXXXXX";
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
-        path_ = pattern;
-    }
-    ~ScratchDir()
-    {
-        ::unlink(Input().c_str());
-        ::unlink(Output().c_str());
-        ::rmdir(path_.c_str());
-    }
-    std::string Input() const { return path_ + "/input.dat"; }
-    std::string Output() const { return path_ + "/" + MonsterFile; }
+    std::string Input() const { return dir_.File("input.dat"); }
+    std::string Output() const { return dir_.File(MonsterFile); }
 
 private:
-    std::string path_;
+    ScratchFolder dir_{"monedit-fuzz-"};
 };
 
 void Check(bool condition, const char* what)
@@ -78,7 +65,7 @@ std::vector<char> ReadOutput(const std::string& path)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const ScratchDir scratch;
+    static const Scratch scratch;
     WriteInput(scratch.Input(), data, size);
 
     TMonsterRoster monsters;

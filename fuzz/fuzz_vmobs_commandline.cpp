@@ -8,6 +8,7 @@
 #include "roster/FileLayout.h"
 #include "roster/MonsterFile.h"
 #include "roster/StockMonsters.h"
+#include "tests/scratch/ScratchFolder.h"
 #include "vmobs/CommandLine.h"
 
 #include <dirent.h>
@@ -48,31 +49,17 @@ const FileImage& BaseImage()
     return image;
 }
 
-// Kept as plain characters, for the exit handler runs after the strings are gone.
-char ScratchPath[4096];
-
 // The working directory: a scratch directory, emptied and given the monster
 // file again before every run; standard input is empty.
 void PrepareDirectory()
 {
     static const bool entered = [] {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/vmobs-cl-fuzz-XXXXXX";
-        Check(::mkdtemp(pattern.data()) != nullptr, "cannot make the scratch directory");
-        Check(::chdir(pattern.c_str()) == 0 && pattern.size() < sizeof ScratchPath, "cannot enter the scratch directory");
-        std::strcpy(ScratchPath, pattern.c_str());
+        // Removed with what it holds when the run ends.
+        static const ScratchFolder scratch("vmobs-cl-fuzz-");
+        Check(::chdir(scratch.File().c_str()) == 0, "cannot enter the scratch directory");
         const int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
         Check(null >= 0 && ::dup2(null, STDIN_FILENO) == STDIN_FILENO, "cannot empty standard input");
         ::close(null);
-        std::atexit([] {
-            DIR* dir = ::opendir(".");
-            while (const dirent* entry = dir ? ::readdir(dir) : nullptr)
-                ::unlink(entry->d_name);
-            if (dir)
-                ::closedir(dir);
-            (void)::chdir("/");
-            ::rmdir(ScratchPath);
-        });
         return true;
     }();
     Check(entered, "no scratch directory");

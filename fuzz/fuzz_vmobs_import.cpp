@@ -8,6 +8,7 @@
 #include "platform/core/Charset.h"
 #include "roster/MonsterFile.h"
 #include "roster/FileLayout.h"
+#include "tests/scratch/ScratchFolder.h"
 #include "vmobs/Columns.h"
 #include "vmobs/CsvReader.h"
 #include "vmobs/Export.h"
@@ -35,34 +36,14 @@ void Check(bool condition, const char* what)
     }
 }
 
-// A directory of its own under $TMPDIR, removed when the run ends.
-class ScratchDir {
+// A scratch folder of its own, removed when the run ends.
+class Scratch {
 public:
-    ScratchDir()
-    {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/vmobs-fuzz-XXXXXX";
-        Check(::mkdtemp(pattern.data()) != nullptr, "cannot make the scratch directory");
-        path_ = pattern;
-    }
-    ~ScratchDir()
-    {
-        ::unlink(File().c_str());
-        ::rmdir(path_.c_str());
-    }
-    std::string File() const { return path_ + "/" + MonsterFile; }
-    int Entries() const
-    {
-        DIR* dir = ::opendir(path_.c_str());
-        int count = 0;
-        while (const dirent* entry = ::readdir(dir))
-            count += std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0;
-        ::closedir(dir);
-        return count;
-    }
+    std::string File() const { return dir_.File(MonsterFile); }
+    int Entries() const { return int(dir_.Names().size()); }
 
 private:
-    std::string path_;
+    ScratchFolder dir_{"vmobs-fuzz-"};
 };
 
 // The file that every import starts from: slack everywhere, negative numbers,
@@ -174,7 +155,7 @@ void CheckCsvRewrite(std::string_view input, char separator)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const ScratchDir scratch;
+    static const Scratch scratch;
     if (size == 0)
         return 0;
     ImportOptions options;

@@ -1,15 +1,17 @@
 #pragma once
-// A fresh, empty directory for one test, removed with everything in it when
-// the test is done; for a test of code that works in the current directory,
-// it is the current directory meanwhile, with a state directory of its own
-// (XDG_STATE_HOME, where the editor keeps its recovery copies); the old ones
-// come back.
+// The scratch folder (tests/scratch/ScratchFolder.h) for the tests that work with Qt's
+// types: the same fresh, empty folder, removed with everything in it when
+// the test is done, with names and contents as QString and QByteArray. For a
+// test of code that works in the current directory, it is the current
+// directory meanwhile, with a state directory of its own (XDG_STATE_HOME,
+// where the editor keeps its recovery copies); the old ones come back.
+
+#include "tests/scratch/ScratchFolder.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <optional>
 #include <string>
@@ -24,8 +26,8 @@ public:
         : home_(use == Use::AsCurrent ? QDir::currentPath() : QString()), stateHome_(qgetenv("XDG_STATE_HOME"))
     {
         if (use == Use::AsCurrent) {
-            QDir::setCurrent(dir_.path());
-            qputenv("XDG_STATE_HOME", QFile::encodeName(state_.emplace().path()));
+            QDir::setCurrent(Path());
+            qputenv("XDG_STATE_HOME", state_.emplace().File().c_str());
         }
     }
     ~ScratchDir()
@@ -38,11 +40,15 @@ public:
     ScratchDir(const ScratchDir&) = delete;
     ScratchDir& operator=(const ScratchDir&) = delete;
 
-    bool IsValid() const { return dir_.isValid(); }
+    bool IsValid() const { return std::filesystem::is_directory(dir_.Path()); }
     // The state directory of a scratch current directory.
-    QString StatePath() const { return state_ ? state_->path() : QString(); }
+    QString StatePath() const { return state_ ? QString::fromStdString(state_->File()) : QString(); }
     // The directory, or name in it.
-    QString Path(const QString& name = {}) const { return name.isEmpty() ? dir_.path() : dir_.filePath(name); }
+    QString Path(const QString& name = {}) const
+    {
+        const QString dir = QString::fromStdString(dir_.File());
+        return name.isEmpty() ? dir : dir + '/' + name;
+    }
     std::string StdPath(const QString& name = {}) const { return QFile::encodeName(Path(name)).toStdString(); }
 
     // Writes name anew with bytes; mode, when given, is set afterwards.
@@ -71,6 +77,6 @@ public:
 private:
     QString home_;
     QByteArray stateHome_;
-    QTemporaryDir dir_;
-    std::optional<QTemporaryDir> state_;
+    ScratchFolder dir_;
+    std::optional<ScratchFolder> state_;
 };

@@ -6,7 +6,7 @@
 #define DOCTEST_CONFIG_IMPLEMENT_WITH_MAIN
 #include "roster/MonsterFile.h"
 #include "roster/FileLayout.h"
-#include "tests/portable/Scratch.h"
+#include "tests/scratch/ScratchFolder.h"
 
 #include <doctest/doctest.h>
 
@@ -55,7 +55,7 @@ std::string Text(const std::string& path)
 
 // A monster file of the stock set, made by vmobs itself, with one gold of
 // the last record changed.
-std::string StockFile(const ScratchDir& dir)
+std::string StockFile(const ScratchFolder& dir)
 {
     const std::string file = dir.File("vmobs.dat");
     const std::string table = dir.File("start.csv");
@@ -70,7 +70,7 @@ std::string StockFile(const ScratchDir& dir)
 
 TEST_CASE("an unchanged export imports back byte for byte, as CSV and as JSON")
 {
-    ScratchDir dir;
+    ScratchFolder dir;
     const std::string file = StockFile(dir);
     const Bytes before = ReadBytes(file);
     for (const std::string format : {"csv", "json"}) {
@@ -91,7 +91,7 @@ TEST_CASE("an unchanged export imports back byte for byte, as CSV and as JSON")
 
 TEST_CASE("a changed cell changes that field and nothing else")
 {
-    ScratchDir dir;
+    ScratchFolder dir;
     const std::string file = StockFile(dir);
     const std::string original = dir.File("original.dat");
     WriteBytes(original, ReadBytes(file));
@@ -114,7 +114,7 @@ TEST_CASE("a changed cell changes that field and nothing else")
 
 TEST_CASE("names beyond ASCII reach the program and its files as they are")
 {
-    ScratchDir dir;
+    ScratchFolder dir;
     const std::string file = StockFile(dir);
     const Bytes before = ReadBytes(file);
     const std::string table = dir.File("m\u00f6nster \u20ac.csv");
@@ -126,7 +126,7 @@ TEST_CASE("names beyond ASCII reach the program and its files as they are")
 
 TEST_CASE("a file that is not there is File not found, with status 2")
 {
-    ScratchDir dir;
+    ScratchFolder dir;
     const std::string errors = dir.File("errors.txt");
     CHECK(Vmobs("show 1 -f " + Quoted(dir.File("missing.dat")) + " 2> " + Quoted(errors)) == 2);
     CHECK(Text(errors).find("File not found") != std::string::npos);
@@ -136,7 +136,7 @@ TEST_CASE("a file that is not there is File not found, with status 2")
 // files, the warnings and usage errors as well as the report.
 TEST_CASE("standard output and standard error end lines in LF alike")
 {
-    ScratchDir dir;
+    ScratchFolder dir;
     const std::string file = StockFile(dir);
     Bytes shorter = ReadBytes(file);
     shorter.resize(shorter.size() - 100);

@@ -1,104 +1,20 @@
-// The monster file as both systems build it: read and saved again byte for
-// byte, slack included; short, empty and long files; a folder under its
-// name; a read-only file that loads but is not saved over.
+// The recovery copy as both systems keep it: what its session had read kept
+// with it, one copy for each running editor, a copy that does not read put
+// aside, the root of a Windows path and a copy's name.
 
 #define DOCTEST_CONFIG_IMPLEMENT_WITH_MAIN
-#include "platform/core/Errors.h"
-#include "roster/MonsterFile.h"
 #include "roster/FileLayout.h"
 #include "roster/RecoveryCopy.h"
-#include "tests/portable/Scratch.h"
+#include "tests/scratch/ScratchFolder.h"
 
 #include <doctest/doctest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
-
-namespace {
-
-TMonsterRoster Loaded(const std::string& path)
-{
-    TMonsterRoster monsters;
-    LoadRoster(monsters, path);
-    return monsters;
-}
-
-} // namespace
-
-TEST_CASE("a whole file is saved again byte for byte, slack bytes included")
-{
-    ScratchDir dir;
-    const std::string file = dir.File("vmobs.dat");
-    const Bytes original = RandomBytes(MonsterFileSize, 20);
-    WriteBytes(file, original);
-    REQUIRE(MonFileExists(file));
-    SaveRoster(Loaded(file), file);
-    CHECK(ReadBytes(file) == original);
-}
-
-TEST_CASE("short, empty and long files fill what they cover and save whole")
-{
-    const Bytes full = RandomBytes(MonsterFileSize, 21);
-    // Record 5's weapon starts at 4 * 239 + 69: a cut three characters into it.
-    const std::size_t cutInWeapon = 4 * RecordSize + 69 + 1 + 3;
-    for (const std::size_t size : {std::size_t(0), RecordSize, cutInWeapon, MonsterFileSize + 1000}) {
-        CAPTURE(size);
-        ScratchDir dir;
-        const std::string file = dir.File("vmobs.dat");
-        Bytes contents = size <= MonsterFileSize ? Bytes(full.begin(), full.begin() + std::ptrdiff_t(size))
-                                                 : RandomBytes(size, 22);
-        WriteBytes(file, contents);
-        const TMonsterRoster monsters = Loaded(file);
-        // What the file did not cover is as an empty roster has it.
-        Bytes expected(MonsterFileSize, 0);
-        std::copy_n(contents.begin(), std::min(size, MonsterFileSize), expected.begin());
-        SaveRoster(monsters, file);
-        CHECK(ReadBytes(file) == expected);
-    }
-}
-
-TEST_CASE("a folder named vmobs.dat is no monster file")
-{
-    ScratchDir dir;
-    std::filesystem::create_directory(dir.Path() / "vmobs.dat");
-    CHECK_FALSE(MonFileExists(dir.File("vmobs.dat")));
-    CHECK_FALSE(MonFileExists(dir.File("missing.dat")));
-    CHECK_FALSE(MonFileExists(""));
-}
-
-TEST_CASE("a read-only file loads, and its save is refused with the file kept")
-{
-    ScratchDir dir;
-    const std::string file = dir.File("vmobs.dat");
-    const Bytes original = RandomBytes(MonsterFileSize, 23);
-    WriteBytes(file, original);
-    MakeReadOnly(file);
-    REQUIRE(MonFileExists(file));
-    TMonsterRoster monsters = Loaded(file);
-    monsters[1].HitPoints = 4242;
-    try {
-        SaveRoster(monsters, file);
-        FAIL("saved over a read-only file");
-    } catch (const EInOutError& e) {
-        CHECK(std::string(e.what()) == "File access denied");
-    }
-    CHECK(ReadBytes(file) == original);
-}
-
-TEST_CASE("loading a missing file says File not found")
-{
-    ScratchDir dir;
-    TMonsterRoster monsters;
-    try {
-        LoadRoster(monsters, dir.File("vmobs.dat"));
-        FAIL("loaded a missing file");
-    } catch (const EInOutError& e) {
-        CHECK(std::string(e.what()) == "File not found");
-    }
-}
 
 namespace {
 
@@ -159,7 +75,7 @@ bool SameContents(const RecoveryContents& a, const RecoveryContents& b)
 
 } // namespace
 
-TEST_CASE("a recovery copy keeps what its session had read; an earlier version's copy reads as the roster alone")
+TEST_CASE("a recovery copy keeps what its session had read, and an earlier version's copy reads as the roster alone")
 {
     for (const auto& original : {Contents(3, LoadState::Read, FileSnapshot::Kind::Read),
                                  Contents(4, LoadState::Missing, FileSnapshot::Kind::Missing),
@@ -186,7 +102,7 @@ TEST_CASE("a recovery copy keeps what its session had read; an earlier version's
 
 TEST_CASE("each editor keeps a recovery copy of its own, offered only once that editor has gone")
 {
-    ScratchDir dir;
+    ScratchFolder dir;
     const StateFolder state(dir.File("local"));
     const std::string game = CurrentGameDirectory();
     REQUIRE(!game.empty());
@@ -238,7 +154,7 @@ TEST_CASE("each editor keeps a recovery copy of its own, offered only once that 
 
 TEST_CASE("a recovery copy that does not read is put aside and named, never removed")
 {
-    ScratchDir dir;
+    ScratchFolder dir;
     const StateFolder state(dir.File("local"));
     const std::string game = CurrentGameDirectory();
     {

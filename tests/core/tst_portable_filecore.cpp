@@ -8,7 +8,7 @@
 #include "platform/core/FileDescriptor.h"
 #include "platform/core/SafeWrite.h"
 #include "platform/core/WriterLock.h"
-#include "tests/portable/Scratch.h"
+#include "tests/scratch/ScratchFolder.h"
 
 #include <doctest/doctest.h>
 
@@ -87,14 +87,14 @@ TEST_CASE("the error texts carry the system's own numbers")
 
 TEST_CASE("opening what is not there says File not found")
 {
-    ScratchDir dir;
+    ScratchFolder dir;
     CHECK(OpenError(dir.File("missing.dat"), O_RDONLY) == "File not found");
     CHECK(OpenError(dir.File("no-folder/missing.dat"), O_RDONLY) == "File not found");
 }
 
 TEST_CASE("a save creates or replaces the file whole and leaves nothing beside it")
 {
-    ScratchDir dir;
+    ScratchFolder dir;
     const std::string target = dir.File("vmobs.dat");
     const Bytes first = RandomBytes(31309, 1);
     Save(target, first);
@@ -112,7 +112,7 @@ TEST_CASE("a save creates or replaces the file whole and leaves nothing beside i
 
 TEST_CASE("a save replaces a file that another reader holds open")
 {
-    ScratchDir dir;
+    ScratchFolder dir;
     const std::string target = dir.File("vmobs.dat");
     const Bytes old = RandomBytes(31309, 2);
     WriteBytes(target, old);
@@ -125,7 +125,7 @@ TEST_CASE("a save replaces a file that another reader holds open")
 
 TEST_CASE("a read-only file is refused with File access denied and kept")
 {
-    ScratchDir dir;
+    ScratchFolder dir;
     const std::string target = dir.File("vmobs.dat");
     const Bytes old = RandomBytes(31309, 4);
     WriteBytes(target, old);
@@ -141,7 +141,7 @@ TEST_CASE("a read-only file is refused with File access denied and kept")
 #ifdef _WIN32
 TEST_CASE("a file held open by a program that forbids its renaming is rewritten in place")
 {
-    ScratchDir dir;
+    ScratchFolder dir;
     const std::string target = dir.File("vmobs.dat");
     WriteBytes(target, RandomBytes(40000, 9));
     // As the C run-time opens a file: others may read and write, but not
@@ -166,7 +166,7 @@ TEST_CASE("a file held open by a program that forbids its renaming is rewritten 
 
 TEST_CASE("a folder under the file's name is refused and stays")
 {
-    ScratchDir dir;
+    ScratchFolder dir;
     std::filesystem::create_directory(dir.Path() / "vmobs.dat");
     CHECK(SaveError(dir.File("vmobs.dat"), RandomBytes(31309, 6)) != "saved");
     CHECK(std::filesystem::is_directory(dir.Path() / "vmobs.dat"));
@@ -174,7 +174,7 @@ TEST_CASE("a folder under the file's name is refused and stays")
 
 TEST_CASE("the status of a path tells files apart and knows one file by two names")
 {
-    ScratchDir dir;
+    ScratchFolder dir;
     WriteBytes(dir.File("a.dat"), RandomBytes(100, 8));
     WriteBytes(dir.File("b.dat"), RandomBytes(100, 8));
     FileStatus a, b, again;
@@ -196,7 +196,7 @@ TEST_CASE("the status of a path tells files apart and knows one file by two name
 
 TEST_CASE("a second writer waits, then gives up with the operator's words")
 {
-    ScratchDir dir;
+    ScratchFolder dir;
     const std::string target = dir.File("vmobs.dat");
     const WriterLock first(target);
     // Another holder: a thread of its own, as the lock is held per thread on
@@ -227,7 +227,7 @@ TEST_CASE("a second writer waits, then gives up with the operator's words")
 
 TEST_CASE("the writer lock is free again once given back, also for another name of the file")
 {
-    ScratchDir dir;
+    ScratchFolder dir;
     const std::string target = dir.File("vmobs.dat");
     { const WriterLock first(target); }
     auto second = std::async(std::launch::async, [&] {
@@ -242,7 +242,7 @@ TEST_CASE("the writer lock is free again once given back, also for another name 
 // and keeps the next one out.
 TEST_CASE("a save under the writer lock lands, and a waiting taker then holds the saved file's lock")
 {
-    ScratchDir dir;
+    ScratchFolder dir;
     const std::string target = dir.File("vmobs.dat");
     WriteBytes(target, RandomBytes(31309, 4));
     auto holder = std::make_unique<WriterLock>(target);

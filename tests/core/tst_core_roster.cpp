@@ -1,12 +1,19 @@
-// The stock monster set: every rule the table's data must keep, and what a
-// restore writes into the roster and what it leaves alone.
+// The roster and its stock set: which level a record belongs to and where
+// Previous and Next go from it, every rule the stock table's data must keep,
+// and what a restore writes into the roster and what it leaves alone.
 
+#define DOCTEST_CONFIG_IMPLEMENT_WITH_MAIN
+#include "roster/Monster.h"
 #include "roster/StockMonsters.h"
 
-#include <QtTest>
+#include <doctest/doctest.h>
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
 #include <string>
 
 namespace {
@@ -41,15 +48,15 @@ constexpr FixedRow FixedRows[] = {
     {131, 1800, 524838, 112833, 2878},
 };
 
-QString TextProblem(std::string_view text, std::size_t shortest, std::size_t longest)
+std::string TextProblem(std::string_view text, std::size_t shortest, std::size_t longest)
 {
     if (text.size() < shortest || text.size() > longest)
-        return QStringLiteral("length %1").arg(text.size());
+        return "length " + std::to_string(text.size());
     if (text.front() == ' ' || text.back() == ' ')
-        return QStringLiteral("blank at an end");
+        return "blank at an end";
     for (const char ch : text)
         if (ch < ' ' || ch > '~' || ch == '`')
-            return QStringLiteral("character %1").arg(int(static_cast<unsigned char>(ch)));
+            return "character " + std::to_string(int(static_cast<unsigned char>(ch)));
     return {};
 }
 
@@ -105,42 +112,62 @@ void ExpectStockText(const ShortString<Capacity>& before, const ShortString<Capa
     auto expected = before;
     expected.length = std::uint8_t(stock.size());
     std::copy(stock.begin(), stock.end(), expected.chars.begin());
-    QVERIFY(SameBytes(after, expected));
+    CHECK(SameBytes(after, expected));
 }
 
 } // namespace
 
-class TestStockMonsters : public QObject {
-    Q_OBJECT
+TEST_CASE("the numbering: a record's level, the record before it and after it")
+{
+    const struct {
+        const char* Tag;
+        int Number, Level, Previous, Next;
+    } rows[] = {
+        {"first record", 1, 1, 131, 2},
+        {"second", 2, 1, 1, 3},
+        {"last of level 1", 11, 1, 10, 12},
+        {"first of level 2", 12, 2, 11, 13},
+        {"last of level 11", 121, 11, 120, 122},
+        {"first of level 12", 122, 12, 121, 123},
+        {"next to last", 130, 12, 129, 131},
+        {"last record, on level 12 of ten", 131, 12, 130, 1},
+    };
+    for (const auto& row : rows) {
+        CAPTURE(row.Tag);
+        CHECK(LevelOf(row.Number) == row.Level);
+        CHECK(PreviousRecord(row.Number) == row.Previous);
+        CHECK(NextRecord(row.Number) == row.Next);
+    }
+}
 
-private slots:
-    void tableKeepsEveryRule();
-    void restoreAllIntoEmptyRoster();
-    void restoreChangesOnlyItsRecord_data();
-    void restoreChangesOnlyItsRecord();
-    void restoreOutsideRangeChangesNothing_data();
-    void restoreOutsideRangeChangesNothing();
-    void restoreKeepsOldCharactersBehindShorterText();
-    void restoreTwiceGivesSameBytes();
-};
+TEST_CASE("a fresh roster is empty")
+{
+    const TMonsterRoster roster;
+    for (int n = 1; n <= MonsterCount; ++n) {
+        CAPTURE(n);
+        const TMonster& monster = roster[n];
+        CHECK((monster.Name.Empty() && monster.Weapon.Empty() && monster.Death.Empty()));
+        CHECK((monster.Strength | monster.Gold | monster.ExpPoints | monster.HitPoints) == 0);
+    }
+}
 
-void TestStockMonsters::tableKeepsEveryRule()
+TEST_CASE("the stock table keeps every rule")
 {
     const auto& table = StockMonsters();
     for (int n = 1; n <= MonsterCount; ++n) {
+        CAPTURE(n);
         const StockMonster& row = table[std::size_t(n - 1)];
-        const QString where = QStringLiteral("row %1 ").arg(n);
-        const QString name = TextProblem(row.Name, 4, 26);
-        const QString weapon = TextProblem(row.Weapon, 4, 26);
-        const QString death = TextProblem(row.Death, 26, 72);
-        QVERIFY2(name.isEmpty(), qPrintable(where + "name: " + name));
-        QVERIFY2(weapon.isEmpty(), qPrintable(where + "weapon: " + weapon));
-        QVERIFY2(death.isEmpty(), qPrintable(where + "death: " + death));
-        for (const std::int32_t value : {row.Strength, row.Gold, row.ExpPoints, row.HitPoints})
-            QVERIFY2(value >= 1 && value <= 653834, qPrintable(where + QString::number(value)));
+        CHECK_MESSAGE(TextProblem(row.Name, 4, 26) == "", "name");
+        CHECK_MESSAGE(TextProblem(row.Weapon, 4, 26) == "", "weapon");
+        CHECK_MESSAGE(TextProblem(row.Death, 26, 72) == "", "death");
+        for (const std::int32_t value : {row.Strength, row.Gold, row.ExpPoints, row.HitPoints}) {
+            CAPTURE(value);
+            CHECK((value >= 1 && value <= 653834));
+        }
     }
 
     for (int level = 1; level <= 12; ++level) {
+        CAPTURE(level);
         const int first = (level - 1) * MonstersPerLevel + 1;
         const int last = std::min(level * MonstersPerLevel, MonsterCount);
         const auto range = [&](std::int32_t StockMonster::*field) {
@@ -151,90 +178,87 @@ void TestStockMonsters::tableKeepsEveryRule()
             }
             return std::pair{low, high};
         };
-        QCOMPARE(LevelOf(first), level);
-        QCOMPARE(LevelOf(last), level);
+        CHECK(LevelOf(first) == level);
+        CHECK(LevelOf(last) == level);
         const LevelRanges& expected = Levels[level - 1];
-        const QByteArray where = "level " + QByteArray::number(level);
-        QVERIFY2(range(&StockMonster::Strength) == std::pair(expected.Strength[0], expected.Strength[1]), where);
-        QVERIFY2(range(&StockMonster::Gold) == std::pair(expected.Gold[0], expected.Gold[1]), where);
-        QVERIFY2(range(&StockMonster::ExpPoints) == std::pair(expected.ExpPoints[0], expected.ExpPoints[1]), where);
-        QVERIFY2(range(&StockMonster::HitPoints) == std::pair(expected.HitPoints[0], expected.HitPoints[1]), where);
+        CHECK((range(&StockMonster::Strength) == std::pair(expected.Strength[0], expected.Strength[1])));
+        CHECK((range(&StockMonster::Gold) == std::pair(expected.Gold[0], expected.Gold[1])));
+        CHECK((range(&StockMonster::ExpPoints) == std::pair(expected.ExpPoints[0], expected.ExpPoints[1])));
+        CHECK((range(&StockMonster::HitPoints) == std::pair(expected.HitPoints[0], expected.HitPoints[1])));
     }
 
     for (const FixedRow& fixed : FixedRows) {
+        CAPTURE(fixed.Number);
         const StockMonster& row = table[std::size_t(fixed.Number - 1)];
-        QCOMPARE(row.Strength, fixed.Strength);
-        QCOMPARE(row.Gold, fixed.Gold);
-        QCOMPARE(row.ExpPoints, fixed.ExpPoints);
-        QCOMPARE(row.HitPoints, fixed.HitPoints);
+        CHECK(row.Strength == fixed.Strength);
+        CHECK(row.Gold == fixed.Gold);
+        CHECK(row.ExpPoints == fixed.ExpPoints);
+        CHECK(row.HitPoints == fixed.HitPoints);
     }
 }
 
 // The start-up without a monster file: every record equals its row, and every
 // slack byte of the zero-filled roster stays zero.
-void TestStockMonsters::restoreAllIntoEmptyRoster()
+TEST_CASE("restoring all into an empty roster gives each row and zero slack")
 {
     const TMonsterRoster roster = StockRoster();
     for (int n = 1; n <= MonsterCount; ++n) {
+        CAPTURE(n);
         const StockMonster& row = StockMonsters()[std::size_t(n - 1)];
         const TMonster empty;
         ExpectStockText(empty.Name, roster[n].Name, row.Name);
         ExpectStockText(empty.Weapon, roster[n].Weapon, row.Weapon);
         ExpectStockText(empty.Death, roster[n].Death, row.Death);
-        QCOMPARE(roster[n].Strength, row.Strength);
-        QCOMPARE(roster[n].Gold, row.Gold);
-        QCOMPARE(roster[n].ExpPoints, row.ExpPoints);
-        QCOMPARE(roster[n].HitPoints, row.HitPoints);
+        CHECK(roster[n].Strength == row.Strength);
+        CHECK(roster[n].Gold == row.Gold);
+        CHECK(roster[n].ExpPoints == row.ExpPoints);
+        CHECK(roster[n].HitPoints == row.HitPoints);
     }
 }
 
-void TestStockMonsters::restoreChangesOnlyItsRecord_data()
+TEST_CASE("restoring one record changes only that record")
 {
-    QTest::addColumn<int>("fixedRow");
-    QTest::newRow("first record") << 0;
-    QTest::newRow("record 56") << 1;
-    QTest::newRow("last record") << 2;
+    const struct {
+        const char* Tag;
+        int FixedRow;
+    } rows[] = {{"first record", 0}, {"record 56", 1}, {"last record", 2}};
+    for (const auto& r : rows) {
+        CAPTURE(r.Tag);
+        const FixedRow& fixed = FixedRows[r.FixedRow];
+        const TMonsterRoster before = Patterned();
+        TMonsterRoster roster = before;
+        LoadDefaultMonster(fixed.Number, roster);
+
+        CHECK(roster[fixed.Number].Strength == fixed.Strength);
+        CHECK(roster[fixed.Number].Gold == fixed.Gold);
+        CHECK(roster[fixed.Number].ExpPoints == fixed.ExpPoints);
+        CHECK(roster[fixed.Number].HitPoints == fixed.HitPoints);
+        for (int n = 1; n <= MonsterCount; ++n)
+            if (n != fixed.Number) {
+                CAPTURE(n);
+                CHECK(SameBytes(roster[n], before[n]));
+            }
+    }
 }
 
-void TestStockMonsters::restoreChangesOnlyItsRecord()
+TEST_CASE("restoring a number outside the roster changes nothing")
 {
-    QFETCH(int, fixedRow);
-    const FixedRow& fixed = FixedRows[fixedRow];
-    const TMonsterRoster before = Patterned();
-    TMonsterRoster roster = before;
-    LoadDefaultMonster(fixed.Number, roster);
-
-    QCOMPARE(roster[fixed.Number].Strength, fixed.Strength);
-    QCOMPARE(roster[fixed.Number].Gold, fixed.Gold);
-    QCOMPARE(roster[fixed.Number].ExpPoints, fixed.ExpPoints);
-    QCOMPARE(roster[fixed.Number].HitPoints, fixed.HitPoints);
-    for (int n = 1; n <= MonsterCount; ++n)
-        if (n != fixed.Number)
-            QVERIFY2(SameBytes(roster[n], before[n]), qPrintable(QString::number(n)));
-}
-
-void TestStockMonsters::restoreOutsideRangeChangesNothing_data()
-{
-    QTest::addColumn<int>("number");
-    QTest::newRow("0") << 0;
-    QTest::newRow("132") << 132;
-    QTest::newRow("-1") << -1;
-    QTest::newRow("smallest int") << INT_MIN;
-    QTest::newRow("largest int") << INT_MAX;
-}
-
-void TestStockMonsters::restoreOutsideRangeChangesNothing()
-{
-    QFETCH(int, number);
-    const TMonsterRoster before = Patterned();
-    TMonsterRoster roster = before;
-    LoadDefaultMonster(number, roster);
-    QVERIFY(SameBytes(roster, before));
+    const struct {
+        const char* Tag;
+        int Number;
+    } rows[] = {{"0", 0}, {"132", 132}, {"-1", -1}, {"smallest int", INT_MIN}, {"largest int", INT_MAX}};
+    for (const auto& row : rows) {
+        CAPTURE(row.Tag);
+        const TMonsterRoster before = Patterned();
+        TMonsterRoster roster = before;
+        LoadDefaultMonster(row.Number, roster);
+        CHECK(SameBytes(roster, before));
+    }
 }
 
 // A record with longer texts than its stock row keeps its old characters
 // after the new length, and every slack byte beyond them.
-void TestStockMonsters::restoreKeepsOldCharactersBehindShorterText()
+TEST_CASE("a restore keeps the old characters behind a shorter text")
 {
     constexpr int number = 56;
     TMonsterRoster roster = Patterned();
@@ -248,18 +272,15 @@ void TestStockMonsters::restoreKeepsOldCharactersBehindShorterText()
     ExpectStockText(before.Name, roster[number].Name, row.Name);
     ExpectStockText(before.Weapon, roster[number].Weapon, row.Weapon);
     ExpectStockText(before.Death, roster[number].Death, row.Death);
-    QCOMPARE(roster[number].Name.chars[39], 'N');
-    QCOMPARE(roster[number].Name.chars[row.Name.size()], 'N');
+    CHECK(roster[number].Name.chars[39] == 'N');
+    CHECK(roster[number].Name.chars[row.Name.size()] == 'N');
 }
 
-void TestStockMonsters::restoreTwiceGivesSameBytes()
+TEST_CASE("restoring twice gives the same bytes")
 {
     TMonsterRoster roster = Patterned();
     LoadDefaultMonster(77, roster);
     const TMonsterRoster once = roster;
     LoadDefaultMonster(77, roster);
-    QVERIFY(SameBytes(roster, once));
+    CHECK(SameBytes(roster, once));
 }
-
-QTEST_APPLESS_MAIN(TestStockMonsters)
-#include "tst_stockmonsters.moc"

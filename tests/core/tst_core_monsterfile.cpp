@@ -1,0 +1,221 @@
+// The monster file: its byte layout, whole, short, empty and long files read
+// and saved again, the existence test, the errors of a load, a read-only
+// file that loads but is not saved over (the recovery copy: tst_core_recoverycopy). What
+// a load makes of permissions, other users' files and odd files (FIFOs,
+// devices, links) needs a child run as another user: tests/roster/
+// tst_monsterfile.cpp. What a save does to the file beneath (the safe
+// write) is tested with the file core, tests/platform/tst_filecore.cpp.
+
+#define DOCTEST_CONFIG_IMPLEMENT_WITH_MAIN
+#include "platform/core/Errors.h"
+#include "roster/FileLayout.h"
+#include "roster/MonsterFile.h"
+#include "tests/scratch/ScratchFolder.h"
+
+#include <doctest/doctest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace {
+
+const Bytes OldContents = RandomBytes(MonsterFileSize, 1);
+const Bytes NewContents = RandomBytes(MonsterFileSize, 2);
+
+TMonsterRoster RosterOf(const Bytes& image)
+{
+    TMonsterRoster monsters;
+    DecodeRoster(monsters, std::span<const unsigned char>(image));
+    return monsters;
+}
+
+TMonsterRoster Loaded(const std::string& path)
+{
+    TMonsterRoster monsters;
+    LoadRoster(monsters, path);
+    return monsters;
+}
+
+void PutInt(Bytes& bytes, std::size_t at, std::int32_t value)
+{
+    for (std::size_t i = 0; i < 4; ++i)
+        bytes[at + i] = static_cast<unsigned char>(std::uint32_t(value) >> (8 * i));
+}
+
+void PutText(Bytes& bytes, std::size_t at, int lengthByte, const std::string& chars)
+{
+    bytes[at] = static_cast<unsigned char>(lengthByte);
+    std::copy(chars.begin(), chars.end(), bytes.begin() + std::ptrdiff_t(at + 1));
+}
+
+// The error text of an action, "ok" when it raises none.
+std::string ErrorOf(const auto& action)
+{
+    try {
+        action();
+        return "ok";
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+}
+
+} // namespace
+
+TEST_CASE("every field lies at its offset")
+{
+    const struct {
+        const char* Tag;
+        int Number, NameLength, DeathLength;
+    } rows[] = {
+        {"record 1", 1, 5, 100},
+        {"record 56, full name", 56, 60, 0},
+        {"record 131, length bytes above capacity", 131, 255, 101},
+    };
+    for (const auto& row : rows) {
+        CAPTURE(row.Tag);
+        Bytes file(MonsterFileSize, 0);
+        const std::size_t at = std::size_t(row.Number - 1) * RecordSize;
+        PutText(file, at + 0, row.NameLength, std::string(60, 'n'));
+        PutInt(file, at + 61, -row.Number);
+        PutInt(file, at + 65, 0x01020304);
+        PutText(file, at + 69, 3, "axe");
+        PutInt(file, at + 130, INT32_MIN);
+        PutInt(file, at + 134, MaxStat);
+        PutText(file, at + 138, row.DeathLength, std::string(100, 'd'));
+
+        const TMonster m = RosterOf(file)[row.Number];
+        CHECK(int(m.Name.length) == row.NameLength);
+        CHECK(m.Name.Text() == std::string(std::size_t(std::min(row.NameLength, 60)), 'n'));
+        CHECK(m.Strength == -row.Number);
+        CHECK(m.Gold == 0x01020304);
+        CHECK(m.Weapon.Text() == "axe");
+        CHECK(m.ExpPoints == INT32_MIN);
+        CHECK(m.HitPoints == MaxStat);
+        CHECK(int(m.Death.length) == row.DeathLength);
+        CHECK(m.Death.Text() == std::string(std::size_t(std::min(row.DeathLength, 100)), 'd'));
+    }
+}
+
+TEST_CASE("an unaltered file comes back byte for byte, slack bytes included")
+{
+    // Random bytes: slack everywhere, negative numbers, length bytes up to 255.
+    Bytes file = RandomBytes(MonsterFileSize, 7);
+    PutText(file, 2 * RecordSize, 255, "");
+    PutInt(file, 3 * RecordSize + 61, -1);
+    ScratchFolder game;
+    REQUIRE(WriteBytes(game.File(MonsterFile), file));
+    REQUIRE(MonFileExists(game.File(MonsterFile)));
+
+    TMonsterRoster monsters;
+    LoadRoster(monsters, game.File(MonsterFile));
+    SaveRoster(monsters, game.File("copy.dat"));
+    CHECK(ReadBytes(game.File("copy.dat")) == file);
+    SaveRoster(monsters, game.File(MonsterFile));
+    CHECK(ReadBytes(game.File(MonsterFile)) == file);
+    CHECK(game.Names() == std::vector<std::string>{"copy.dat", MonsterFile});
+}
+
+// Short, empty and long files: the file's bytes as far as they go, what the
+// roster held before after them.
+TEST_CASE("short, empty and long files fill what they cover and save whole")
+{
+    const std::size_t insideWeaponOf5 = 4 * RecordSize + 69 + 1 + 10;
+    const std::size_t insideStrengthOf4 = 3 * RecordSize + 61 + 2;
+    const struct {
+        const char* Tag;
+        std::size_t Size;
+    } sizes[] = {
+        {"empty", 0},
+        {"one record", RecordSize},
+        {"cut inside record 5's weapon", insideWeaponOf5},
+        {"cut inside record 4's strength", insideStrengthOf4},
+        {"exact", MonsterFileSize},
+        {"longer", MonsterFileSize + 1000},
+    };
+    for (const bool filledBefore : {false, true}) {
+        for (const auto& row : sizes) {
+            CAPTURE(filledBefore);
+            CAPTURE(row.Tag);
+            const Bytes before = filledBefore ? OldContents : Bytes(MonsterFileSize, 0);
+            const Bytes file = RandomBytes(row.Size, 5);
+            ScratchFolder game;
+            REQUIRE(WriteBytes(game.File(MonsterFile), file));
+
+            TMonsterRoster monsters = RosterOf(before);
+            LoadRoster(monsters, game.File(MonsterFile));
+            SaveRoster(monsters, game.File(MonsterFile));
+
+            const std::size_t covered = std::min(row.Size, MonsterFileSize);
+            Bytes expected(file.begin(), file.begin() + std::ptrdiff_t(covered));
+            expected.insert(expected.end(), before.begin() + std::ptrdiff_t(covered), before.end());
+            CHECK(ReadBytes(game.File(MonsterFile)) == expected);
+        }
+    }
+}
+
+TEST_CASE("the existence test: a file exists, even an empty one, but not a folder, a missing name or none")
+{
+    const struct {
+        const char* Name;
+        bool Exists;
+    } rows[] = {
+        {MonsterFile, true},         {"empty.dat", true}, {"missing.dat", false},
+        {"folder", false},           {"nowhere/vmobs.dat", false}, {"", false},
+    };
+    for (const auto& row : rows) {
+        CAPTURE(row.Name);
+        ScratchFolder game;
+        REQUIRE(WriteBytes(game.File(MonsterFile), OldContents));
+        REQUIRE(WriteBytes(game.File("empty.dat"), {}));
+        std::filesystem::create_directory(game.Path() / "folder");
+        CHECK(MonFileExists(*row.Name ? game.File(row.Name) : std::string()) == row.Exists);
+    }
+}
+
+// A failed load leaves the roster as it was.
+TEST_CASE("the errors of a load, and the roster left as it was")
+{
+    const struct {
+        const char* Name;
+        const char* Error;
+    } rows[] = {
+        {"missing.dat", "File not found"},
+        {"nowhere/vmobs.dat", "File not found"},
+        {"vmobs.dat/vmobs.dat", "File not found"},
+#ifndef _WIN32
+        // The system's own number for a folder (EISDIR).
+        {"folder", "I/O error 21"},
+#endif
+    };
+    for (const auto& row : rows) {
+        CAPTURE(row.Name);
+        ScratchFolder game;
+        REQUIRE(WriteBytes(game.File(MonsterFile), OldContents));
+        std::filesystem::create_directory(game.Path() / "folder");
+        TMonsterRoster monsters = RosterOf(NewContents);
+        CHECK(ErrorOf([&] { LoadRoster(monsters, game.File(row.Name)); }) == row.Error);
+        SaveRoster(monsters, game.File("check.dat"));
+        CHECK(ReadBytes(game.File("check.dat")) == NewContents);
+    }
+}
+
+TEST_CASE("a read-only file loads, and its save is refused with the file kept")
+{
+    ScratchFolder dir;
+    const std::string file = dir.File(MonsterFile);
+    const Bytes original = RandomBytes(MonsterFileSize, 23);
+    REQUIRE(WriteBytes(file, original));
+    MakeReadOnly(file);
+    REQUIRE(MonFileExists(file));
+    TMonsterRoster monsters = Loaded(file);
+    CHECK(monsters[1].HitPoints == RosterOf(original)[1].HitPoints);
+    monsters[1].HitPoints = 4242;
+    CHECK(ErrorOf([&] { SaveRoster(monsters, file); }) == "File access denied");
+    CHECK(ReadBytes(file) == original);
+}
