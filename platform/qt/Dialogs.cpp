@@ -33,26 +33,25 @@ protected:
             closed_ = true;
         QMessageBox::closeEvent(event);
     }
-    // The box has its final size only now; it goes to the middle of its
-    // parent, or of the screen when it has none (the start-up warning).
+    // The box has its final size only now; it goes to the middle of the
+    // screen its owner is on (the primary screen when it has none), wherever
+    // the owner was moved. (Wayland lets no window place itself; there the
+    // compositor places the box, transient for its owner.)
     void showEvent(QShowEvent* event) override
     {
         QMessageBox::showEvent(event);
-        QRect area;
-        if (const QWidget* owner = parentWidget())
-            area = owner->window()->frameGeometry();
-        else if (const QScreen* screen = QGuiApplication::primaryScreen())
-            area = screen->geometry();
-        if (area.isValid())
-            move(CentredIn(area, frameGeometry().size()));
+        const QWidget* owner = parentWidget();
+        const QScreen* screen = owner ? owner->window()->screen() : QGuiApplication::primaryScreen();
+        if (screen)
+            move(CentredIn(screen->geometry(), frameGeometry().size()));
     }
 
 private:
     bool closed_ = false;
 };
 
-// Boxes belong to the form the user works in (a modal one first), and sit
-// centred over it; the window manager keeps them above it.
+// Boxes belong to the form the user works in (a modal one first); the window
+// manager keeps them above it.
 QWidget* boxParent()
 {
     if (QWidget* modal = QApplication::activeModalWidget())

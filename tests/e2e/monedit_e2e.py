@@ -486,8 +486,8 @@ class StartupListener:
 
 def stacking_session(ctx):
     """Window identity, places and stacking: WM_CLASS matches the desktop
-    entry; the windows sit exactly in the middle of the screen, a question in
-    the middle of the window; the About box and the question are transient
+    entry; the windows sit exactly in the middle of the screen, and so does a
+    question after the window was moved; the About box and the question are transient
     for the window. A second start while a box is open, after the window had
     been put above the box and the focus elsewhere, brings the box in front
     of the window with the focus; started by a launcher, the second copy
@@ -548,12 +548,14 @@ def stacking_session(ctx):
     d.wait_gone(editor.pid, about, what="About box")
     editor.refocus()
 
+    # Moved away from the middle, the window still gets its question in the
+    # middle of the screen.
+    d.xdo("windowmove", "--sync", str(main), "40", "30")
     editor.click("Quit")
     box = d.wait_window(editor.pid, lambda n, _w, _h: n == "Confirm", 30, '"Confirm" box')
     x, y, w, h = d.geometry(box)
-    if (x, y) != centred(d.geometry(main), (w, h)):
-        raise AssertionError(f"the question is at {(x, y)}, not centred over the window at "
-                             f"{centred(d.geometry(main), (w, h))}")
+    if (x, y) != centred(screen, (w, h)):
+        raise AssertionError(f"the question is at {(x, y)}, not centred on the screen at {centred(screen, (w, h))}")
     if d.transient_for(box) != main:
         raise AssertionError("the question is not transient for the window")
     put_window_above(box)
