@@ -5,9 +5,30 @@
 #include "editor/Monedit.h"
 #include "platform/Application.h"
 #include "platform/SingleInstance.h"
+#include "roster/FileLayout.h"
+#include "roster/RecoveryCopy.h"
 
 #include <optional>
 #include <string>
+
+namespace {
+
+// What became of the unsaved monsters when the program ends by a lost
+// connection (the copy was just written, or failed with copyError).
+std::string RecoveryNote(const TMonedit& window, const std::string& copyError)
+{
+    if (!copyError.empty())
+        return "the unsaved monsters could not be kept in a recovery copy (" + copyError + ")";
+    const std::string path = RecoveryCopyPath(CurrentGameDirectory());
+    const auto copy = path.empty() ? std::nullopt : ReadRecoveryCopy(path);
+    if (!copy)
+        return "there were no unsaved monsters";
+    if (*copy == RosterImage(window.Monsters))
+        return "the unsaved monsters are in the recovery copy " + path + ", which the next start offers";
+    return "the recovery copy " + path + " holds an earlier session's monsters; this session's changes were not kept";
+}
+
+}  // namespace
 
 int RunMonsterEditor(int argc, char** argv)
 {
@@ -31,7 +52,9 @@ int RunMonsterEditor(int argc, char** argv)
     guard.Serve(window);
     // Ended from outside: the copy gets the last stored change before the
     // program goes.
-    application.OnEnding = [&window] { window.WriteRecoveryCopyNow(); };
+    std::string copyError;
+    application.OnEnding = [&window, &copyError] { copyError = window.WriteRecoveryCopyNow(); };
+    application.EndingNote = [&window, &copyError] { return RecoveryNote(window, copyError); };
     // The About box costs the window's first frame nothing: it is made once
     // that frame is on the screen, just before FormShow opens it over the
     // window (the window takes no input in between).
@@ -42,6 +65,7 @@ int RunMonsterEditor(int argc, char** argv)
     });
     const int result = application.Run(window);
     application.OnEnding = nullptr;
+    application.EndingNote = nullptr;
     AboutBox = nullptr;
     return result;
 }

@@ -5,6 +5,7 @@
 #include "platform/ProgramTitle.h"
 #include "platform/core/Types.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -15,11 +16,18 @@ class Form;
 // Ended from outside, by SIGTERM, SIGHUP, SIGINT or SIGQUIT, the program runs
 // OnEnding on the event loop (the signal itself only wakes the loop) and then
 // ends by that same signal, asking nothing; a second such signal while
-// OnEnding runs ends it at once. When the display goes away, the toolkit ends
-// the program itself; OnEnding runs on that way out too. A desktop session
-// manager's request to save the session (before it logs out) closes the main
-// form as its close button does: its close query may ask, and a form that
-// stays open cancels the logout.
+// OnEnding runs ends it at once. When the display, the Wayland compositor or
+// the desktop session manager goes away, OnEnding runs, the program says in
+// one line of standard error what was lost and what EndingNote tells (what
+// became of the unsaved work), and ends with status 1.
+//
+// A session manager's request to save the session (before it logs out)
+// closes the main form as its close button does when the manager lets the
+// program ask: its close query may ask, and a form that stays open cancels
+// the logout. When it does not (no interaction, errors only, a fast
+// shutdown, a save of the local state alone), only OnEnding runs and the
+// save is reported done at once; the manager's end of the session then ends
+// the event loop without a question, after OnEnding.
 class Application {
 public:
     Application(int& argc, char** argv);
@@ -40,6 +48,7 @@ public:
     // Ends the event loop at the first chance (a second copy does this).
     void Terminate();
     NotifyEvent OnEnding;
+    std::function<std::string()> EndingNote;
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;

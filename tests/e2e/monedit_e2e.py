@@ -986,6 +986,160 @@ def recovery_session(ctx):
     expect_exit(editor)
 
 
+class SessionManager:
+    """xsm, the X session manager, on the display, with a scratch home and
+    ICE authority file; its first client (.xsmstartup) writes down the
+    manager's address, which the editor is started with. Its sockets go to
+    /tmp/.ICE-unix, which the xsm case makes private (see main)."""
+
+    def __init__(self, display, artifacts, label):
+        self.display = display
+        self.home = tempfile.mkdtemp(prefix=f"xsm-{label}-", dir=artifacts)
+        address_file = os.path.join(self.home, "address")
+        script = os.path.join(self.home, "note-address")
+        with open(script, "w") as f:
+            f.write(f'#!/bin/sh\necho "$SESSION_MANAGER" > {address_file}.new && mv {address_file}.new {address_file}\n')
+        os.chmod(script, 0o755)
+        with open(os.path.join(self.home, ".xsmstartup"), "w") as f:
+            f.write(script + "\n")
+        self.env = {"HOME": self.home, "ICEAUTHORITY": os.path.join(self.home, ".ICEauthority")}
+        self.log = open(os.path.join(artifacts, f"xsm-{label}.log"), "wb")
+        self.process = subprocess.Popen(["xsm"], env=dict(display.env, **self.env), cwd=self.home,
+                                        stdout=self.log, stderr=subprocess.STDOUT)
+        deadline = time.monotonic() + 20
+        while not os.path.exists(address_file):
+            if time.monotonic() > deadline or self.process.poll() is not None:
+                raise AssertionError("xsm did not start its session")
+            time.sleep(0.1)
+        with open(address_file) as f:
+            self.env["SESSION_MANAGER"] = f.read().strip()
+
+    def window(self, pattern, what):
+        """xsm's window of that name (its windows carry no process id)."""
+        deadline = time.monotonic() + 20
+        while time.monotonic() < deadline:
+            found = self.display.xdo("search", "--onlyvisible", "--name", pattern, check=False).split()
+            if found:
+                return int(found[0])
+            time.sleep(0.1)
+        raise AssertionError(f"no {what} appeared")
+
+    def shutdown(self, interact_none=False):
+        """Shutdown from xsm's own window: the dialog, a session name, Save
+        Type Both (its default), Interact Style Any (its default) or None."""
+        d = self.display
+        main = self.window("^xsm", "xsm window")
+        # The Shutdown button is a menu: pressed, moved onto "with Checkpoint", released.
+        d.xdo("mousemove", "--window", str(main), "--sync", "143", "49", "mousedown", "1")
+        time.sleep(0.3)
+        d.xdo("mousemove", "--window", str(main), "--sync", "143", "70")
+        time.sleep(0.3)
+        d.xdo("mouseup", "1")
+        dialog = self.window("^Shutdown$", "Shutdown dialog of xsm")
+        d.focus(dialog)
+        d.click(dialog, 175, 18)
+        d.type("e2e")
+        if interact_none:
+            d.click(dialog, 150, 92)
+        d.click(dialog, 49, 137)
+
+    def wait_exit(self, timeout):
+        try:
+            return self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise AssertionError(f"xsm did not end within {timeout} s: the logout hangs")
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        self.log.close()
+
+
+def xsm_session(ctx):
+    """The editor in an X session under xsm, with an edit stored. A shutdown
+    that lets it ask (Both, Any) asks the quit question; No keeps the window
+    and cancels the logout. A shutdown with no interaction, xsm's fast one
+    (SIGTERM: no interaction, Local) and xsm killed ask nothing: the edit is
+    in the recovery copy, the editor ends within seconds, xsm ends with its
+    shutdown; a killed manager is told in one line."""
+    d = ctx.display
+    sample = sample_image(seed=29)
+    expected = sample.copy()
+    expected.set_text(1, "Name", "Logged Out")
+
+    def session(label):
+        ctx.write_game_file(sample)
+        shutil.rmtree(os.path.join(ctx.state_home, "monedit"), ignore_errors=True)
+        manager = SessionManager(d, ctx.artifacts, label)
+        editor = ctx.start(label, extra_env=manager.env)
+        editor.dismiss_about()
+        editor.replace("Name", "Logged Out")
+        d.key("Return")
+        return manager, editor
+
+    def no_question(editor, seconds):
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            if any(n == "Confirm" for n, *_ in d.windows(editor.pid).values()):
+                editor.screenshot("asked")
+                raise AssertionError(f"{editor.label}: the quit question opened")
+            if editor.process.poll() is not None:
+                return
+            time.sleep(0.1)
+
+    def expect_copy(what):
+        copies = recovery_copies(ctx)
+        if list(copies.values()) != [expected.data]:
+            raise AssertionError(f"{what}: recovery copies {sorted(copies)}, not one holding the edit")
+        expect_file(ctx.game_file, sample, f"{what}: the game file")
+
+    manager, editor = session("any")
+    try:
+        manager.shutdown()
+        editor.answer("Confirm", "Escape")
+        time.sleep(1)
+        # xsm lists the editor among those that did not save, and waits for OK
+        # (its box at the place of its dialog) before it takes up the session again.
+        d.xdo("mousemove", "--sync", "45", "203", "click", "1")
+        time.sleep(1)
+        if editor.process.poll() is not None or not editor.editor_visible():
+            raise AssertionError("No to the logout's question did not keep the window")
+        if manager.process.poll() is not None:
+            raise AssertionError(f"No did not cancel the logout: xsm ended with status {manager.process.poll()}")
+        manager.shutdown(interact_none=True)
+        no_question(editor, 10)
+        expect_exit(editor)
+        manager.wait_exit(10)
+        expect_copy("shutdown without interaction")
+    finally:
+        manager.close()
+
+    manager, editor = session("fast")
+    try:
+        manager.process.send_signal(signal.SIGTERM)
+        no_question(editor, 10)
+        expect_exit(editor)
+        manager.wait_exit(10)
+        expect_copy("fast shutdown")
+    finally:
+        manager.close()
+
+    manager, editor = session("killed")
+    try:
+        manager.process.kill()
+        manager.process.wait()
+        no_question(editor, 10)
+        expect_exit(editor, 1)
+        expect_copy("manager killed")
+        lines = editor.output().splitlines()
+        said = [line for line in lines if "session manager" in line]
+        if len(said) != 1 or "recovery copy" not in said[0] or any("ICE" in line for line in lines):
+            raise AssertionError(f"the killed manager was told as {lines}")
+    finally:
+        manager.close()
+
+
 CASES = {
     "full": full_session,
     "nofile": no_file_session,
@@ -998,6 +1152,7 @@ CASES = {
     "framed": framed_session,
     "nodisplay": no_display_session,
     "accessibility": accessibility_session,
+    "xsm": xsm_session,
 }
 
 
@@ -1094,6 +1249,14 @@ def main():
     parser.add_argument("--vmobs")
     parser.add_argument("--package-from")
     args = parser.parse_args()
+    if args.case == "xsm" and os.environ.get("MONEDIT_E2E_PRIVATE_TMP") != "1":
+        # The session manager's sockets go to /tmp/.ICE-unix: into a /tmp of
+        # the session's own, in a mount namespace of its own.
+        user = [] if os.getuid() == 0 else ["--map-root-user"]
+        os.environ["MONEDIT_E2E_PRIVATE_TMP"] = "1"
+        os.execvp("unshare", ["unshare", "--mount", "--propagation", "private", *user, "sh", "-c",
+                              'mount -t tmpfs -o mode=1777 tmpfs /tmp && exec "$@"', "sh",
+                              sys.executable, *sys.argv])
     # Ended from outside (a timeout, a closed terminal): still clean up, above
     # all the installed package.
     for ending in (signal.SIGTERM, signal.SIGHUP):
