@@ -85,7 +85,7 @@ std::string Form::Caption() const
 
 void Form::SetClientSize(int width, int height)
 {
-    peer_->setFixedSize(width, height);
+    peer_->SetOneSize(QSize(width, height));
 }
 
 void Form::SetBorder(FormBorder border)

@@ -43,6 +43,13 @@ public:
     // it would, without placing the caret.
     void FocusOn(const QObject* controlWidget);
 
+    // The window's one size (its client area). A window that the compositor
+    // maximises or puts full screen takes the size it is given for as long
+    // as it takes to leave that state again: a Wayland compositor ends the
+    // connection of a window whose size contradicts the state it
+    // acknowledged.
+    void SetOneSize(QSize size);
+
     // The nested event loop of the form shown modally, while it runs.
     QEventLoop* ModalLoop = nullptr;
 
@@ -54,8 +61,12 @@ protected:
     void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool focusNextPrevChild(bool next) override;
 
 private:
     std::unique_ptr<FormEvents> form_;
+    QSize oneSize_;
+    bool leavingState_ = false;
+    bool leaveAfterFrame_ = false;
 };
