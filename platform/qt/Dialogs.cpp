@@ -2,6 +2,7 @@
 
 #include "platform/ProgramTitle.h"
 #include "platform/qt/Charset.h"
+#include "platform/qt/OneSize.h"
 #include "platform/qt/WindowOrder.h"
 
 #include <QApplication>
@@ -40,6 +41,7 @@ protected:
     void showEvent(QShowEvent* event) override
     {
         QMessageBox::showEvent(event);
+        oneSize_->SetSize(size());
         const QWidget* owner = parentWidget();
         const QScreen* screen = owner ? owner->window()->screen() : QGuiApplication::primaryScreen();
         if (screen)
@@ -48,6 +50,7 @@ protected:
 
 private:
     bool closed_ = false;
+    OneSizeKeeper* oneSize_ = new OneSizeKeeper(*this);
 };
 
 // Boxes belong to the form the user works in (a modal one first); the window

@@ -1,22 +1,14 @@
 #include "platform/qt/FormPeer.h"
 
+#include "platform/qt/OneSize.h"
 #include "platform/qt/TypedKey.h"
 #include "platform/qt/WindowOrder.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
-#include <QTimer>
 
 namespace {
-
-constexpr Qt::WindowStates resizedStates = Qt::WindowMaximized | Qt::WindowFullScreen;
-
-bool onWayland()
-{
-    return QGuiApplication::platformName().startsWith(u"wayland");
-}
 
 bool isInput(QEvent::Type type)
 {
@@ -41,7 +33,8 @@ bool isInput(QEvent::Type type)
 
 } // namespace
 
-FormPeer::FormPeer(std::unique_ptr<FormEvents> events) : QWidget(nullptr, Qt::Window), form_(std::move(events))
+FormPeer::FormPeer(std::unique_ptr<FormEvents> events)
+    : QWidget(nullptr, Qt::Window), form_(std::move(events)), oneSize_(new OneSizeKeeper(*this))
 {
     setFocusPolicy(Qt::NoFocus);
 }
@@ -49,6 +42,11 @@ FormPeer::FormPeer(std::unique_ptr<FormEvents> events) : QWidget(nullptr, Qt::Wi
 FormPeer::~FormPeer()
 {
     ForgetShown(this);
+}
+
+void FormPeer::SetOneSize(QSize size)
+{
+    oneSize_->SetSize(size);
 }
 
 void FormPeer::Watch(QWidget* controlWidget)
@@ -132,60 +130,6 @@ void FormPeer::paintEvent(QPaintEvent* event)
 {
     QWidget::paintEvent(event);
     form_->FramePainted();
-    if (leaveAfterFrame_) {
-        leaveAfterFrame_ = false;
-        // Once the frame has gone to the display.
-        QTimer::singleShot(0, this, [this] {
-            if (windowState() & resizedStates)
-                setWindowState(windowState() & ~resizedStates);
-        });
-    }
-}
-
-void FormPeer::SetOneSize(QSize size)
-{
-    oneSize_ = size;
-    if (!onWayland()) {
-        setFixedSize(size);
-        return;
-    }
-    // On Wayland the size is held here rather than by the toolkit's
-    // limits, which would keep the window from taking the size of a
-    // maximised state that it has to acknowledge first.
-    setMinimumSize(size);
-    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    resize(size);
-}
-
-void FormPeer::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    // The window has one size. On X11 it offers no maximise; a Wayland
-    // compositor (its key bindings, or the maximise button of the toolkit's
-    // own title bar) may maximise it or put it full screen: the window
-    // takes that state as asked and leaves it again at once.
-    // The state is left once the window has drawn a frame in it: Weston
-    // does not answer a request to leave a state whose frame it has not had.
-    if (event->type() == QEvent::WindowStateChange && (windowState() & resizedStates)) {
-        leavingState_ = true;
-        leaveAfterFrame_ = true;
-        update();
-    }
-}
-
-void FormPeer::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    // The window keeps the size of the state it leaves until the compositor
-    // has answered with a configure outside it (the toolkit then brings
-    // back the size from before). A size that the compositor asks for
-    // outside those states (a drag of the frame) is not taken.
-    if (!oneSize_.isValid())
-        return;
-    if (size() == oneSize_)
-        leavingState_ = false;
-    else if (!leavingState_ && !(windowState() & resizedStates))
-        resize(oneSize_);
 }
 
 bool FormPeer::focusNextPrevChild(bool)

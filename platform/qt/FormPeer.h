@@ -8,6 +8,7 @@
 #include <memory>
 
 class QEventLoop;
+class OneSizeKeeper;
 
 // What the window tells the form behind it.
 class FormEvents {
@@ -43,11 +44,7 @@ public:
     // it would, without placing the caret.
     void FocusOn(const QObject* controlWidget);
 
-    // The window's one size (its client area). A window that the compositor
-    // maximises or puts full screen takes the size it is given for as long
-    // as it takes to leave that state again: a Wayland compositor ends the
-    // connection of a window whose size contradicts the state it
-    // acknowledged.
+    // The window's one size (its client area; see OneSize.h).
     void SetOneSize(QSize size);
 
     // The nested event loop of the form shown modally, while it runs.
@@ -60,13 +57,9 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     bool focusNextPrevChild(bool next) override;
 
 private:
     std::unique_ptr<FormEvents> form_;
-    QSize oneSize_;
-    bool leavingState_ = false;
-    bool leaveAfterFrame_ = false;
+    OneSizeKeeper* oneSize_;  // a child
 };
