@@ -13,9 +13,11 @@
 #include <QLibraryInfo>
 #include <QPixmap>
 #include <QSessionManager>
+#include <QSemaphore>
 #include <QSocketNotifier>
 #include <QtGlobal>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -103,7 +105,7 @@ Application* living = nullptr;
 std::thread::id livingThread;
 // Once the program has said how it lost its display or its session manager,
 // with the copy written, nothing more runs on the way out.
-bool lossReported = false;
+std::atomic<bool> lossReported = false;
 
 extern "C" void passSignalOn(int number)
 {
@@ -163,7 +165,26 @@ void onToolkitMessage(QtMsgType type, const QMessageLogContext& context, const Q
     else if (message.startsWith(u"The X11 connection broke"))
         lost = "the connection to the X display was lost";
     if (lost) {
-        reportLoss(lost);
+        if (std::this_thread::get_id() == livingThread) {
+            reportLoss(lost);
+            return;
+        }
+        // The toolkit's reading thread: the event loop writes the copy and
+        // says so, while this thread waits (the toolkit ends the program
+        // when it returns); a loop that does not answer within seconds is
+        // not waited for.
+        const auto done = std::make_shared<QSemaphore>();
+        QMetaObject::invokeMethod(
+            qApp,
+            [lost, done] {
+                reportLoss(lost);
+                done->release();
+            },
+            Qt::QueuedConnection);
+        if (!done->tryAcquire(1, 3000) && !lossReported.exchange(true)) {
+            std::fprintf(stderr, "%s: %s\n", ProgramTitle().c_str(), lost);
+            std::fflush(stderr);
+        }
         return;
     }
     if (toolkitMessages)

@@ -38,6 +38,20 @@ protected:
     // screen its owner is on (the primary screen when it has none), wherever
     // the owner was moved. (Wayland lets no window place itself; there the
     // compositor places the box, transient for its owner.)
+    // The box sizes itself to its contents whenever its layout asks, with
+    // the toolkit's fixed size; not while the compositor has given it
+    // another (OneSize.h), and afterwards its one size is kept there.
+    bool event(QEvent* event) override
+    {
+        if (event->type() != QEvent::LayoutRequest)
+            return QMessageBox::event(event);
+        if (oneSize_->InOtherSize())
+            return QDialog::event(event);
+        const bool result = QMessageBox::event(event);
+        if (isVisible())
+            oneSize_->SetSize(maximumSize());
+        return result;
+    }
     void showEvent(QShowEvent* event) override
     {
         QMessageBox::showEvent(event);

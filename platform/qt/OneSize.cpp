@@ -32,7 +32,13 @@ void OneSizeKeeper::SetSize(QSize size)
     // keep the window from taking the size of a maximised state.
     window_.setMinimumSize(size);
     window_.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    window_.resize(size);
+    if (!InOtherSize())
+        window_.resize(size);
+}
+
+bool OneSizeKeeper::InOtherSize() const
+{
+    return leavingState_ || (window_.windowState() & resizedStates);
 }
 
 bool OneSizeKeeper::eventFilter(QObject* watched, QEvent* event)

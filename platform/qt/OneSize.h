@@ -18,6 +18,9 @@ class OneSizeKeeper final : public QObject {
 public:
     explicit OneSizeKeeper(QWidget& window);
     void SetSize(QSize size);
+    // While the window has (or is leaving) another size that the compositor
+    // gave it.
+    bool InOtherSize() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
