@@ -228,7 +228,8 @@ protected:
         if (event->type() != QEvent::Quit || watched != qApp)
             return QObject::eventFilter(watched, event);
         runOnEnding();
-        QCoreApplication::exit(0);
+        if (living)
+            living->Terminate();
         return true;
     }
 };

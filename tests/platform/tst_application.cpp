@@ -2,7 +2,8 @@
 // Terminate ends it at the first chance, also from inside a modal form, or
 // before it has started. Ended from outside (a termination signal, or the
 // toolkit's exit() when the display goes away), it runs OnEnding first, in a
-// child copy of this test.
+// child copy of this test; so does the session manager's end of the session
+// (the toolkit's Quit event), which ends the loop without the close query.
 
 #include "platform/Application.h"
 #include "platform/Form.h"
@@ -77,6 +78,8 @@ void TestApplication::endedFromOutsideRunsOnEndingFirst_data()
         QTest::addRow("%s", strsignal(number)) << QString::number(number) << true << number << true;
     QTest::newRow("exit() of the toolkit") << "exit" << false << 1 << true;
     QTest::newRow("main form closed") << "close" << false << 0 << false;
+    // The session manager's Die: no close query (it would print "asked").
+    QTest::newRow("end of the session") << "session" << false << 0 << true;
 }
 
 void TestApplication::endedFromOutsideRunsOnEndingFirst()
@@ -114,14 +117,23 @@ int EndedChild(int argc, char** argv, const QByteArray& how)
     };
     Form main("Main");
     Form box("Box");
+    if (how == "session")
+        main.OnCloseQuery = [](bool&) {
+            std::fputs("asked\n", stdout);
+            std::fflush(stdout);
+        };
     main.OnShow = [&] {
         QTimer::singleShot(50, [&] {
-            if (how == "exit")
+            if (how == "exit") {
                 std::exit(1);
-            else if (how == "close")
+            } else if (how == "session") {
+                QEvent quit(QEvent::Quit);
+                QCoreApplication::sendEvent(qApp, &quit);
+            } else if (how == "close") {
                 main.Close();
-            else
+            } else {
                 ::kill(::getpid(), how.toInt());
+            }
         });
         if (how != "close")
             box.ShowModal();
