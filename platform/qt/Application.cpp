@@ -194,9 +194,12 @@ void onToolkitMessage(QtMsgType type, const QMessageLogContext& context, const Q
 // The session manager went away (it was killed, or its connection broke):
 // libICE's own handler would exit() at once. The copy is written, the
 // program says so and ends; the toolkit's session code could not go on
-// without its connection.
+// without its connection. (Once the application is gone, as the toolkit
+// closes the connection on the way out, nothing is left to say.)
 extern "C" void onSessionManagerLost(IceConn)
 {
+    if (!living)
+        return;
     reportLoss("the connection to the session manager was lost");
     std::fflush(nullptr);
     ::_exit(1);
