@@ -936,6 +936,10 @@ def recovery_session(ctx):
                 time.sleep(1.0)
                 dying.server.kill()
                 code = editor.wait_exit()
+                said = editor.output().splitlines()
+                if len(said) != 1 or "the connection to the X display was lost" not in said[0] \
+                        or "the unsaved monsters are in the recovery copy" not in said[0]:
+                    raise AssertionError(f"the lost display was told as {said}")
             else:
                 number = getattr(signal, ending)
                 if number == signal.SIGKILL:
