@@ -1471,14 +1471,25 @@ def main():
     parser.add_argument("--vmobs")
     parser.add_argument("--package-from")
     args = parser.parse_args()
-    if args.case == "xsm" and os.environ.get("MONEDIT_E2E_PRIVATE_TMP") != "1":
-        # The session manager's sockets go to /tmp/.ICE-unix: into a /tmp of
-        # the session's own, in a mount namespace of its own.
+    if args.case == "xsm" and os.environ.get("MONEDIT_E2E_PRIVATE_ICE") != "1":
+        # The session manager's sockets go to /tmp/.ICE-unix: onto a tmpfs
+        # of the session's own there, in a mount namespace of its own. The
+        # directory is made for the mount when there is none, and goes again.
+        ice = "/tmp/.ICE-unix"
+        made = not os.path.isdir(ice)
+        if made:
+            os.mkdir(ice)
+            os.chmod(ice, 0o1777)
         user = [] if os.getuid() == 0 else ["--map-root-user"]
-        os.environ["MONEDIT_E2E_PRIVATE_TMP"] = "1"
-        os.execvp("unshare", ["unshare", "--mount", "--propagation", "private", *user, "sh", "-c",
-                              'mount -t tmpfs -o mode=1777 tmpfs /tmp && exec "$@"', "sh",
-                              sys.executable, *sys.argv])
+        try:
+            return subprocess.run(
+                ["unshare", "--mount", "--propagation", "private", *user, "sh", "-c",
+                 f'mount -t tmpfs -o mode=1777 tmpfs {ice} && exec "$@"', "sh", sys.executable, *sys.argv],
+                env=dict(os.environ, MONEDIT_E2E_PRIVATE_ICE="1")).returncode
+        finally:
+            if made:
+                with contextlib.suppress(OSError):
+                    os.rmdir(ice)
     # Ended from outside (a timeout, a closed terminal): still clean up, above
     # all the installed package.
     for ending in (signal.SIGTERM, signal.SIGHUP):
