@@ -1014,6 +1014,7 @@ class SessionManager:
         deadline = time.monotonic() + 20
         while not os.path.exists(address_file):
             if time.monotonic() > deadline or self.process.poll() is not None:
+                self.close()
                 raise AssertionError("xsm did not start its session")
             time.sleep(0.1)
         with open(address_file) as f:
@@ -1077,10 +1078,14 @@ def xsm_session(ctx):
         ctx.write_game_file(sample)
         shutil.rmtree(os.path.join(ctx.state_home, "monedit"), ignore_errors=True)
         manager = SessionManager(d, ctx.artifacts, label)
-        editor = ctx.start(label, extra_env=manager.env)
-        editor.dismiss_about()
-        editor.replace("Name", "Logged Out")
-        d.key("Return")
+        try:
+            editor = ctx.start(label, extra_env=manager.env)
+            editor.dismiss_about()
+            editor.replace("Name", "Logged Out")
+            d.key("Return")
+        except BaseException:
+            manager.close()
+            raise
         return manager, editor
 
     def no_question(editor, seconds):
@@ -1170,6 +1175,7 @@ class Weston:
             if found and os.path.exists(os.path.join(self.runtime, self.SOCKET)):
                 break
             if time.monotonic() > deadline or self.process.poll() is not None:
+                self.close()
                 raise AssertionError("Weston did not start")
             time.sleep(0.2)
         self.window = int(found[0])
