@@ -142,6 +142,18 @@ std::string TMonedit::WriteRecoveryCopyNow()
     }
 }
 
+std::string TMonedit::RecoveryNote(const std::string& copyError) const
+{
+    if (!copyError.empty())
+        return "the unsaved monsters could not be kept in a recovery copy (" + copyError + ")";
+    if (RosterImage(Monsters) != recoveryImage_)
+        return "the unsaved monsters are lost: this session keeps no recovery copy";
+    const std::string path = copies_ ? copies_->OwnPath() : std::string();
+    if (path.empty())
+        return "there were no unsaved monsters";
+    return "the unsaved monsters are in the recovery copy " + path + ", which the next start offers";
+}
+
 void TMonedit::DropRecoveryCopy()
 {
     RecoveryWriter.SetEnabled(false);

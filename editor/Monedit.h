@@ -181,6 +181,10 @@ public:
     // copy is current. RecoveryWriterTimer shows the first error in a
     // warning box.
     std::string WriteRecoveryCopyNow();
+    // What became of the unsaved monsters, for the one line said when the
+    // program ends by a lost connection, after WriteRecoveryCopyNow gave
+    // copyError.
+    std::string RecoveryNote(const std::string& copyError) const;
     // The edits are saved, or the user dropped them.
     void DropRecoveryCopy();
 

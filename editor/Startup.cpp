@@ -31,7 +31,9 @@ int RunMonsterEditor(int argc, char** argv)
     guard.Serve(window);
     // Ended from outside: the copy gets the last stored change before the
     // program goes.
-    application.OnEnding = [&window] { window.WriteRecoveryCopyNow(); };
+    std::string copyError;
+    application.OnEnding = [&window, &copyError] { copyError = window.WriteRecoveryCopyNow(); };
+    application.EndingNote = [&window, &copyError] { return window.RecoveryNote(copyError); };
     // The About box costs the window's first frame nothing: it is made once
     // that frame is on the screen, just before FormShow opens it over the
     // window (the window takes no input in between).
@@ -42,6 +44,7 @@ int RunMonsterEditor(int argc, char** argv)
     });
     const int result = application.Run(window);
     application.OnEnding = nullptr;
+    application.EndingNote = nullptr;
     AboutBox = nullptr;
     return result;
 }

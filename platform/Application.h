@@ -5,6 +5,7 @@
 #include "platform/ProgramTitle.h"
 #include "platform/core/Types.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,14 +18,21 @@ class Form;
 // ends by that same signal, asking nothing. A second such signal, when the
 // event loop does not get to the first, ends it at once, except while
 // OnEnding runs or an EndingHeld lives: then the program ends as soon as
-// that is done. When the display goes away, the toolkit ends
-// the program itself; OnEnding runs on that way out too. A desktop session
-// manager's request to save the session (before it logs out) closes the main
-// form as its close button does: its close query may ask, and a form that
-// stays open cancels the logout. On Windows a logout neither asks nor waits:
-// OnEnding runs when the system asks whether the session may end (the answer
-// is always yes), and again as it ends, and then the program ends, asking
-// nothing.
+// that is done. When the display, the Wayland compositor or the desktop
+// session manager goes away, OnEnding runs, the program says in one line of
+// standard error what was lost and what EndingNote tells (what became of the
+// unsaved work), and ends with status 1.
+//
+// A session manager's request to save the session (before it logs out)
+// closes the main form as its close button does when the manager lets the
+// program ask: its close query may ask, and a form that stays open cancels
+// the logout. When it does not (no interaction, errors only, a fast
+// shutdown, a save of the local state alone), only OnEnding runs and the
+// save is reported done at once; the manager's end of the session then ends
+// the event loop without a question, after OnEnding. On Windows a logout
+// neither asks nor waits: OnEnding runs when the system asks whether the
+// session may end (the answer is always yes), and again as it ends, and then
+// the program ends, asking nothing.
 class Application {
 public:
     Application(int& argc, char** argv);
@@ -54,6 +62,7 @@ public:
         EndingHeld(const EndingHeld&) = delete;
         EndingHeld& operator=(const EndingHeld&) = delete;
     };
+    std::function<std::string()> EndingNote;
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;

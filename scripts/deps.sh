@@ -4,7 +4,7 @@
 
 MONEDIT_PACKAGES=(
   cmake ninja-build g++ pkg-config python3
-  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-svg-dev libxcb1-dev
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-svg-dev libxcb1-dev libice-dev
   libcli11-dev nlohmann-json3-dev
   fonts-liberation fonts-dejavu-core fonts-wine
 )
@@ -14,6 +14,7 @@ MONEDIT_TEST_PACKAGES=(
   xvfb xauth xdotool x11-utils imagemagick util-linux openbox acl attr
   desktop-file-utils appstream "${MONEDIT_PACKAGING_PACKAGES[@]}" lintian dpkg-repack man-db
   at-spi2-core python3-pyatspi dbus-daemon libreoffice-calc-nogui
+  x11-session-utils x11-xserver-utils weston qt6-wayland
 )
 # The Windows build: MinGW-w64's GCC, and Wine (with a private Xvfb display
 # for the window tests, and Wine's faces, MS Sans Serif and System, which Wine

@@ -13,7 +13,9 @@
 #include <QLibraryInfo>
 #include <QPixmap>
 #include <QSessionManager>
+#include <QSemaphore>
 #include <QSocketNotifier>
+#include <QtGlobal>
 
 #include <atomic>
 #include <cerrno>
@@ -24,6 +26,7 @@
 #include <optional>
 #include <thread>
 
+#include <X11/ICE/ICElib.h>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -100,6 +103,9 @@ int signalPipe[2] = {-1, -1};
 
 Application* living = nullptr;
 std::thread::id livingThread;
+// Once the program has said how it lost its display or its session manager,
+// with the copy written, nothing more runs on the way out.
+std::atomic<bool> lossReported = false;
 
 // Counted by the handler (in whichever thread the system runs it): how many
 // ending signals came, and whether they must wait (OnEnding runs, or an
@@ -140,8 +146,79 @@ void runOnEnding()
 // an exit() while the application lives is never the program's own end.
 extern "C" void onExitWhileRunning()
 {
-    if (living && std::this_thread::get_id() == livingThread)
+    if (living && !lossReported && std::this_thread::get_id() == livingThread)
         runOnEnding();
+}
+
+// The one line the program says when a connection it cannot do without is
+// lost, with what became of the unsaved work.
+void reportLoss(const char* what)
+{
+    if (lossReported || !living || std::this_thread::get_id() != livingThread)
+        return;
+    runOnEnding();
+    std::string note;
+    if (living->EndingNote) {
+        try {
+            note = living->EndingNote();
+        } catch (...) {
+        }
+    }
+    lossReported = true;
+    std::fprintf(stderr, "%s: %s%s%s\n", ProgramTitle().c_str(), what, note.empty() ? "" : "; ", note.c_str());
+    std::fflush(stderr);
+}
+
+// The toolkit's words for a lost display, which it says just before it ends
+// the program; the program says its own instead, once.
+QtMessageHandler toolkitMessages = nullptr;
+
+void onToolkitMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    const char* lost = nullptr;
+    if (message.startsWith(u"The Wayland connection broke") || message.startsWith(u"The Wayland connection experienced"))
+        lost = "the connection to the Wayland compositor was lost";
+    else if (message.startsWith(u"The X11 connection broke"))
+        lost = "the connection to the X display was lost";
+    if (lost) {
+        if (std::this_thread::get_id() == livingThread) {
+            reportLoss(lost);
+            return;
+        }
+        // The toolkit's reading thread: the event loop writes the copy and
+        // says so, while this thread waits (the toolkit ends the program
+        // when it returns); a loop that does not answer within seconds is
+        // not waited for.
+        const auto done = std::make_shared<QSemaphore>();
+        QMetaObject::invokeMethod(
+            qApp,
+            [lost, done] {
+                reportLoss(lost);
+                done->release();
+            },
+            Qt::QueuedConnection);
+        if (!done->tryAcquire(1, 3000) && !lossReported.exchange(true)) {
+            std::fprintf(stderr, "%s: %s\n", ProgramTitle().c_str(), lost);
+            std::fflush(stderr);
+        }
+        return;
+    }
+    if (toolkitMessages)
+        toolkitMessages(type, context, message);
+}
+
+// The session manager went away (it was killed, or its connection broke):
+// libICE's own handler would exit() at once. The copy is written, the
+// program says so and ends; the toolkit's session code could not go on
+// without its connection. (Once the application is gone, as the toolkit
+// closes the connection on the way out, nothing is left to say.)
+extern "C" void onSessionManagerLost(IceConn)
+{
+    if (!living)
+        return;
+    reportLoss("the connection to the session manager was lost");
+    std::fflush(nullptr);
+    ::_exit(1);
 }
 
 [[noreturn]] void endBySignal(int number)
@@ -157,6 +234,28 @@ extern "C" void onExitWhileRunning()
 
 }  // namespace
 
+namespace {
+
+// The session manager's Die message reaches the program as the toolkit's
+// Quit event, which would close every window through its close query: a
+// question that nobody may answer any more, while the manager waits for the
+// program to go. The session is over: the copy gets the edits and the event
+// loop ends, asking nothing.
+class SessionEnd final : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Quit || watched != qApp)
+            return QObject::eventFilter(watched, event);
+        runOnEnding();
+        if (living)
+            living->Terminate();
+        return true;
+    }
+};
+
+}  // namespace
+
 struct Application::Impl {
     // Before Qt starts, which may write caches of its own.
     bool fileSizeSignalIgnored = [] {
@@ -165,6 +264,7 @@ struct Application::Impl {
     }();
     QApplication app;
     std::unique_ptr<QSocketNotifier> endingSignals;
+    SessionEnd sessionEnd;
     Impl(int& argc, char** argv) : app(argc, argv) {}
 };
 
@@ -194,21 +294,37 @@ Application::Application(int& argc, char** argv) : impl_(std::make_unique<Impl>(
             ::sigaction(number, &action, nullptr);
     }
 
+    toolkitMessages = qInstallMessageHandler(onToolkitMessage);
+    IceSetIOErrorHandler(onSessionManagerLost);
+
 #ifndef QT_NO_SESSIONMANAGER
-    // As the close button: the close query asks, when the session manager
-    // lets the program ask anything; else the program keeps to what it has.
+    // When the session manager lets the program ask, its request is the
+    // close button: the close query may ask, and a form that stays open
+    // cancels the logout. When it does not (interaction None or Errors, a
+    // fast shutdown), nothing is asked: the edits go to the copy at once and
+    // the save is reported done. A Local save (saveState alone) only writes
+    // the copy.
     QObject::connect(
         &impl_->app, &QGuiApplication::commitDataRequest, &impl_->app,
         [](QSessionManager& manager) {
             Form* form = Form::mainForm_;
-            if (!form || !form->Visible() || !manager.allowsInteraction())
+            if (!form || !form->Visible())
                 return;
+            if (!manager.allowsInteraction()) {
+                runOnEnding();
+                return;
+            }
+            // No release() here: the toolkit ends the interaction itself,
+            // and only there tells the manager that the logout is cancelled.
             form->Close();
             if (form->Visible())
                 manager.cancel();
-            manager.release();
         },
         Qt::DirectConnection);
+    QObject::connect(
+        &impl_->app, &QGuiApplication::saveStateRequest, &impl_->app, [](QSessionManager&) { runOnEnding(); },
+        Qt::DirectConnection);
+    impl_->app.installEventFilter(&impl_->sessionEnd);
 #endif
 }
 
@@ -227,6 +343,7 @@ Application::EndingHeld::~EndingHeld()
 
 Application::~Application()
 {
+    qInstallMessageHandler(toolkitMessages);
     living = nullptr;
     for (const int number : EndingSignals)
         ::signal(number, SIG_DFL);

@@ -2,6 +2,7 @@
 
 #include "platform/ProgramTitle.h"
 #include "platform/qt/Charset.h"
+#include "platform/qt/OneSize.h"
 #include "platform/qt/WindowOrder.h"
 
 #include <QApplication>
@@ -33,26 +34,41 @@ protected:
             closed_ = true;
         QMessageBox::closeEvent(event);
     }
-    // The box has its final size only now; it goes to the middle of its
-    // parent, or of the screen when it has none (the start-up warning).
+    // The box has its final size only now; it goes to the middle of the
+    // screen its owner is on (the primary screen when it has none), wherever
+    // the owner was moved. (Wayland lets no window place itself; there the
+    // compositor places the box, transient for its owner.)
+    // The box sizes itself to its contents whenever its layout asks, with
+    // the toolkit's fixed size; not while the compositor has given it
+    // another (OneSize.h), and afterwards its one size is kept there.
+    bool event(QEvent* event) override
+    {
+        if (event->type() != QEvent::LayoutRequest)
+            return QMessageBox::event(event);
+        if (oneSize_->InOtherSize())
+            return QDialog::event(event);
+        const bool result = QMessageBox::event(event);
+        if (isVisible())
+            oneSize_->SetSize(maximumSize());
+        return result;
+    }
     void showEvent(QShowEvent* event) override
     {
         QMessageBox::showEvent(event);
-        QRect area;
-        if (const QWidget* owner = parentWidget())
-            area = owner->window()->frameGeometry();
-        else if (const QScreen* screen = QGuiApplication::primaryScreen())
-            area = screen->geometry();
-        if (area.isValid())
-            move(CentredIn(area, frameGeometry().size()));
+        oneSize_->SetSize(size());
+        const QWidget* owner = parentWidget();
+        const QScreen* screen = owner ? owner->window()->screen() : QGuiApplication::primaryScreen();
+        if (screen)
+            move(CentredIn(screen->geometry(), frameGeometry().size()));
     }
 
 private:
     bool closed_ = false;
+    OneSizeKeeper* oneSize_ = new OneSizeKeeper(*this);
 };
 
-// Boxes belong to the form the user works in (a modal one first), and sit
-// centred over it; the window manager keeps them above it.
+// Boxes belong to the form the user works in (a modal one first); the window
+// manager keeps them above it.
 QWidget* boxParent()
 {
     if (QWidget* modal = QApplication::activeModalWidget())

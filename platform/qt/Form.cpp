@@ -76,6 +76,11 @@ Form::~Form()
 void Form::SetCaption(const std::string& caption)
 {
     peer_->setWindowTitle(TextOfBytes(caption));
+    // A title bar that the toolkit draws itself (on Wayland) is drawn with
+    // the window's next frame: one pixel's frame brings the new title also
+    // while another window (a box) has the input.
+    if (QGuiApplication::platformName().startsWith(u"wayland") && peer_->isVisible())
+        peer_->update(0, 0, 1, 1);
 }
 
 std::string Form::Caption() const
@@ -85,7 +90,7 @@ std::string Form::Caption() const
 
 void Form::SetClientSize(int width, int height)
 {
-    peer_->setFixedSize(width, height);
+    peer_->SetOneSize(QSize(width, height));
 }
 
 void Form::SetBorder(FormBorder border)

@@ -1,5 +1,6 @@
 #include "platform/qt/FormPeer.h"
 
+#include "platform/qt/OneSize.h"
 #include "platform/qt/TypedKey.h"
 #include "platform/qt/WindowOrder.h"
 
@@ -32,7 +33,8 @@ bool isInput(QEvent::Type type)
 
 } // namespace
 
-FormPeer::FormPeer(std::unique_ptr<FormEvents> events) : QWidget(nullptr, Qt::Window), form_(std::move(events))
+FormPeer::FormPeer(std::unique_ptr<FormEvents> events)
+    : QWidget(nullptr, Qt::Window), form_(std::move(events)), oneSize_(new OneSizeKeeper(*this))
 {
     setFocusPolicy(Qt::NoFocus);
 }
@@ -40,6 +42,11 @@ FormPeer::FormPeer(std::unique_ptr<FormEvents> events) : QWidget(nullptr, Qt::Wi
 FormPeer::~FormPeer()
 {
     ForgetShown(this);
+}
+
+void FormPeer::SetOneSize(QSize size)
+{
+    oneSize_->SetSize(size);
 }
 
 void FormPeer::Watch(QWidget* controlWidget)
@@ -123,19 +130,6 @@ void FormPeer::paintEvent(QPaintEvent* event)
 {
     QWidget::paintEvent(event);
     form_->FramePainted();
-}
-
-void FormPeer::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    // The window has one size. On X11 it offers no maximise; a Wayland
-    // compositor's decoration may (and the compositor may ask for full
-    // screen): the request is taken back at once, in the same batch of
-    // requests, before the window would have to be drawn at the size of the
-    // screen.
-    constexpr Qt::WindowStates resized = Qt::WindowMaximized | Qt::WindowFullScreen;
-    if (event->type() == QEvent::WindowStateChange && (windowState() & resized))
-        setWindowState(windowState() & ~resized);
 }
 
 bool FormPeer::focusNextPrevChild(bool)

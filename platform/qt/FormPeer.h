@@ -8,6 +8,7 @@
 #include <memory>
 
 class QEventLoop;
+class OneSizeKeeper;
 
 // What the window tells the form behind it.
 class FormEvents {
@@ -43,6 +44,9 @@ public:
     // it would, without placing the caret.
     void FocusOn(const QObject* controlWidget);
 
+    // The window's one size (its client area; see OneSize.h).
+    void SetOneSize(QSize size);
+
     // The nested event loop of the form shown modally, while it runs.
     QEventLoop* ModalLoop = nullptr;
 
@@ -53,9 +57,9 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    void changeEvent(QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
 
 private:
     std::unique_ptr<FormEvents> form_;
+    OneSizeKeeper* oneSize_;  // a child
 };

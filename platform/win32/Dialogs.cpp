@@ -170,10 +170,10 @@ ModalAnswer runBox(const std::wstring& caption, const std::string& text, const w
     AdjustWindowRectEx(&frame, style, FALSE, WS_EX_DLGMODALFRAME);
     const int width = frame.right - frame.left;
     const int height = frame.bottom - frame.top;
+    // Owned by the window the user works in, centred on the screen wherever
+    // that window was moved.
     HWND owner = OpenModalBox() ? OpenModalBox() : LastShownForm();
-    RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    if (owner)
-        GetWindowRect(owner, &area);
+    const RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     HWND window = CreateWindowExW(WS_EX_DLGMODALFRAME, registered, caption.c_str(), style,
                                   area.left + (area.right - area.left - width) / 2,
                                   area.top + (area.bottom - area.top - height) / 2, width, height, owner, nullptr,

@@ -33,6 +33,7 @@ import fcntl
 import glob
 import math
 import os
+import re
 import resource
 import select
 import shutil
@@ -494,8 +495,8 @@ class StartupListener:
 
 def stacking_session(ctx):
     """Window identity, places and stacking: WM_CLASS matches the desktop
-    entry; the windows sit exactly in the middle of the screen, a question in
-    the middle of the window; the About box and the question are transient
+    entry; the windows sit exactly in the middle of the screen, and so does a
+    question after the window was moved; the About box and the question are transient
     for the window. A second start while a box is open, after the window had
     been put above the box and the focus elsewhere, brings the box in front
     of the window with the focus; started by a launcher, the second copy
@@ -556,12 +557,14 @@ def stacking_session(ctx):
     d.wait_gone(editor.pid, about, what="About box")
     editor.refocus()
 
+    # Moved away from the middle, the window still gets its question in the
+    # middle of the screen.
+    d.xdo("windowmove", "--sync", str(main), "40", "30")
     editor.click("Quit")
     box = d.wait_window(editor.pid, lambda n, _w, _h: n == "Confirm", 30, '"Confirm" box')
     x, y, w, h = d.geometry(box)
-    if (x, y) != centred(d.geometry(main), (w, h)):
-        raise AssertionError(f"the question is at {(x, y)}, not centred over the window at "
-                             f"{centred(d.geometry(main), (w, h))}")
+    if (x, y) != centred(screen, (w, h)):
+        raise AssertionError(f"the question is at {(x, y)}, not centred on the screen at {centred(screen, (w, h))}")
     if d.transient_for(box) != main:
         raise AssertionError("the question is not transient for the window")
     put_window_above(box)
@@ -962,6 +965,10 @@ def recovery_session(ctx):
                 time.sleep(1.0)
                 dying.server.kill()
                 code = editor.wait_exit()
+                said = editor.output().splitlines()
+                if len(said) != 1 or "the connection to the X display was lost" not in said[0] \
+                        or "the unsaved monsters are in the recovery copy" not in said[0]:
+                    raise AssertionError(f"the lost display was told as {said}")
             else:
                 number = getattr(signal, ending)
                 if number == signal.SIGKILL:
@@ -1237,6 +1244,382 @@ def fnv1a(data):
     return value
 
 
+class SessionManager:
+    """xsm, the X session manager, on the display, with a scratch home and
+    ICE authority file; its first client (.xsmstartup) writes down the
+    manager's address, which the editor is started with. Its sockets go to
+    /tmp/.ICE-unix, which the xsm case makes private (see main)."""
+
+    def __init__(self, display, artifacts, label):
+        self.display = display
+        self.home = tempfile.mkdtemp(prefix=f"xsm-{label}-", dir=artifacts)
+        address_file = os.path.join(self.home, "address")
+        script = os.path.join(self.home, "note-address")
+        with open(script, "w") as f:
+            f.write(f'#!/bin/sh\necho "$SESSION_MANAGER" > {address_file}.new && mv {address_file}.new {address_file}\n')
+        os.chmod(script, 0o755)
+        with open(os.path.join(self.home, ".xsmstartup"), "w") as f:
+            f.write(script + "\n")
+        self.env = {"HOME": self.home, "ICEAUTHORITY": os.path.join(self.home, ".ICEauthority")}
+        self.log = open(os.path.join(artifacts, f"xsm-{label}.log"), "wb")
+        self.process = subprocess.Popen(["xsm"], env=dict(display.env, **self.env), cwd=self.home,
+                                        stdout=self.log, stderr=subprocess.STDOUT)
+        deadline = time.monotonic() + 20
+        while not os.path.exists(address_file):
+            if time.monotonic() > deadline or self.process.poll() is not None:
+                self.close()
+                raise AssertionError("xsm did not start its session")
+            time.sleep(0.1)
+        with open(address_file) as f:
+            self.env["SESSION_MANAGER"] = f.read().strip()
+
+    def window(self, pattern, what):
+        """xsm's window of that name (its windows carry no process id)."""
+        deadline = time.monotonic() + 20
+        while time.monotonic() < deadline:
+            found = self.display.xdo("search", "--onlyvisible", "--name", pattern, check=False).split()
+            if found:
+                return int(found[0])
+            time.sleep(0.1)
+        raise AssertionError(f"no {what} appeared")
+
+    def shutdown(self, interact_none=False):
+        """Shutdown from xsm's own window: the dialog, a session name, Save
+        Type Both (its default), Interact Style Any (its default) or None."""
+        d = self.display
+        main = self.window("^xsm", "xsm window")
+        # The Shutdown button is a menu: pressed, moved onto "with Checkpoint", released.
+        d.xdo("mousemove", "--window", str(main), "--sync", "143", "49", "mousedown", "1")
+        time.sleep(0.3)
+        d.xdo("mousemove", "--window", str(main), "--sync", "143", "70")
+        time.sleep(0.3)
+        d.xdo("mouseup", "1")
+        dialog = self.window("^Shutdown$", "Shutdown dialog of xsm")
+        d.focus(dialog)
+        d.click(dialog, 175, 18)
+        d.type("e2e")
+        if interact_none:
+            d.click(dialog, 150, 92)
+        d.click(dialog, 49, 137)
+
+    def wait_exit(self, timeout):
+        try:
+            return self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise AssertionError(f"xsm did not end within {timeout} s: the logout hangs")
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        self.log.close()
+
+
+def xsm_session(ctx):
+    """The editor in an X session under xsm, with an edit stored. A shutdown
+    that lets it ask (Both, Any) asks the quit question; No keeps the window
+    and cancels the logout. A shutdown with no interaction, xsm's fast one
+    (SIGTERM: no interaction, Local) and xsm killed ask nothing: the edit is
+    in the recovery copy, the editor ends within seconds, xsm ends with its
+    shutdown; a killed manager is told in one line."""
+    d = ctx.display
+    sample = sample_image(seed=29)
+    expected = sample.copy()
+    expected.set_text(1, "Name", "Logged Out")
+
+    def session(label):
+        ctx.write_game_file(sample)
+        shutil.rmtree(os.path.join(ctx.state_home, "monedit"), ignore_errors=True)
+        manager = SessionManager(d, ctx.artifacts, label)
+        try:
+            editor = ctx.start(label, extra_env=manager.env)
+            editor.dismiss_about()
+            editor.replace("Name", "Logged Out")
+            d.key("Return")
+        except BaseException:
+            manager.close()
+            raise
+        return manager, editor
+
+    def no_question(editor, seconds):
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            if any(n == "Confirm" for n, *_ in d.windows(editor.pid).values()):
+                editor.screenshot("asked")
+                raise AssertionError(f"{editor.label}: the quit question opened")
+            if editor.process.poll() is not None:
+                return
+            time.sleep(0.1)
+
+    def expect_copy(what):
+        copies = recovery_copies(ctx)
+        if list(copies.values()) != [expected.data]:
+            raise AssertionError(f"{what}: recovery copies {sorted(copies)}, not one holding the edit")
+        expect_file(ctx.game_file, sample, f"{what}: the game file")
+
+    manager, editor = session("any")
+    try:
+        manager.shutdown()
+        editor.answer("Confirm", "Escape")
+        time.sleep(1)
+        # xsm lists the editor among those that did not save, and waits for OK
+        # (its box at the place of its dialog) before it takes up the session again.
+        d.xdo("mousemove", "--sync", "45", "203", "click", "1")
+        time.sleep(1)
+        if editor.process.poll() is not None or not editor.editor_visible():
+            raise AssertionError("No to the logout's question did not keep the window")
+        if manager.process.poll() is not None:
+            raise AssertionError(f"No did not cancel the logout: xsm ended with status {manager.process.poll()}")
+        manager.shutdown(interact_none=True)
+        no_question(editor, 10)
+        expect_exit(editor)
+        manager.wait_exit(10)
+        expect_copy("shutdown without interaction")
+    finally:
+        manager.close()
+
+    manager, editor = session("fast")
+    try:
+        manager.process.send_signal(signal.SIGTERM)
+        no_question(editor, 10)
+        expect_exit(editor)
+        manager.wait_exit(10)
+        expect_copy("fast shutdown")
+    finally:
+        manager.close()
+
+    manager, editor = session("killed")
+    try:
+        manager.process.kill()
+        manager.process.wait()
+        no_question(editor, 10)
+        expect_exit(editor, 1)
+        expect_copy("manager killed")
+        lines = editor.output().splitlines()
+        said = [line for line in lines if "session manager" in line]
+        if len(said) != 1 or "recovery copy" not in said[0] or any("ICE" in line for line in lines):
+            raise AssertionError(f"the killed manager was told as {lines}")
+    finally:
+        manager.close()
+
+
+class Weston:
+    """Weston nested on the X display (its X11 back end, which takes the
+    display's keys and pointer), one output the size of the screen, its
+    socket in a private runtime directory; no configuration is read."""
+
+    SOCKET = "wayland-e2e"
+
+    def __init__(self, display, artifacts):
+        self.display = display
+        self.runtime = tempfile.mkdtemp(prefix="runtime-weston-", dir=artifacts)
+        os.chmod(self.runtime, stat.S_IRWXU)
+        width, height = display.size
+        self.log = open(os.path.join(artifacts, "weston.log"), "wb")
+        env = dict(display.env, XDG_RUNTIME_DIR=self.runtime)
+        env.pop("WAYLAND_DISPLAY", None)
+        self.process = subprocess.Popen(
+            ["weston", "--backend=x11-backend.so", f"--socket={self.SOCKET}", f"--width={width}",
+             f"--height={height}", "--no-config", "--idle-time=0"],
+            env=env, stdout=self.log, stderr=subprocess.STDOUT)
+        deadline = time.monotonic() + 20
+        while True:
+            found = display.xdo("search", "--onlyvisible", "--class", "Weston", check=False).split()
+            if found and os.path.exists(os.path.join(self.runtime, self.SOCKET)):
+                break
+            if time.monotonic() > deadline or self.process.poll() is not None:
+                self.close()
+                raise AssertionError("Weston did not start")
+            time.sleep(0.2)
+        self.window = int(found[0])
+        display.focus(self.window)
+        time.sleep(1)  # the shell's panel and background
+        # The pointer was parked where the window opened: Weston sees it
+        # only once it moves inside (away from the panel's launcher).
+        for x, y in ((width // 2, height // 2), (width - 10, height - 10)):
+            display.xdo("mousemove", str(x), str(y))
+            time.sleep(0.3)
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            self.process.wait(10)
+        self.log.close()
+
+
+# The title bar and frame that the toolkit draws itself on Weston: its
+# colour, and the frame's widths.
+DECORATION = (239, 239, 239)
+FRAME_LEFT, FRAME_TOP, FRAME_BOTTOM = 3, 30, 3
+
+
+def ppm_pixels(path):
+    """A screenshot's pixels: (width, height, bytes in rows of RGB)."""
+    data = subprocess.run(["convert", path, "-depth", "8", "ppm:-"], check=True, capture_output=True).stdout
+    fields, at = [], 0
+    while len(fields) < 4:
+        while data[at:at + 1].isspace():
+            at += 1
+        end = at
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[at:end])
+        at = end
+    return int(fields[1]), int(fields[2]), data[at + 1:]
+
+
+def longest_run(row, colour):
+    """The longest run of a colour in a row of RGB bytes: (length, start)."""
+    best, x, width = (0, 0), 0, len(row) // 3
+    while x < width:
+        if row[x * 3:x * 3 + 3] == colour:
+            start = x
+            while x < width and row[x * 3:x * 3 + 3] == colour:
+                x += 1
+            best = max(best, (x - start, start))
+        else:
+            x += 1
+    return best
+
+
+def find_client(path, size=EDITOR_SIZE):
+    """Where the client area of the window of this size lies in a
+    screenshot, found by the toolkit-drawn frame's bottom border: its last
+    row is exactly as wide as the client area (the rounded corners take the
+    rest), the row above it 2 pixels narrower than the frame."""
+    w, h, pixels = ppm_pixels(path)
+    frame = bytes(DECORATION)
+    for y in range(h - 1, FRAME_BOTTOM + size[1], -1):
+        length, start = longest_run(pixels[y * w * 3:(y + 1) * w * 3], frame)
+        if length == size[0] and longest_run(pixels[(y - 1) * w * 3:y * w * 3], frame)[0] == size[0] + 4:
+            return (start, y - FRAME_BOTTOM - size[1] + 1)
+    return None
+
+
+def wayland_session(ctx):
+    """The editor on native Wayland under Weston (the toolkit draws the title
+    bars). Weston's maximise (Super+Shift+M), full screen (Super+Shift+F)
+    and the title bar's maximise button each leave the window at 620 x 428
+    with all seven fields drawn, and the connection stays; a question is
+    transient for the window, survives Super+Shift+M too, and the title keeps
+    scrolling under it; Weston ended with an edit stored: the program says
+    once, in its own words, that the connection was lost and that the edit is
+    in the recovery copy, which holds it."""
+    d = ctx.display
+    weston = Weston(d, ctx.artifacts)
+    try:
+        sample = sample_image(seed=31)
+        ctx.write_game_file(sample)
+        expected = sample.copy()
+        editor = ctx.start("wayland", runtime=weston.runtime,
+                           extra_env={"QT_QPA_PLATFORM": "wayland", "WAYLAND_DISPLAY": Weston.SOCKET,
+                                      "DISPLAY": None, "WAYLAND_DEBUG": "1"})
+
+        def trace():
+            return editor.output()
+
+        def wait_trace(text, after=0, timeout=30):
+            deadline = time.monotonic() + timeout
+            while time.monotonic() < deadline:
+                at = trace().find(text, after)
+                if at >= 0:
+                    return at
+                if editor.process.poll() is not None:
+                    raise AssertionError(f"the editor ended (status {editor.process.poll()}) before {text!r}")
+                time.sleep(0.1)
+            raise AssertionError(f"no {text!r} in the protocol trace")
+
+        def client_area(step):
+            shot = editor.screenshot(step)
+            if editor.process.poll() is not None:
+                raise AssertionError(f"{step}: the editor ended, status {editor.process.poll()}: "
+                                     f"{[l for l in trace().splitlines() if 'error' in l][-3:]}")
+            at = find_client(shot)
+            if at is None:
+                raise AssertionError(f"{step}: no window of {EDITOR_SIZE[0]} x {EDITOR_SIZE[1]} on the screen")
+            return shot, at
+
+        def click(x, y):
+            # Weston's window lies at the origin of the screen; the pointer
+            # is moved there directly (Weston's pointer does not report back
+            # the move that --sync waits for).
+            for step in (40, 0):
+                d.xdo("mousemove", str(x - step), str(y + step))
+                time.sleep(0.3)
+            d.xdo("click", "1")
+            time.sleep(0.3)
+
+        def fields_drawn(shot, at, step):
+            for number in range(7):
+                x, y, w, h = NAME_FIELD[0], NAME_FIELD[1] + 24 * number, NAME_FIELD[2], NAME_FIELD[3]
+                colours = d.colours(shot, at[0] + x, at[1] + y, w, h)
+                if sum(count for rgb, count in colours.items() if max(rgb) > 60) < 10:
+                    raise AssertionError(f"{step}: field {number + 1} shows no text")
+
+        wait_trace("set_window_geometry(0, 0, 334, 197)")
+        time.sleep(0.5)
+        d.key("Return")                               # the About box
+        time.sleep(1)
+        shot, at = client_area("started")
+        # Keys only where they do: the focus is on the monster number, the
+        # name follows it and the six proxies in the tab order.
+        d.key(*["Tab"] * 7)
+        d.key("End", "shift+Home")
+        d.type("Wayland Drake")
+        d.key("Return")
+        expected.set_text(1, "Name", "Wayland Drake")
+
+        for step, keys in (("maximised", ("super+shift+m",)), ("full-screen", ("super+shift+f",))):
+            d.key(*keys)
+            time.sleep(2)
+            shot, at = client_area(step)
+            fields_drawn(shot, at, step)
+        # The maximise button of the title bar: right of it the close button.
+        click(at[0] + EDITOR_SIZE[0] + FRAME_LEFT - 8 - 18 - 5 - 9, at[1] - FRAME_TOP + 15)
+        time.sleep(2)
+        shot, at = client_area("maximise-button")
+        fields_drawn(shot, at, "maximise-button")
+
+        before = len(trace())
+        d.key("shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab")  # Quit's proxy
+        d.key("Return")
+        parent = wait_trace(".set_parent(xdg_toplevel@", before)
+        time.sleep(1)
+        d.key("super+shift+m")
+        time.sleep(2)
+        # The marquee under the question: the window (the first surface of
+        # the trace) sends a frame for each new title, so that the title bar
+        # the toolkit draws shows it. (On the screen the centred title is
+        # blank for part of each round.)
+        main_surface = re.search(r"get_xdg_surface\(new id xdg_surface@\d+, wl_surface@(\d+)\)", trace()).group(1)
+        before = len(trace())
+        time.sleep(1.5)
+        editor.screenshot("question")
+        frames = trace()[before:].count(f"wl_surface@{main_surface}.commit()")
+        if editor.process.poll() is not None:
+            raise AssertionError("the editor ended with the question open")
+        if frames < 5:
+            raise AssertionError(f"the title stood still under the question: {frames} frames in 1.5 s")
+        d.key("Escape")                               # No: the window stays
+        time.sleep(1)
+        client_area("after-question")
+        del parent
+
+        time.sleep(1)  # the copy follows the stored edit within a second
+        weston.process.kill()
+        weston.process.wait()
+        code = editor.wait_exit(30)
+        lines = [l for l in trace().splitlines() if not l.startswith("[")]
+        said = [l for l in lines if "connection" in l]
+        if len(said) != 1 or "Wayland compositor was lost" not in said[0] or "recovery copy" not in said[0]:
+            raise AssertionError(f"the lost compositor was told as {said} (status {code}); said: {lines[-5:]}")
+        copies = recovery_copies(ctx)
+        if list(copies.values()) != [expected.data]:
+            raise AssertionError(f"recovery copies {sorted(copies)}, not one holding the edit")
+    finally:
+        weston.close()
+
+
 CASES = {
     "full": full_session,
     "nofile": no_file_session,
@@ -1253,6 +1636,8 @@ CASES = {
     "framed": framed_session,
     "nodisplay": no_display_session,
     "accessibility": accessibility_session,
+    "xsm": xsm_session,
+    "wayland": wayland_session,
 }
 
 
@@ -1351,6 +1736,25 @@ def main():
     parser.add_argument("--lockholder")
     parser.add_argument("--package-from")
     args = parser.parse_args()
+    if args.case == "xsm" and os.environ.get("MONEDIT_E2E_PRIVATE_ICE") != "1":
+        # The session manager's sockets go to /tmp/.ICE-unix: onto a tmpfs
+        # of the session's own there, in a mount namespace of its own. The
+        # directory is made for the mount when there is none, and goes again.
+        ice = "/tmp/.ICE-unix"
+        made = not os.path.isdir(ice)
+        if made:
+            os.mkdir(ice)
+            os.chmod(ice, 0o1777)
+        user = [] if os.getuid() == 0 else ["--map-root-user"]
+        try:
+            return subprocess.run(
+                ["unshare", "--mount", "--propagation", "private", *user, "sh", "-c",
+                 f'mount -t tmpfs -o mode=1777 tmpfs {ice} && exec "$@"', "sh", sys.executable, *sys.argv],
+                env=dict(os.environ, MONEDIT_E2E_PRIVATE_ICE="1")).returncode
+        finally:
+            if made:
+                with contextlib.suppress(OSError):
+                    os.rmdir(ice)
     # Ended from outside (a timeout, a closed terminal): still clean up, above
     # all the installed package.
     for ending in (signal.SIGTERM, signal.SIGHUP):

@@ -3,7 +3,9 @@
 // before it has started. Ended from outside (a termination signal, or the
 // toolkit's exit() when the display goes away), it runs OnEnding first, in a
 // child copy of this test; a second signal ends it at once, unless OnEnding
-// runs or an EndingHeld lives, which it then waits for.
+// runs or an EndingHeld lives, which it then waits for. So does the session
+// manager's end of the session (the toolkit's Quit event), which ends the
+// loop without the close query.
 
 #include "platform/Application.h"
 #include "platform/Form.h"
@@ -84,6 +86,8 @@ void TestApplication::endedFromOutsideRunsOnEndingFirst_data()
     QTest::newRow("two signals while the loop is busy") << "two-while-busy" << true << int(SIGTERM) << QByteArray();
     QTest::newRow("two signals while an EndingHeld lives")
         << "two-while-held" << true << int(SIGTERM) << QByteArray("held\nending\n");
+    // The session manager's Die: no close query (it would print "asked").
+    QTest::newRow("end of the session") << "session" << false << 0 << QByteArray("ending\n");
 }
 
 void TestApplication::endedFromOutsideRunsOnEndingFirst()
@@ -127,13 +131,21 @@ int EndedChild(int argc, char** argv, const QByteArray& how)
     };
     Form main("Main");
     Form box("Box");
+    if (how == "session")
+        main.OnCloseQuery = [](bool&) {
+            std::fputs("asked\n", stdout);
+            std::fflush(stdout);
+        };
     main.OnShow = [&] {
         QTimer::singleShot(50, [&] {
-            if (how == "exit")
+            if (how == "exit") {
                 std::exit(1);
-            else if (how == "close")
+            } else if (how == "session") {
+                QEvent quit(QEvent::Quit);
+                QCoreApplication::sendEvent(qApp, &quit);
+            } else if (how == "close") {
                 main.Close();
-            else if (how == "two-while-busy" || how == "two-while-held") {
+            } else if (how == "two-while-busy" || how == "two-while-held") {
                 std::optional<Application::EndingHeld> held;
                 if (how == "two-while-held")
                     held.emplace();
@@ -142,10 +154,11 @@ int EndedChild(int argc, char** argv, const QByteArray& how)
                 ::usleep(100000);
                 std::fputs("held\n", stdout);
                 std::fflush(stdout);
-            } else if (how == "second-while-ending")
+            } else if (how == "second-while-ending") {
                 ::kill(::getpid(), SIGTERM);
-            else
+            } else {
                 ::kill(::getpid(), how.toInt());
+            }
         });
         if (how != "close")
             box.ShowModal();

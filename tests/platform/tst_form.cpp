@@ -440,7 +440,8 @@ void TestForm::keepsItsSizeWhenAskedToFillTheScreen_data()
 }
 
 // A decoration's maximise button or the compositor's full-screen key asks
-// the window for a state it cannot take: it stays as it was.
+// the window for a state it cannot keep: it leaves the state again once it
+// has drawn a frame in it, at its one size.
 void TestForm::keepsItsSizeWhenAskedToFillTheScreen()
 {
     QFETCH(int, state);
@@ -449,7 +450,7 @@ void TestForm::keepsItsSizeWhenAskedToFillTheScreen()
     QWidget* w = WidgetOf(f.form);
     const QRect before = w->geometry();
     w->setWindowState(Qt::WindowStates(state));
-    QCOMPARE(w->windowState(), Qt::WindowNoState);
+    QTRY_COMPARE(w->windowState(), Qt::WindowNoState);
     QTest::qWait(50);
     QCOMPARE(w->geometry(), before);
     QCOMPARE(w->windowState(), Qt::WindowNoState);

@@ -236,7 +236,8 @@ TEST_CASE("the boxes: Enter takes the default, Esc answers No, the close button 
     }
 }
 
-TEST_CASE("a box belongs over the last form shown that is still visible, not over one hidden again")
+TEST_CASE("a box belongs to the last form shown that is still visible, not to one hidden again, and sits in "
+          "the middle of the screen wherever that form was moved")
 {
     Window main;
     main.Show();
@@ -251,7 +252,7 @@ TEST_CASE("a box belongs over the last form shown that is still visible, not ove
     REQUIRE_FALSE(about.Visible());
 
     HWND owner = nullptr;
-    RECT box{}, over{};
+    RECT box{};
     const WhenConfirmationOpens look([&](HWND window) {
         owner = GetWindow(window, GW_OWNER);
         GetWindowRect(window, &box);
@@ -259,9 +260,8 @@ TEST_CASE("a box belongs over the last form shown that is still visible, not ove
     });
     AskConfirmation("Sure?");
     CHECK(owner == WindowOf(main));
-    GetWindowRect(WindowOf(main), &over);
-    CHECK(box.left == over.left + (over.right - over.left - (box.right - box.left)) / 2);
-    CHECK(box.top == over.top + (over.bottom - over.top - (box.bottom - box.top)) / 2);
+    CHECK(box.left == (GetSystemMetrics(SM_CXSCREEN) - (box.right - box.left)) / 2);
+    CHECK(box.top == (GetSystemMetrics(SM_CYSCREEN) - (box.bottom - box.top)) / 2);
 }
 
 TEST_CASE("a picture clicks once for a click and once for a double click; a form opens centred")
