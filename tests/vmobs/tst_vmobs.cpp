@@ -1237,8 +1237,11 @@ sys.stdin.read()
         // The system's own Python, whatever PATH finds first.
         holderCommand << "/usr/bin/python3" << "-c" << hold;
         holder.start(holderCommand.takeFirst(), holderCommand);
-        QVERIFY(holder.waitForReadyRead(20000));
-        QCOMPARE(holder.readAllStandardOutput(), QByteArray("held\n"));
+        // The line may come in more than one read.
+        QByteArray held;
+        while (!held.endsWith('\n') && holder.waitForReadyRead(20000))
+            held += holder.readAllStandardOutput();
+        QCOMPARE(held, QByteArray("held\n"));
 
         QProcess import;
         import.setWorkingDirectory(game.Dir());
