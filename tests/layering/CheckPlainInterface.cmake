@@ -1,10 +1,9 @@
 # The control interface is plain C++, so that another toolkit can stand
 # beside the Qt side: each header of platform/ compiles on its own with the
-# source root and the generated headers' folder as its only include paths
-# (no Qt headers to be found), and names
+# source root as its only include path (no Qt headers to be found), and names
 # no Qt type, not even one declared ahead; and no file outside platform/qt/
 # (the tests and benchmarks aside) includes a header of the Qt side.
-#   cmake -DSOURCE=<root> -DCXX=<compiler> -DWORK=<scratch dir> -DGENERATED=<folder> -P CheckPlainInterface.cmake
+#   cmake -DSOURCE=<root> -DCXX=<compiler> -DWORK=<scratch dir> -P CheckPlainInterface.cmake
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -14,7 +13,7 @@ foreach(header ${headers})
   set(probe ${WORK}/interface_probe.cpp)
   file(WRITE ${probe} "#include \"${header}\"\n")
   execute_process(COMMAND ${CXX} -std=c++20 -fsyntax-only -Wall -Wextra -Wpedantic -Werror
-                          -I${SOURCE} -I${GENERATED} ${probe}
+                          -I${SOURCE} ${probe}
                   OUTPUT_VARIABLE output ERROR_VARIABLE output RESULT_VARIABLE result)
   if(NOT result EQUAL 0)
     string(APPEND faults "${header} does not compile alone, without Qt:\n${output}\n")
