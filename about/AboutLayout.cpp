@@ -1,6 +1,7 @@
 #include "about/AboutLayout.h"
 
 #include "about/AboutMON.h"
+#include "art/ArtData.h"
 
 namespace {
 
@@ -28,17 +29,17 @@ std::vector<LayoutRow> AboutLayout(TAboutBox& b)
     // clang-format off
     return {
 //       control          left top width height  font                 colour    font colour  text / picture                           max look              tab  accessible name
-        {b.Right,      {{330, -21,   4, 218}, nullptr,             NoColour, NoColour,   ArtPicture::AboutRight,                  0, Look::Plain,      -1, nullptr}},
-        {b.Left,       {{  0,   0,   4, 218}, nullptr,             NoColour, NoColour,   ArtPicture::AboutLeft,                   0, Look::Plain,      -1, nullptr}},
-        {b.Angel,      {{234,   9,  89, 182}, nullptr,             NoColour, NoColour,   ArtPicture::Angel,                       0, Look::Plain,      -1, nullptr}},
+        {b.Right,      {{330, -21,   4, 218}, nullptr,             NoColour, NoColour,   ArtPixels(ArtPicture::AboutRight),                  0, Look::Plain,      -1, nullptr}},
+        {b.Left,       {{  0,   0,   4, 218}, nullptr,             NoColour, NoColour,   ArtPixels(ArtPicture::AboutLeft),                   0, Look::Plain,      -1, nullptr}},
+        {b.Angel,      {{234,   9,  89, 182}, nullptr,             NoColour, NoColour,   ArtPixels(ArtPicture::Angel),                       0, Look::Plain,      -1, nullptr}},
         {b.VARN,       {{  8,   8, 238,  13}, &boldFont,           clBlack,  darkRed154, "Varnholt Monster Editor",               0, Lettering,        -1, nullptr}},
         {b.Version,    {{  8,  24, 207,  13}, &boldFont,           clBlack,  darkRed154, "Version 1.02 for Windows 95 && NT 4",   0, Lettering,        -1, nullptr}},
         {b.MakerLabel, {{  2, 176, 145,  13}, &boldItalicFont,     clBlack,  clNavy,     "Orrery && Ashdale Works",               0, CentredLettering, -1, nullptr}},
         {b.Copywrite,  {{  8, 162,  85,  13}, &plainFont,          clBlack,  clGreen,    "Free to share.",                        0, Lettering,        -1, nullptr}},
         // The plaque reads OK; its proxy is the same button at the keyboard.
-        {b.OK,         {{151, 164,  66,  22}, nullptr,             NoColour, NoColour,   ArtPicture::OK,                          0, Look::Plain,      -1, "OK"}},
-        {b.Top,        {{  0,   0, 340,   4}, nullptr,             NoColour, NoColour,   ArtPicture::AboutTop,                    0, Look::Plain,      -1, nullptr}},
-        {b.Bottom,     {{  0, 193, 340,   4}, nullptr,             NoColour, NoColour,   ArtPicture::AboutBottom,                 0, Look::Plain,      -1, nullptr}},
+        {b.OK,         {{151, 164,  66,  22}, nullptr,             NoColour, NoColour,   ArtPixels(ArtPicture::OK),                          0, Look::Plain,      -1, "OK"}},
+        {b.Top,        {{  0,   0, 340,   4}, nullptr,             NoColour, NoColour,   ArtPixels(ArtPicture::AboutTop),                    0, Look::Plain,      -1, nullptr}},
+        {b.Bottom,     {{  0, 193, 340,   4}, nullptr,             NoColour, NoColour,   ArtPixels(ArtPicture::AboutBottom),                 0, Look::Plain,      -1, nullptr}},
         {b.Credits,    {{  8,  40, 217, 121}, nullptr,             clBlack,  NoColour,   nullptr,                                 0, Look::Plain,      -1, nullptr}},
         {b.cr1,        {{  0,   0, 217,  13}, &boldUnderlinedFont, clBlack,  clBlue,     "Programmer",                            0, CreditLine,       -1, nullptr}},
         {b.cr2,        {{  0,  16, 217,  13}, &boldItalicFont,     clBlack,  clBlue,     "Tamsin Orrery",                         0, CreditLine,       -1, nullptr}},

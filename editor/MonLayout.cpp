@@ -1,5 +1,6 @@
 #include "editor/MonLayout.h"
 
+#include "art/ArtData.h"
 #include "editor/Monedit.h"
 
 namespace {
@@ -31,7 +32,7 @@ std::vector<LayoutRow> MonLayout(TMonedit& w)
     // clang-format off
     return {
 //       control             left top width height  font          colour      font colour  text / picture               max  look                                 tab  accessible name
-        {w.Background,      {{  0,   0, 620, 428}, nullptr,     NoColour,   NoColour,    ArtPicture::Background,        0, Look::Plain,                       -1, nullptr}},
+        {w.Background,      {{  0,   0, 620, 428}, nullptr,     NoColour,   NoColour,    ArtPixels(ArtPicture::Background),        0, Look::Plain,                       -1, nullptr}},
         {w.MonsterName,     {{ 96, 198,   0,   0}, &Times19,    NoColour,   DarkRed157,  "Name",                        0, Caption,                           -1, nullptr}},
         {w.MonsterStrength, {{ 96, 294,   0,   0}, &Times19,    NoColour,   DarkRed157,  "Strength",                    0, Caption,                           -1, nullptr}},
         {w.MonsterGold,     {{ 96, 318,   0,   0}, &Times19,    NoColour,   DarkRed157,  "Gold",                        0, Caption,                           -1, nullptr}},
@@ -42,12 +43,12 @@ std::vector<LayoutRow> MonLayout(TMonedit& w)
         {w.LevelNO,         {{ 56,  24,   0,   0}, &SansSerif11, NoColour,  DarkRed157,  "Level :",                     0, Caption,                           -1, nullptr}},
         {w.Level,           {{ 89,  24,   6,  13}, &SansSerif11, clBlack,   clRed,       "1",                           0, Look::Plain,                       -1, nullptr}},
         {w.RecordNumber,    {{  4,   8,   0,   0}, &SansSerif11, NoColour,  DarkRed157,  "Monster Number :",            0, Caption,                           -1, nullptr}},
-        {w.Quit,            {{198, 126, 201,  29}, nullptr,     NoColour,   NoColour,    ArtPicture::Quit,              0, Look::Plain,                       -1, "Quit without saving"}},
-        {w.QuitandSave,     {{198,  94, 201,  29}, nullptr,     NoColour,   NoColour,    ArtPicture::QuitandSave,       0, Look::Plain,                       -1, "Quit & Save"}},
-        {w.Next,            {{302, 158,  97,  29}, nullptr,     NoColour,   NoColour,    ArtPicture::Next,              0, Look::Plain,                       -1, "Next"}},
-        {w.Previous,        {{198, 158,  97,  29}, nullptr,     NoColour,   NoColour,    ArtPicture::Previous,          0, Look::Plain,                       -1, "Previous"}},
-        {w.DefaultMonster,  {{416, 126, 187,  29}, nullptr,     NoColour,   NoColour,    ArtPicture::DefaultMonster,    0, Look::Plain,                       -1, "Restore Default (this monster)"}},
-        {w.AllDefault,      {{416, 158, 187,  29}, nullptr,     NoColour,   NoColour,    ArtPicture::AllDefault,        0, Look::Plain,                       -1, "Restore Default (all monsters)"}},
+        {w.Quit,            {{198, 126, 201,  29}, nullptr,     NoColour,   NoColour,    ArtPixels(ArtPicture::Quit),              0, Look::Plain,                       -1, "Quit without saving"}},
+        {w.QuitandSave,     {{198,  94, 201,  29}, nullptr,     NoColour,   NoColour,    ArtPixels(ArtPicture::QuitandSave),       0, Look::Plain,                       -1, "Quit & Save"}},
+        {w.Next,            {{302, 158,  97,  29}, nullptr,     NoColour,   NoColour,    ArtPixels(ArtPicture::Next),              0, Look::Plain,                       -1, "Next"}},
+        {w.Previous,        {{198, 158,  97,  29}, nullptr,     NoColour,   NoColour,    ArtPixels(ArtPicture::Previous),          0, Look::Plain,                       -1, "Previous"}},
+        {w.DefaultMonster,  {{416, 126, 187,  29}, nullptr,     NoColour,   NoColour,    ArtPixels(ArtPicture::DefaultMonster),    0, Look::Plain,                       -1, "Restore Default (this monster)"}},
+        {w.AllDefault,      {{416, 158, 187,  29}, nullptr,     NoColour,   NoColour,    ArtPixels(ArtPicture::AllDefault),        0, Look::Plain,                       -1, "Restore Default (all monsters)"}},
         {w.SaveLine,        {{198, 122, 201,   1}, nullptr,     clNavy,     NoColour,    nullptr,                       0, HighlightLine,                     -1, nullptr}},
         {w.QuitLine,        {{198, 154, 201,   1}, nullptr,     clNavy,     NoColour,    nullptr,                       0, HighlightLine,                     -1, nullptr}},
         {w.PreviousLine,    {{198, 187,  97,   1}, nullptr,     clNavy,     NoColour,    nullptr,                       0, HighlightLine,                     -1, nullptr}},

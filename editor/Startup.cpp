@@ -1,6 +1,7 @@
 #include "editor/Startup.h"
 
 #include "about/AboutMON.h"
+#include "art/ArtData.h"
 #include "editor/CommandLine.h"
 #include "editor/Monedit.h"
 #include "platform/Application.h"
@@ -24,7 +25,7 @@ int RunMonsterEditor(int argc, char** argv)
         ReportHandedOver(guard.Outcome());
         return 0;
     }
-    Application::SetIcon();
+    Application::SetIcon(ArtIcons());
     Application::SetDesktopEntry("net.varnholt.MonsterEditor");
 
     TMonedit window;

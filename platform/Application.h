@@ -7,7 +7,9 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 
 class Form;
 
@@ -44,8 +46,10 @@ public:
     static std::string PrepareDisplay(int argc, const char* const* argv);
     // The application title: the executable's base name.
     static std::string Title() { return ProgramTitle(); }
-    // The window icon of every form: the art's icon, at each of its sizes.
-    static void SetIcon();
+    // The window icon of every form, at each of its sizes: the bytes of a
+    // ".pixels" file each (platform/core/RawPixels.h), which stay where they
+    // lie for as long as the program runs.
+    static void SetIcon(std::span<const std::string_view> sizes);
     // Ties every window to the desktop entry id.desktop (the launcher and
     // the dock find the program's entry through it).
     static void SetDesktopEntry(const std::string& id);

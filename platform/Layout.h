@@ -5,8 +5,8 @@
 // where the control sits and how it looks. A row knows its control's kind
 // from the member it names, so a row for a missing control does not compile.
 
-#include "art/ArtPicture.h"
 #include "platform/Form.h"
+#include "platform/core/RawPixels.h"
 #include "platform/core/Types.h"
 
 #include <cstddef>
@@ -52,13 +52,13 @@ constexpr bool Has(Look looks, Look look)
     return (unsigned(looks) & unsigned(look)) != 0;
 }
 
-// What a row shows: a caption or a text, or one of the art's pictures.
+// What a row shows: a caption or a text, or one of the program's pictures.
 struct RowContent {
     RowContent(std::nullptr_t = nullptr) {}
     RowContent(const char* text) : text(text) {}
-    RowContent(ArtPicture picture) : picture(picture) {}
+    RowContent(PixelPicture picture) : picture(picture) {}
     const char* text = nullptr;
-    std::optional<ArtPicture> picture;
+    std::optional<PixelPicture> picture;
 };
 
 // A colour that the row leaves as the toolkit has it.

@@ -4,6 +4,7 @@
 // generator writes them at build time; the layer reads them (PictureFile).
 
 #include <cstdint>
+#include <string_view>
 
 // The header of a ".pixels" file, in the byte order of the machine that
 // built it (the pictures are made at build time, beside the program).
@@ -15,3 +16,13 @@ struct RawPixelsHeader {
 };
 inline constexpr char RawPixelsMagic[4] = {'P', 'I', 'X', '1'};
 inline constexpr char RawPixelsSuffix[] = "pixels";
+
+// A picture as the window layer takes it, from whoever holds the program's
+// pictures: the bytes of its ".pixels" file, and those of the same picture
+// painted at twice the size, for high-density screens, as raw pixels too or
+// as a PNG (empty: none). The bytes stay where they lie for as long as the
+// program runs.
+struct PixelPicture {
+    std::string_view pixels;
+    std::string_view dense;
+};

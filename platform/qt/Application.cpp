@@ -360,11 +360,11 @@ std::string Application::PrepareDisplay(int argc, const char* const* argv)
     return choice.problem;
 }
 
-void Application::SetIcon()
+void Application::SetIcon(std::span<const std::string_view> sizes)
 {
     QIcon icon;
-    for (int size : IconSizes)
-        icon.addPixmap(QPixmap::fromImage(ReadPicture(IconResourceOf(size))));
+    for (std::string_view pixels : sizes)
+        icon.addPixmap(QPixmap::fromImage(ReadRawPixels(pixels)));
     QApplication::setWindowIcon(icon);
 }
 

@@ -56,12 +56,11 @@ Picture::Picture(Form& owner, std::string name, Control* parent)
 
 Picture::~Picture() = default;
 
-void Picture::SetImage(ArtPicture art)
+void Picture::SetImage(const PixelPicture& image)
 {
     PictureWidget* picture = pictureOf(*this);
-    const QString path = ResourceOf(art);
-    const QPixmap pixmap = LoadPicture(path, picture->devicePixelRatioF());
+    const QPixmap pixmap = LoadPicture(image, picture->devicePixelRatioF());
     if (pixmap.isNull())
-        qWarning("Picture %s: cannot load %s", Name().c_str(), qPrintable(path));
+        qWarning("Picture %s: cannot load its picture", Name().c_str());
     picture->setPixmap(pixmap);
 }

@@ -72,13 +72,6 @@ QImage ReadPicture(const QString& path)
     return QImage(path);
 }
 
-QString ResourceOf(ArtPicture picture)
-{
-    const std::string_view name = ArtPictureName(picture);
-    return QStringLiteral(":/art/") + QString::fromUtf8(name.data(), qsizetype(name.size())) + u'.'
-        + QLatin1String(RawPixelsSuffix);
-}
-
 QString IconResourceOf(int size)
 {
     return QStringLiteral(":/art/icon-%1.").arg(size) + QLatin1String(RawPixelsSuffix);
@@ -96,4 +89,27 @@ QPixmap LoadPicture(const QString& path, double deviceRatio)
         }
     }
     return QPixmap::fromImage(ReadPicture(path));
+}
+
+QImage ReadRawPixels(std::string_view pixels)
+{
+    return rawPixels({QByteArray::fromRawData(pixels.data(), qsizetype(pixels.size())), true});
+}
+
+QPixmap LoadPicture(const PixelPicture& picture, double deviceRatio)
+{
+    if (deviceRatio > 1.0 && !picture.dense.empty()) {
+        const auto* bytes = reinterpret_cast<const uchar*>(picture.dense.data());
+        QPixmap pixmap;
+        if (picture.dense.size() >= sizeof RawPixelsMagic
+            && std::memcmp(picture.dense.data(), RawPixelsMagic, sizeof RawPixelsMagic) == 0)
+            pixmap = QPixmap::fromImage(ReadRawPixels(picture.dense));
+        else
+            pixmap.loadFromData(bytes, uint(picture.dense.size()));
+        if (!pixmap.isNull()) {
+            pixmap.setDevicePixelRatio(2.0);
+            return pixmap;
+        }
+    }
+    return QPixmap::fromImage(ReadRawPixels(picture.pixels));
 }

@@ -66,7 +66,10 @@ std::string Application::PrepareDisplay(int, const char* const*)
 }
 
 // Every form takes the art's icon as it is first shown.
-void Application::SetIcon() {}
+void Application::SetIcon(std::span<const std::string_view> sizes)
+{
+    KeepIcons(sizes);
+}
 
 // The desktop finds the program by its executable.
 void Application::SetDesktopEntry(const std::string&) {}

@@ -172,7 +172,7 @@ Picture::Picture(Form& owner, std::string name, Control* parent)
 
 Picture::~Picture() = default;
 
-void Picture::SetImage(ArtPicture art)
+void Picture::SetImage(const PixelPicture& art)
 {
     DibPicture& shown = Peer().picture;
     if (shown.bitmap)

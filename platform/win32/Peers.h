@@ -88,7 +88,7 @@ public:
     void Rescale();
     std::function<void()> refit;  // the control's FontChanged
     bool hasPicture = false;
-    ArtPicture art{};
+    PixelPicture art{};
     bool Shown() const;
     HFONT Font() const;
     // Repaints what the form paints for it.

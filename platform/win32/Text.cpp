@@ -1,6 +1,5 @@
 #include "platform/win32/Text.h"
 
-#include "art/ArtData.h"
 #include "platform/core/Charset.h"
 #include "platform/core/RawPixels.h"
 
@@ -277,25 +276,44 @@ DibPicture resampled(const RawPixels& raw, int width, int height)
 
 } // namespace
 
-DibPicture PictureOf(ArtPicture picture, int dpi)
+DibPicture PictureOf(const PixelPicture& picture, int dpi)
 {
-    const RawPixels normal = rawOf(RawArtPixels(picture));
+    const RawPixels normal = rawOf(picture.pixels);
     if (dpi == LayoutDpi || !normal.pixels)
         return dibOf(normal);
     const int width = ScaledLength(normal.width, dpi);
     const int height = ScaledLength(normal.height, dpi);
     RawPixels source = normal;
     if (dpi >= DenseDpi)
-        if (const RawPixels dense = rawOf(RawDenseArtPixels(picture)); dense.pixels)
+        if (const RawPixels dense = rawOf(picture.dense); dense.pixels)
             source = dense;
     if (source.width == width && source.height == height)
         return dibOf(source);
     return resampled(source, width, height);
 }
 
+namespace {
+
+std::vector<std::string_view>& keptIcons()
+{
+    static std::vector<std::string_view> icons;
+    return icons;
+}
+
+} // namespace
+
+void KeepIcons(std::span<const std::string_view> sizes)
+{
+    keptIcons().assign(sizes.begin(), sizes.end());
+}
+
 HICON IconOf(int size)
 {
-    const DibPicture colour = dibOf(RawIconPixels(size));
+    std::string_view pixels;
+    for (std::string_view icon : keptIcons())
+        if (const RawPixels raw = rawOf(icon); raw.pixels && raw.width == size && raw.height == size)
+            pixels = icon;
+    const DibPicture colour = dibOf(pixels);
     if (!colour.bitmap)
         return nullptr;
     HBITMAP mask = CreateBitmap(colour.width, colour.height, 1, 1, nullptr);

@@ -1,11 +1,12 @@
 #pragma once
 // Texts, fonts, colours and pictures as Windows takes them.
 
-#include "art/ArtPicture.h"
+#include "platform/core/RawPixels.h"
 #include "platform/core/Types.h"
 
 #include <windows.h>
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -52,7 +53,7 @@ FontSpec DefaultFont();
 // TColour is laid out as Windows' COLORREF.
 inline COLORREF ColorRefOf(TColour colour) { return COLORREF(colour & 0xFFFFFF); }
 
-// One of the art's pictures (or the icon of a size) as a DIB section of 32
+// A picture of the program's (or the icon of a size) as a DIB section of 32
 // bits, top-down; alpha tells whether it needs blending. Null when missing.
 struct DibPicture {
     HBITMAP bitmap = nullptr;
@@ -61,5 +62,9 @@ struct DibPicture {
     bool alpha = false;
 };
 // At this DPI: the picture's size scaled as the layout's lengths are.
-DibPicture PictureOf(ArtPicture picture, int dpi = LayoutDpi);
+// Its 2x variant is taken as raw pixels only.
+DibPicture PictureOf(const PixelPicture& picture, int dpi = LayoutDpi);
+// The window icon's raw pixels at each size (Application::SetIcon), kept for
+// the forms; IconOf makes the icon of a size from them (null: none).
+void KeepIcons(std::span<const std::string_view> sizes);
 HICON IconOf(int size);

@@ -1,6 +1,7 @@
 // A picture takes its @2x variant on a high-density screen. This test runs
 // twice: at scale 1 and, as tst_picture_hidpi, with QT_SCALE_FACTOR=2.
 
+#include "art/ArtData.h"
 #include "platform/Form.h"
 #include "platform/Picture.h"
 #include "platform/qt/PictureFile.h"
@@ -53,7 +54,7 @@ void TestPicture::showsTheArtsPicture()
 {
     Form form("F");
     Picture picture(form, "P");
-    picture.SetImage(ArtPicture::OK);
+    picture.SetImage(ArtPixels(ArtPicture::OK));
     const QPixmap shown = qobject_cast<QLabel*>(WidgetOf(picture))->pixmap();
     QCOMPARE(shown.deviceIndependentSize().toSize(), QSize(66, 22));
     QCOMPARE(shown.devicePixelRatio(), qApp->devicePixelRatio() > 1.0 ? 2.0 : 1.0);

@@ -3,6 +3,7 @@
 #define DOCTEST_CONFIG_IMPLEMENT_WITH_MAIN
 #include <doctest/doctest.h>
 
+#include "art/ArtData.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/Edit.h"
@@ -269,7 +270,7 @@ TEST_CASE("a picture clicks once for a click and once for a double click; a form
     Window form;
     Picture picture(form, "picture");
     picture.SetBounds(10, 10, 50, 50);
-    picture.SetImage(ArtPicture::OK);
+    picture.SetImage(ArtPixels(ArtPicture::OK));
     Label label(form, "label");
     label.SetCaption("A && B");
     const Bounds shown = label.GetBounds();
@@ -394,7 +395,7 @@ TEST_CASE("moved to a monitor of another DPI, a form scales its client area, con
     Window form;
     Picture picture(form, "picture");
     picture.SetBounds(10, 10, 66, 22);
-    picture.SetImage(ArtPicture::OK);
+    picture.SetImage(ArtPixels(ArtPicture::OK));
     Label label(form, "label");
     label.SetBounds(10, 60, 0, 0);
     label.SetCaption("Monster Number :");
