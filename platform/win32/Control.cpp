@@ -3,7 +3,9 @@
 #include "platform/Control.h"
 
 #include "platform/core/Charset.h"
-#include "platform/win32/Peers.h"
+#include "platform/win32/ControlPeer.h"
+#include "platform/win32/FormPeer.h"
+#include "platform/win32/WindowOrder.h"
 
 #include <richedit.h>
 #include <windowsx.h>

@@ -4,7 +4,9 @@
 #include "platform/Form.h"
 
 #include "platform/ErrorHandler.h"
-#include "platform/win32/Peers.h"
+#include "platform/win32/ControlPeer.h"
+#include "platform/win32/FormPeer.h"
+#include "platform/win32/WindowOrder.h"
 
 #include <windowsx.h>
 
@@ -18,27 +20,6 @@ constexpr UINT FirstFrameMessage = WM_APP + 1;
 // and, before, what size it wants there.
 constexpr UINT DpiChangedMessage = 0x02E0;
 constexpr UINT DpiScaledSizeMessage = 0x02E4;
-
-DWORD styleOf(FormBorder border)
-{
-    return border == FormBorder::None ? WS_POPUP | WS_CLIPCHILDREN
-                                      : WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
-}
-
-// The forms' windows in the order they were last shown.
-std::vector<HWND>& showOrder()
-{
-    static std::vector<HWND> windows;
-    return windows;
-}
-
-void forgetShown(HWND window)
-{
-    auto& order = showOrder();
-    order.erase(std::remove(order.begin(), order.end(), window), order.end());
-}
-
-LRESULT CALLBACK formProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The window's size for its client area at this DPI, with its frame.
 SIZE framedSize(const FormPeer& peer, int dpi)
@@ -71,6 +52,11 @@ private:
     static ControlPeer* hit(FormPeer& peer, POINT at);
 };
 
+LRESULT HandleFormMessage(FormPeer& peer, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return FormWindowEvents::Handle(peer, message, wParam, lParam);
+}
+
 void FocusArrived(FormPeer& form, Control& control, bool byMouse)
 {
     FormWindowEvents::FocusArrived(form.form, control, byMouse);
@@ -84,22 +70,6 @@ void TabPressed(FormPeer& form, bool backwards)
 bool HoldsInput(const FormPeer& form)
 {
     return FormWindowEvents::Holds(form.form);
-}
-
-HWND& OpenModalBox()
-{
-    static HWND box = nullptr;
-    return box;
-}
-
-HWND LastShownForm()
-{
-    // A form hidden again (the About box once closed) gives the place back
-    // to the one shown before it.
-    const auto& order = showOrder();
-    const auto last = std::find_if(order.rbegin(), order.rend(),
-                                   [](HWND window) { return IsWindow(window) && IsWindowVisible(window); });
-    return last == order.rend() ? nullptr : *last;
 }
 
 void RunModalLoop(HWND box, const std::function<void()>& started, const std::function<bool()>& done,
@@ -143,39 +113,6 @@ void RunModalLoop(HWND box, const std::function<void()>& started, const std::fun
         if (IsWindow(window))
             EnableWindow(window, TRUE);
 }
-
-const wchar_t* FormClass()
-{
-    static const wchar_t* name = [] {
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof wc;
-        wc.style = CS_DBLCLKS;
-        wc.lpfnWndProc = formProc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        wc.lpszClassName = L"MoneditForm";
-        DeclareDpiAwareness();
-        RegisterClassExW(&wc);
-        return L"MoneditForm";
-    }();
-    return name;
-}
-
-namespace {
-
-LRESULT CALLBACK formProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_NCCREATE) {
-        auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(window, GWLP_USERDATA, LONG_PTR(create->lpCreateParams));
-    }
-    auto* peer = reinterpret_cast<FormPeer*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (!peer || !peer->window)
-        return DefWindowProcW(window, message, wParam, lParam);
-    return FormWindowEvents::Handle(*peer, message, wParam, lParam);
-}
-
-} // namespace
 
 ControlPeer* FormWindowEvents::hit(FormPeer& peer, POINT at)
 {
@@ -391,27 +328,6 @@ LRESULT FormWindowEvents::Handle(FormPeer& peer, UINT message, WPARAM wParam, LP
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-FormPeer::FormPeer(Form& form) : form(form), background(TColour(GetSysColor(COLOR_BTNFACE)))
-{
-    brush = CreateSolidBrush(ColorRefOf(background));
-    window = CreateWindowExW(0, FormClass(), L"", styleOf(border), CW_USEDEFAULT, CW_USEDEFAULT, 100, 100, nullptr,
-                             nullptr, GetModuleHandleW(nullptr), this);
-    dpi = DpiOf(window);
-}
-
-FormPeer::~FormPeer()
-{
-    if (window) {
-        HWND gone = window;
-        ForgetAccessibleRequests(gone);
-        SetWindowLongPtrW(gone, GWLP_USERDATA, 0);
-        window = nullptr;
-        DestroyWindow(gone);
-    }
-    if (brush)
-        DeleteObject(brush);
-}
-
 Form::Form(std::string name) : name_(std::move(name)), peer_(std::make_unique<FormPeer>(*this))
 {
     peer_->controls = &controls_;
@@ -420,7 +336,7 @@ Form::Form(std::string name) : name_(std::move(name)), peer_(std::make_unique<Fo
 Form::~Form()
 {
     takeApart();
-    forgetShown(peer_->window);
+    ForgetShown(peer_->window);
     peer_.reset();
 }
 
@@ -446,7 +362,7 @@ void Form::SetClientSize(int width, int height)
 void Form::SetBorder(FormBorder border)
 {
     peer_->border = border;
-    SetWindowLongPtrW(peer_->window, GWL_STYLE, LONG_PTR(styleOf(border) | (IsWindowVisible(peer_->window) ? WS_VISIBLE : 0)));
+    SetWindowLongPtrW(peer_->window, GWL_STYLE, LONG_PTR(StyleOf(border) | (IsWindowVisible(peer_->window) ? WS_VISIBLE : 0)));
     const SIZE size = framedSize(*peer_, peer_->dpi);
     SetWindowPos(peer_->window, nullptr, 0, 0, size.cx, size.cy,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
@@ -499,8 +415,7 @@ void Form::Show()
     const bool wasVisible = IsWindowVisible(window);
     ShowWindow(window, SW_SHOW);
     SetForegroundWindow(window);
-    forgetShown(window);
-    showOrder().push_back(window);
+    NoteShown(window);
     if (!wasVisible)
         notify(OnShow);
     UpdateWindow(window);

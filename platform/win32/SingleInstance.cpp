@@ -5,7 +5,9 @@
 
 #include "platform/Console.h"
 #include "platform/Form.h"
-#include "platform/win32/Peers.h"
+#include "platform/win32/ControlPeer.h"
+#include "platform/win32/FormPeer.h"
+#include "platform/win32/WindowOrder.h"
 
 #include <chrono>
 #include <thread>

@@ -1,18 +1,8 @@
 #pragma once
-// Texts, fonts, colours and pictures as Windows takes them.
-
-#include "art/ArtPicture.h"
-#include "platform/core/Types.h"
+// Lengths at the monitor's DPI. Windows leaves the scaling of a window to
+// the program (Qt scales by itself, so the Qt side has no such part).
 
 #include <windows.h>
-
-#include <string>
-#include <string_view>
-
-// Windows-1252 bytes as UTF-16 and back (a character without a byte of the
-// code page becomes '?').
-std::wstring WideOfBytes(std::string_view bytes);
-std::string BytesOfWide(std::wstring_view text);
 
 // The layout's lengths are pixels of a screen of 96 DPI. On a screen of
 // another DPI every length is scaled by dpi / 96 (to the nearest pixel), the
@@ -42,24 +32,3 @@ int DpiOf(HWND window);
 // The window's size for a client area of this size (in screen pixels), with
 // the frame of its style at this DPI.
 SIZE FramedSize(int clientWidth, int clientHeight, DWORD style, DWORD exStyle, int dpi);
-
-// The font of this spec at this DPI, made once and kept for the program's
-// life.
-HFONT FontOf(const FontSpec& font, int dpi = LayoutDpi);
-// The face that windows get when the program names none.
-FontSpec DefaultFont();
-
-// TColour is laid out as Windows' COLORREF.
-inline COLORREF ColorRefOf(TColour colour) { return COLORREF(colour & 0xFFFFFF); }
-
-// One of the art's pictures (or the icon of a size) as a DIB section of 32
-// bits, top-down; alpha tells whether it needs blending. Null when missing.
-struct DibPicture {
-    HBITMAP bitmap = nullptr;
-    int width = 0;
-    int height = 0;
-    bool alpha = false;
-};
-// At this DPI: the picture's size scaled as the layout's lengths are.
-DibPicture PictureOf(ArtPicture picture, int dpi = LayoutDpi);
-HICON IconOf(int size);

@@ -1,13 +1,10 @@
-// The controls that the form paints itself: labels, pictures, lines and
-// panels.
+// A label: painted by its form, in its font and colour.
 #include "platform/Label.h"
-#include "platform/LineShape.h"
-#include "platform/Panel.h"
-#include "platform/Picture.h"
 
 #include "platform/Accessibility.h"
 #include "platform/ErrorHandler.h"
-#include "platform/win32/Peers.h"
+#include "platform/win32/ControlPeer.h"
+#include "platform/win32/FormPeer.h"
 
 namespace {
 
@@ -24,12 +21,6 @@ std::wstring shownCaption(const std::wstring& caption)
         shown.push_back(caption[i]);
     }
     return shown;
-}
-
-void fill(HDC dc, const RECT& area, TColour colour)
-{
-    SetDCBrushColor(dc, ColorRefOf(colour));
-    FillRect(dc, &area, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
 }
 
 // Selects font into dc unless it is there already.
@@ -52,14 +43,6 @@ SIZE textSize(HFONT font, const std::wstring& text)
     return {text.empty() ? 0 : r.right - r.left, std::max(LONG(r.bottom - r.top), metrics.tmHeight)};
 }
 
-// The pictures are drawn from one device context, kept for the program's
-// life, into which each selects its bitmap.
-HDC pictureSource()
-{
-    static HDC source = CreateCompatibleDC(nullptr);
-    return source;
-}
-
 } // namespace
 
 Label::Label(Form& owner, std::string name, Control* parent)
@@ -68,7 +51,7 @@ Label::Label(Form& owner, std::string name, Control* parent)
     ControlPeer& peer = Peer();
     peer.paint = [&peer](HDC dc, const RECT& area) {
         if (peer.fillsBackground && peer.hasBackground)
-            fill(dc, area, peer.background);
+            FillArea(dc, area, peer.background);
         // The font stays selected for the next label that paints in it (the
         // form puts its own back when it has painted them all).
         useFont(dc, peer.Font());
@@ -146,67 +129,3 @@ void Label::FontChanged()
     peer.bounds.bottom = peer.bounds.top + size.cy;
     peer.Invalidate();
 }
-
-Picture::Picture(Form& owner, std::string name, Control* parent)
-    : Control(owner, std::move(name), std::make_unique<ControlPeer>(), false, parent)
-{
-    ControlPeer& peer = Peer();
-    peer.paint = [&peer](HDC dc, const RECT& area) {
-        const DibPicture* shown = &peer.picture;
-        if (!shown->bitmap)
-            return;
-        HDC source = pictureSource();
-        HGDIOBJ old = SelectObject(source, shown->bitmap);
-        if (shown->alpha) {
-            const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-            GdiAlphaBlend(dc, area.left, area.top, shown->width, shown->height, source, 0, 0, shown->width,
-                          shown->height, blend);
-        } else {
-            BitBlt(dc, area.left, area.top, shown->width, shown->height, source, 0, 0, SRCCOPY);
-        }
-        SelectObject(source, old);
-    };
-    peer.clicked = FromPeer([this] { Guarded(OnClick); });
-    ReportAsPushButton(*this, peer.clicked);
-}
-
-Picture::~Picture() = default;
-
-void Picture::SetImage(ArtPicture art)
-{
-    DibPicture& shown = Peer().picture;
-    if (shown.bitmap)
-        DeleteObject(shown.bitmap);
-    Peer().hasPicture = true;
-    Peer().art = art;
-    shown = PictureOf(art, Peer().Dpi());
-    Peer().Invalidate();
-}
-
-LineShape::LineShape(Form& owner, std::string name, Control* parent)
-    : Control(owner, std::move(name), std::make_unique<ControlPeer>(), false, parent)
-{
-    ControlPeer& peer = Peer();
-    peer.mouseTransparent = true;
-    peer.paint = [&peer](HDC dc, const RECT& area) { fill(dc, area, peer.textColour); };
-    LeaveOutOfTree(*this);
-}
-
-LineShape::~LineShape() = default;
-
-void LineShape::SetPenColour(TColour colour)
-{
-    Peer().textColour = colour;
-    Peer().Invalidate();
-}
-
-Panel::Panel(Form& owner, std::string name, Control* parent)
-    : Control(owner, std::move(name), std::make_unique<ControlPeer>(), false, parent)
-{
-    ControlPeer& peer = Peer();
-    peer.paint = [&peer](HDC dc, const RECT& area) {
-        fill(dc, area, peer.hasBackground ? peer.background : peer.form->background);
-    };
-}
-
-Panel::~Panel() = default;
