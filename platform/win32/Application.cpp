@@ -7,6 +7,7 @@
 #include "platform/win32/ControlPeer.h"
 #include "platform/win32/FormPeer.h"
 #include "platform/win32/WindowOrder.h"
+#include "platform/win32/Scoped.h"
 #include "platform/win32/SystemLibraries.h"
 
 #include <commctrl.h>
@@ -76,12 +77,21 @@ int Application::Run(Form& mainForm)
     Form::mainForm_ = &mainForm;
     mainForm.Show();
     MSG msg{};
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    for (;;) {
+        const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+        if (got == -1) {
+            if (Form::mainForm_ == &mainForm)
+                Form::mainForm_ = nullptr;
+            ThrowSystemFailure("read the window messages");
+        }
+        if (got == 0)
+            break;
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
     if (Form::mainForm_ == &mainForm)
         Form::mainForm_ = nullptr;
+    // WM_QUIT's code.
     return int(msg.wParam);
 }
 

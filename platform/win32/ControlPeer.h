@@ -46,7 +46,7 @@ public:
     TColour textColour = 0;
     bool hasFont = false;
     FontSpec font;
-    HBRUSH brush = nullptr;
+    ScopedGdiObject<HBRUSH> brush;  // of the background, for a window's own painting
 
     // Painting and clicks of a control without a window; area in the form's
     // client coordinates.

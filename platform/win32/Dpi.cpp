@@ -1,5 +1,7 @@
 #include "platform/win32/Dpi.h"
 
+#include "platform/win32/Scoped.h"
+
 namespace {
 
 template <typename Function>
@@ -37,10 +39,8 @@ int DpiOf(HWND window)
     if (forWindow && window)
         if (const UINT dpi = forWindow(window); dpi > 0)
             return int(dpi);
-    HDC screen = GetDC(nullptr);
-    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : LayoutDpi;
-    if (screen)
-        ReleaseDC(nullptr, screen);
+    const ScopedDC screen(nullptr);
+    const int dpi = screen ? GetDeviceCaps(screen.get(), LOGPIXELSY) : LayoutDpi;
     return dpi > 0 ? dpi : LayoutDpi;
 }
 

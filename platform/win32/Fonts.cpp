@@ -41,6 +41,11 @@ HFONT FontOf(const FontSpec& font, int dpi)
                              font.underline, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                              DEFAULT_QUALITY, (font.fixedPitch ? FIXED_PITCH : DEFAULT_PITCH) | FF_DONTCARE,
                              WideOfBytes(face).c_str());
+    // Where Windows cannot make the font, the stock face of the dialogs
+    // stands in, as a toolkit's font falls back to one it has; it is not
+    // kept, so that the next call tries again.
+    if (!made)
+        return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
     fonts.emplace(key, made);
     return made;
 }

@@ -49,6 +49,7 @@ public:
 
 private:
     static void paint(FormPeer& peer);
+    static void paintControls(FormPeer& peer, HDC target, const RECT& client);
     static ControlPeer* hit(FormPeer& peer, POINT at);
 };
 
@@ -75,29 +76,46 @@ bool HoldsInput(const FormPeer& form)
 void RunModalLoop(HWND box, const std::function<void()>& started, const std::function<bool()>& done,
                   const std::function<bool(MSG&)>& filter)
 {
-    struct Disabled {
-        std::vector<HWND> windows;
-    } disabled;
+    // Until the loop ends, however it ends: the windows beneath disabled,
+    // the box the one open.
+    struct Modal {
+        std::vector<HWND> disabled;
+        HWND outer = OpenModalBox();
+        Modal() = default;
+        Modal(const Modal&) = delete;
+        Modal& operator=(const Modal&) = delete;
+        ~Modal()
+        {
+            OpenModalBox() = outer;
+            // The windows under the box are enabled before it goes, so that
+            // the system gives the activation back to them.
+            for (HWND window : disabled)
+                if (IsWindow(window))
+                    EnableWindow(window, TRUE);
+        }
+    } modal;
     EnumThreadWindows(
         GetCurrentThreadId(),
         [](HWND window, LPARAM list) WINAPI -> BOOL {
-            auto* d = reinterpret_cast<Disabled*>(list);
+            auto* windows = reinterpret_cast<std::vector<HWND>*>(list);
             if (IsWindowVisible(window) && IsWindowEnabled(window)) {
-                d->windows.push_back(window);
+                windows->push_back(window);
             }
             return TRUE;
         },
-        LPARAM(&disabled));
-    std::erase(disabled.windows, box);
-    for (HWND window : disabled.windows)
+        LPARAM(&modal.disabled));
+    std::erase(modal.disabled, box);
+    for (HWND window : modal.disabled)
         EnableWindow(window, FALSE);
-    HWND outer = OpenModalBox();
     OpenModalBox() = box;
     started();
     MSG msg;
     while (!done()) {
         const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
-        if (got <= 0) {
+        if (got == -1)
+            ThrowSystemFailure("read the window messages");
+        if (got == 0) {
+            // WM_QUIT: it stays queued for the outer loop, with its code.
             PostQuitMessage(int(msg.wParam));
             break;
         }
@@ -106,12 +124,6 @@ void RunModalLoop(HWND box, const std::function<void()>& started, const std::fun
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
-    OpenModalBox() = outer;
-    // The windows under the box are enabled before it goes, so that the
-    // system gives the activation back to them.
-    for (HWND window : disabled.windows)
-        if (IsWindow(window))
-            EnableWindow(window, TRUE);
 }
 
 ControlPeer* FormWindowEvents::hit(FormPeer& peer, POINT at)
@@ -132,20 +144,13 @@ ControlPeer* FormWindowEvents::hit(FormPeer& peer, POINT at)
     return nullptr;
 }
 
-void FormWindowEvents::paint(FormPeer& peer)
+void FormWindowEvents::paintControls(FormPeer& peer, HDC target, const RECT& client)
 {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(peer.window, &ps);
-    RECT client;
-    GetClientRect(peer.window, &client);
-    HDC memory = CreateCompatibleDC(dc);
-    HBITMAP canvas = CreateCompatibleBitmap(dc, client.right, client.bottom);
-    HGDIOBJ old = SelectObject(memory, canvas);
-    FillRect(memory, &client, peer.brush);
-    SetBkMode(memory, TRANSPARENT);
+    FillRect(target, &client, peer.brush.get());
+    SetBkMode(target, TRANSPARENT);
     // The labels keep their fonts selected from one to the next; the one the
     // context came with goes back at the end.
-    const HGDIOBJ font = GetCurrentObject(memory, OBJ_FONT);
+    const HGDIOBJ font = GetCurrentObject(target, OBJ_FONT);
     for (Control* control : peer.form.controls_) {
         ControlPeer& p = control->Peer();
         if (p.window || !p.paint || !p.Shown())
@@ -153,22 +158,40 @@ void FormWindowEvents::paint(FormPeer& peer)
         const RECT area = p.FormRect();
         // The context has no clipping of its own: each control is clipped
         // anew to its place and the panels it sits in.
-        SelectClipRgn(memory, nullptr);
-        IntersectClipRect(memory, area.left, area.top, area.right, area.bottom);
+        SelectClipRgn(target, nullptr);
+        IntersectClipRect(target, area.left, area.top, area.right, area.bottom);
         for (const ControlPeer* in = p.parent; in; in = in->parent) {
             const RECT clip = in->FormRect();
-            IntersectClipRect(memory, clip.left, clip.top, clip.right, clip.bottom);
+            IntersectClipRect(target, clip.left, clip.top, clip.right, clip.bottom);
         }
-        p.paint(memory, area);
+        p.paint(target, area);
     }
-    SelectClipRgn(memory, nullptr);
-    if (GetCurrentObject(memory, OBJ_FONT) != font)
-        SelectObject(memory, font);
-    BitBlt(dc, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
-           ps.rcPaint.bottom - ps.rcPaint.top, memory, ps.rcPaint.left, ps.rcPaint.top, SRCCOPY);
-    SelectObject(memory, old);
-    DeleteObject(canvas);
-    DeleteDC(memory);
+    SelectClipRgn(target, nullptr);
+    if (GetCurrentObject(target, OBJ_FONT) != font)
+        SelectObject(target, font);
+}
+
+void FormWindowEvents::paint(FormPeer& peer)
+{
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(peer.window, &ps);
+    RECT client;
+    GetClientRect(peer.window, &client);
+    {
+        // Painted off the screen and copied at once; where Windows cannot
+        // give the room for that, straight onto the screen.
+        const ScopedMemoryDC memory(CreateCompatibleDC(dc));
+        const ScopedGdiObject<HBITMAP> canvas(memory ? CreateCompatibleBitmap(dc, client.right, client.bottom)
+                                                     : nullptr);
+        if (canvas) {
+            const ScopedSelection selected(memory.get(), canvas.get());
+            paintControls(peer, memory.get(), client);
+            BitBlt(dc, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
+                   ps.rcPaint.bottom - ps.rcPaint.top, memory.get(), ps.rcPaint.left, ps.rcPaint.top, SRCCOPY);
+        } else {
+            paintControls(peer, dc, client);
+        }
+    }
     EndPaint(peer.window, &ps);
 }
 
@@ -203,7 +226,7 @@ LRESULT FormWindowEvents::Handle(FormPeer& peer, UINT message, WPARAM wParam, LP
             SetTextColor(dc, ColorRefOf(p.textColour));
             if (p.hasBackground && p.brush) {
                 SetBkColor(dc, ColorRefOf(p.background));
-                return LRESULT(p.brush);
+                return LRESULT(p.brush.get());
             }
             break;
         }
@@ -371,8 +394,7 @@ void Form::SetBorder(FormBorder border)
 void Form::SetColour(TColour background)
 {
     peer_->background = background;
-    DeleteObject(peer_->brush);
-    peer_->brush = CreateSolidBrush(ColorRefOf(background));
+    peer_->brush = SolidBrush(background);
     InvalidateRect(peer_->window, nullptr, FALSE);
 }
 
@@ -390,36 +412,41 @@ void Form::SetAccessibleName(const std::string& name)
     peer_->accessibleName = WideOfBytes(name);
 }
 
-void Form::Show()
+void Form::placeForFirstShow()
 {
     HWND window = peer_->window;
-    if (!shownOnce_) {
-        shownOnce_ = true;
-        // The fields take their fonts once, now, not at each step of the
-        // layout.
-        peer_->fontsGiven = true;
-        for (Control* control : controls_)
-            control->Peer().ApplyFont();
-        // The whole window, frame and all, in the middle of the screen.
-        RECT r;
-        GetWindowRect(window, &r);
-        const int width = r.right - r.left;
-        const int height = r.bottom - r.top;
-        SetWindowPos(window, nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
-                     (GetSystemMetrics(SM_CYSCREEN) - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        if (HICON big = IconOf(32))
-            SendMessageW(window, WM_SETICON, ICON_BIG, LPARAM(big));
-        if (HICON small = IconOf(16))
-            SendMessageW(window, WM_SETICON, ICON_SMALL, LPARAM(small));
-    }
-    const bool wasVisible = IsWindowVisible(window);
+    // The fields take their fonts once, now, not at each step of the layout.
+    peer_->fontsGiven = true;
+    for (Control* control : controls_)
+        control->Peer().ApplyFont();
+    // The whole window, frame and all, in the middle of the screen.
+    RECT r;
+    GetWindowRect(window, &r);
+    const int width = r.right - r.left;
+    const int height = r.bottom - r.top;
+    SetWindowPos(window, nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
+                 (GetSystemMetrics(SM_CYSCREEN) - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    peer_->bigIcon = IconOf(32);
+    peer_->smallIcon = IconOf(16);
+    if (peer_->bigIcon)
+        SendMessageW(window, WM_SETICON, ICON_BIG, LPARAM(peer_->bigIcon.get()));
+    if (peer_->smallIcon)
+        SendMessageW(window, WM_SETICON, ICON_SMALL, LPARAM(peer_->smallIcon.get()));
+}
+
+void Form::showWindow(bool)
+{
+    HWND window = peer_->window;
     ShowWindow(window, SW_SHOW);
     SetForegroundWindow(window);
     NoteShown(window);
-    if (!wasVisible)
-        notify(OnShow);
-    UpdateWindow(window);
-    followFocus();
+}
+
+// Windows paints from the message loop: the form's first paint comes now,
+// after OnShow, not after the messages queued before it.
+void Form::paintShown()
+{
+    UpdateWindow(peer_->window);
 }
 
 bool Form::Visible() const
@@ -455,40 +482,45 @@ void Form::hideOnClose()
         PostQuitMessage(0);
 }
 
-int Form::ShowModal()
+void Form::beginModal()
 {
-    modalResult_ = 0;
     HWND window = peer_->window;
     HWND before = OpenModalBox() ? OpenModalBox() : LastShownForm();
+    peer_->modalOwner = before;
     if (before && before != window)
         SetWindowLongPtrW(window, GWLP_HWNDPARENT, LONG_PTR(before));
+}
+
+void Form::runModal(const NotifyEvent& shown, const std::function<bool()>& ended)
+{
     peer_->inModalLoop = true;
     peer_->endLoop = false;
     // The loop is open (and the windows beneath disabled) before OnShow runs.
-    RunModalLoop(
-        window, [this] { Show(); },
-        [&] { return peer_->endLoop || modalResult_ != 0 || !IsWindowVisible(window); });
+    RunModalLoop(peer_->window, shown, [&] { return peer_->endLoop || ended(); });
     peer_->inModalLoop = false;
     peer_->endLoop = false;
-    ShowWindow(window, SW_HIDE);
-    if (before && IsWindow(before) && IsWindowVisible(before))
-        SetForegroundWindow(before);
-    return modalResult_;
 }
 
-bool Form::BringToFront(const std::string& activationToken)
+void Form::endModal()
+{
+    ShowWindow(peer_->window, SW_HIDE);
+    HWND before = peer_->modalOwner;
+    peer_->modalOwner = nullptr;
+    if (before && IsWindow(before) && IsWindowVisible(before))
+        SetForegroundWindow(before);
+}
+
+void Form::restoreWindow()
 {
     HWND window = peer_->window;
-    if (shownOnce_) {
-        if (IsIconic(window))
-            ShowWindow(window, SW_RESTORE);
-        ShowWindow(window, SW_SHOW);
-    }
-    if (BringModalBoxToFront(activationToken))
-        return true;
-    if (shownOnce_)
-        SetForegroundWindow(window);
-    return shownOnce_;
+    if (IsIconic(window))
+        ShowWindow(window, SW_RESTORE);
+    ShowWindow(window, SW_SHOW);
+}
+
+void Form::activateWindow(const std::string&)
+{
+    SetForegroundWindow(peer_->window);
 }
 
 bool Form::BringModalBoxToFront(const std::string&)

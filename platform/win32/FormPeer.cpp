@@ -26,7 +26,7 @@ const wchar_t* FormClass()
         wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
         wc.lpszClassName = L"MoneditForm";
         DeclareDpiAwareness();
-        RegisterClassExW(&wc);
+        RegisterWindowClass(wc, "the forms' window class");
         return L"MoneditForm";
     }();
     return name;
@@ -50,9 +50,11 @@ LRESULT CALLBACK formProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 
 FormPeer::FormPeer(Form& form) : form(form), background(TColour(GetSysColor(COLOR_BTNFACE)))
 {
-    brush = CreateSolidBrush(ColorRefOf(background));
+    brush = SolidBrush(background);
     window = CreateWindowExW(0, FormClass(), L"", StyleOf(border), CW_USEDEFAULT, CW_USEDEFAULT, 100, 100, nullptr,
                              nullptr, GetModuleHandleW(nullptr), this);
+    if (!window)
+        ThrowSystemFailure("create the window of " + form.Name());
     dpi = DpiOf(window);
 }
 
@@ -65,6 +67,4 @@ FormPeer::~FormPeer()
         window = nullptr;
         DestroyWindow(gone);
     }
-    if (brush)
-        DeleteObject(brush);
 }

@@ -32,11 +32,16 @@ public:
     int clientHeight = 0;
     int dpi = LayoutDpi;   // of the monitor the window is on
     bool inModalLoop = false;
+    HWND modalOwner = nullptr;  // the window it is modal over, while it runs
     bool endLoop = false;
     bool painted = false;
     bool fontsGiven = false;  // the fields have their fonts (from the first show on)
     ControlPeer* pressed = nullptr;  // the control a left press began on
-    HBRUSH brush = nullptr;
+    ScopedGdiObject<HBRUSH> brush;  // of the background
+    // The window's icons, given as it is first shown (the window does not
+    // free them).
+    ScopedIcon bigIcon;
+    ScopedIcon smallIcon;
     std::wstring accessibleName;                      // empty: the caption
     const std::vector<Control*>* controls = nullptr;  // the form's, bottom first
 };

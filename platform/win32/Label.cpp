@@ -6,22 +6,9 @@
 #include "platform/win32/ControlPeer.h"
 #include "platform/win32/FormPeer.h"
 
-namespace {
+#include <optional>
 
-// What a caption shows: "&&" is one ampersand, a single "&" marks the
-// mnemonic letter after it and is not shown.
-std::wstring shownCaption(const std::wstring& caption)
-{
-    std::wstring shown;
-    for (std::size_t i = 0; i < caption.size(); ++i) {
-        if (caption[i] == L'&' && i + 1 < caption.size())
-            ++i;
-        else if (caption[i] == L'&')
-            continue;
-        shown.push_back(caption[i]);
-    }
-    return shown;
-}
+namespace {
 
 // Selects font into dc unless it is there already.
 void useFont(HDC dc, HFONT font)
@@ -32,15 +19,21 @@ void useFont(HDC dc, HFONT font)
 
 // Every label is measured in one device context of the screen's, kept for
 // the program's life, which keeps the font it last measured in.
-SIZE textSize(HFONT font, const std::wstring& text)
+// Null where Windows can give no context (out of resources): the label
+// keeps its size until the next change measures it again.
+std::optional<SIZE> textSize(HFONT font, const std::wstring& text)
 {
-    static HDC dc = CreateCompatibleDC(nullptr);
-    useFont(dc, font);
+    static ScopedMemoryDC dc;
+    if (!dc)
+        dc.reset(CreateCompatibleDC(nullptr));
+    if (!dc)
+        return std::nullopt;
+    useFont(dc.get(), font);
     RECT r{0, 0, 0, 0};
-    DrawTextW(dc, text.empty() ? L" " : text.c_str(), -1, &r, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    DrawTextW(dc.get(), text.empty() ? L" " : text.c_str(), -1, &r, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
     TEXTMETRICW metrics{};
-    GetTextMetricsW(dc, &metrics);
-    return {text.empty() ? 0 : r.right - r.left, std::max(LONG(r.bottom - r.top), metrics.tmHeight)};
+    GetTextMetricsW(dc.get(), &metrics);
+    return SIZE{text.empty() ? 0 : r.right - r.left, std::max(LONG(r.bottom - r.top), metrics.tmHeight)};
 }
 
 } // namespace
@@ -65,30 +58,16 @@ Label::Label(Form& owner, std::string name, Control* parent)
 
 Label::~Label() = default;
 
-void Label::SetCaption(const std::string& caption)
+void Label::showCaption(const std::string& shown)
 {
-    caption_ = caption;
-    Peer().caption = shownCaption(WideOfBytes(caption));
-    Peer().Invalidate();
-    FontChanged();
-}
-
-std::string Label::Caption() const
-{
-    return caption_;
-}
-
-void Label::SetTransparent(bool transparent)
-{
-    transparent_ = transparent;
-    Peer().fillsBackground = !transparent;
+    Peer().caption = WideOfBytes(shown);
     Peer().Invalidate();
 }
 
-void Label::SetAutoSize(bool autoSize)
+void Label::showBackground(bool fills)
 {
-    autoSize_ = autoSize;
-    FontChanged();
+    Peer().fillsBackground = fills;
+    Peer().Invalidate();
 }
 
 void Label::SetAlignment(Alignment alignment)
@@ -102,21 +81,17 @@ void Label::ReportAsPushButton()
     ::ReportAsPushButton(*this, Peer().clicked);
 }
 
-bool Label::FillsBackground() const
+void Label::fitToText()
 {
-    return !transparent_;
-}
-
-void Label::FontChanged()
-{
-    if (!autoSize_)
-        return;
     ControlPeer& peer = Peer();
     // Measured on the screen, once for each font and caption, and kept in
     // the layout's pixels.
     const HFONT font = peer.Font();
     if (font != peer.measuredFont || peer.caption != peer.measuredCaption) {
-        SIZE measured = textSize(font, peer.caption);
+        const std::optional<SIZE> size = textSize(font, peer.caption);
+        if (!size)
+            return;
+        const SIZE measured = *size;
         peer.measuredSize = {LayoutLength(int(measured.cx), peer.Dpi()), LayoutLength(int(measured.cy), peer.Dpi())};
         peer.measuredFont = font;
         peer.measuredCaption = peer.caption;

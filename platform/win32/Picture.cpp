@@ -9,11 +9,14 @@
 namespace {
 
 // The pictures are drawn from one device context, kept for the program's
-// life, into which each selects its bitmap.
+// life, into which each selects its bitmap. Where Windows cannot make one,
+// no picture shows (as one that cannot be read); the next paint tries again.
 HDC pictureSource()
 {
-    static HDC source = CreateCompatibleDC(nullptr);
-    return source;
+    static ScopedMemoryDC source;
+    if (!source)
+        source.reset(CreateCompatibleDC(nullptr));
+    return source.get();
 }
 
 } // namespace
@@ -27,7 +30,9 @@ Picture::Picture(Form& owner, std::string name, Control* parent)
         if (!shown->bitmap)
             return;
         HDC source = pictureSource();
-        HGDIOBJ old = SelectObject(source, shown->bitmap);
+        if (!source)
+            return;
+        const ScopedSelection selected(source, shown->bitmap.get());
         if (shown->alpha) {
             const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
             GdiAlphaBlend(dc, area.left, area.top, shown->width, shown->height, source, 0, 0, shown->width,
@@ -35,7 +40,6 @@ Picture::Picture(Form& owner, std::string name, Control* parent)
         } else {
             BitBlt(dc, area.left, area.top, shown->width, shown->height, source, 0, 0, SRCCOPY);
         }
-        SelectObject(source, old);
     };
     peer.clicked = FromPeer([this] { Guarded(OnClick); });
     ReportAsPushButton(*this, peer.clicked);
@@ -45,11 +49,8 @@ Picture::~Picture() = default;
 
 void Picture::SetImage(ArtPicture art)
 {
-    DibPicture& shown = Peer().picture;
-    if (shown.bitmap)
-        DeleteObject(shown.bitmap);
     Peer().hasPicture = true;
     Peer().art = art;
-    shown = PictureOf(art, Peer().Dpi());
+    Peer().picture = PictureOf(art, Peer().Dpi());
     Peer().Invalidate();
 }

@@ -40,7 +40,9 @@ RawPixels rawOf(std::string_view bytes)
 }
 
 // A DIB section of 32 bits, top-down, and where its pixels lie.
-HBITMAP newDib(int width, int height, unsigned char*& pixels)
+// Null when Windows cannot make it (out of memory): the picture is then not
+// shown, as a picture that cannot be read is not.
+ScopedGdiObject<HBITMAP> newDib(int width, int height, unsigned char*& pixels)
 {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
@@ -50,9 +52,11 @@ HBITMAP newDib(int width, int height, unsigned char*& pixels)
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ScopedGdiObject<HBITMAP> bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     pixels = static_cast<unsigned char*>(bits);
-    return bits ? bitmap : nullptr;
+    if (!bits)
+        return {};
+    return bitmap;
 }
 
 // The pixels as the system blends them: alpha premultiplied.
@@ -70,7 +74,7 @@ DibPicture dibOf(const RawPixels& raw)
     if (!raw.pixels)
         return {};
     unsigned char* out = nullptr;
-    HBITMAP bitmap = newDib(raw.width, raw.height, out);
+    ScopedGdiObject<HBITMAP> bitmap = newDib(raw.width, raw.height, out);
     if (!bitmap)
         return {};
     // Both keep 32-bit pixels as blue, green, red, alpha bytes, row by row.
@@ -78,7 +82,7 @@ DibPicture dibOf(const RawPixels& raw)
     std::memcpy(out, raw.pixels, count * 4);
     if (raw.format == AlphaFormat)
         premultiply(out, count);
-    return {bitmap, raw.width, raw.height, raw.format != OpaqueFormat};
+    return {std::move(bitmap), raw.width, raw.height, raw.format != OpaqueFormat};
 }
 
 DibPicture dibOf(std::string_view bytes)
@@ -134,7 +138,7 @@ DibPicture resampled(const RawPixels& raw, int width, int height)
         }
     }
     unsigned char* out = nullptr;
-    HBITMAP bitmap = newDib(width, height, out);
+    ScopedGdiObject<HBITMAP> bitmap = newDib(width, height, out);
     if (!bitmap)
         return {};
     for (int y = 0; y < height; ++y) {
@@ -149,7 +153,7 @@ DibPicture resampled(const RawPixels& raw, int width, int height)
             }
         }
     }
-    return {bitmap, width, height, raw.format != OpaqueFormat};
+    return {std::move(bitmap), width, height, raw.format != OpaqueFormat};
 }
 
 } // namespace
@@ -170,18 +174,18 @@ DibPicture PictureOf(ArtPicture picture, int dpi)
     return resampled(source, width, height);
 }
 
-HICON IconOf(int size)
+ScopedIcon IconOf(int size)
 {
     const DibPicture colour = dibOf(RawIconPixels(size));
     if (!colour.bitmap)
-        return nullptr;
-    HBITMAP mask = CreateBitmap(colour.width, colour.height, 1, 1, nullptr);
+        return {};
+    const ScopedGdiObject<HBITMAP> mask(CreateBitmap(colour.width, colour.height, 1, 1, nullptr));
+    if (!mask)
+        return {};
     ICONINFO info{};
     info.fIcon = TRUE;
-    info.hbmColor = colour.bitmap;
-    info.hbmMask = mask;
-    HICON icon = CreateIconIndirect(&info);
-    DeleteObject(mask);
-    DeleteObject(colour.bitmap);
-    return icon;
+    info.hbmColor = colour.bitmap.get();
+    info.hbmMask = mask.get();
+    // The icon holds copies of both bitmaps.
+    return ScopedIcon(CreateIconIndirect(&info));
 }

@@ -5,17 +5,22 @@
 #include "art/ArtPicture.h"
 
 #include "platform/win32/Dpi.h"
+#include "platform/win32/Scoped.h"
 
 #include <windows.h>
 
 // One of the art's pictures (or the icon of a size) as a DIB section of 32
-// bits, top-down; alpha tells whether it needs blending. Null when missing.
+// bits, top-down; alpha tells whether it needs blending. Null when missing
+// (or when Windows cannot make it: the picture is then not shown, as on the
+// Qt side a picture that cannot be read is not).
 struct DibPicture {
-    HBITMAP bitmap = nullptr;
+    ScopedGdiObject<HBITMAP> bitmap;
     int width = 0;
     int height = 0;
     bool alpha = false;
 };
 // At this DPI: the picture's size scaled as the layout's lengths are.
 DibPicture PictureOf(ArtPicture picture, int dpi = LayoutDpi);
-HICON IconOf(int size);
+// The program's icon of this size (16 or 32 pixels), its owner's until it
+// goes; null when missing or when Windows cannot make it (no icon shows).
+ScopedIcon IconOf(int size);
