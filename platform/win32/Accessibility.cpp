@@ -22,7 +22,6 @@
 #include "platform/ErrorHandler.h"
 #include "platform/win32/ControlPeer.h"
 #include "platform/win32/FormPeer.h"
-#include "platform/win32/WindowOrder.h"
 
 #include <ole2.h>
 #include <oleacc.h>

@@ -6,12 +6,10 @@
 #include "platform/ErrorHandler.h"
 #include "platform/win32/ControlPeer.h"
 #include "platform/win32/FormPeer.h"
-#include "platform/win32/WindowOrder.h"
 #include "platform/win32/Scoped.h"
 #include "platform/win32/SystemLibraries.h"
 
 #include <commctrl.h>
-
 
 bool Application::terminated_ = false;
 

@@ -14,7 +14,6 @@
 #include "platform/ProgramTitle.h"
 #include "platform/win32/ControlPeer.h"
 #include "platform/win32/FormPeer.h"
-#include "platform/win32/WindowOrder.h"
 
 #include <cerrno>
 

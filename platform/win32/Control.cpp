@@ -5,7 +5,6 @@
 #include "platform/core/Charset.h"
 #include "platform/win32/ControlPeer.h"
 #include "platform/win32/FormPeer.h"
-#include "platform/win32/WindowOrder.h"
 
 #include <richedit.h>
 #include <windowsx.h>

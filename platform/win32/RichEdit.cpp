@@ -2,7 +2,6 @@
 
 #include "platform/win32/ControlPeer.h"
 #include "platform/win32/FormPeer.h"
-#include "platform/win32/WindowOrder.h"
 #include "platform/win32/SystemLibraries.h"
 
 #include <richedit.h>

@@ -7,7 +7,6 @@
 #include "platform/Form.h"
 #include "platform/win32/ControlPeer.h"
 #include "platform/win32/FormPeer.h"
-#include "platform/win32/WindowOrder.h"
 
 #include <chrono>
 #include <thread>
