@@ -1,5 +1,14 @@
-// The toolkit-free half of a control; the toolkit's is platform/qt/Control.cpp.
+// The toolkit-free half of a control: its teardown and its focus through the
+// form. The toolkit's half is platform/qt/Control.cpp, platform/win32/Control.cpp.
 #include "platform/Control.h"
+
+Control::~Control()
+{
+    goingAway_ = true;
+    if (attached_)
+        owner_.Detach(this);
+    leaveToolkit();
+}
 
 bool Control::Focused() const
 {

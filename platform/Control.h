@@ -110,10 +110,17 @@ private:
     // focus can go there; and the toolkit's focus put on it.
     bool canTakeFocus() const;
     void takeToolkitFocus();
+    // The toolkit's last step as the control goes, once its form has let
+    // go of it (a form that paints its controls repaints where it was).
+    void leaveToolkit();
 
     ControlHost& owner_;
     std::string name_;
-    std::unique_ptr<ControlPeer> peer_;
+    // The peer goes by the toolkit's hand, which alone knows its type.
+    struct PeerDeleter {
+        void operator()(ControlPeer* peer) const;
+    };
+    std::unique_ptr<ControlPeer, PeerDeleter> peer_;
     bool takesFocus_;
     bool attached_ = true;  // false once the form has gone
     bool goingAway_ = false;

@@ -1,5 +1,7 @@
 // The toolkit-free half of a form: its focus moves and tab walk, the first
-// frame's actions, and closing. The toolkit's half is platform/qt/Form.cpp.
+// frame's actions, the order of the steps that show it, bring it forward and
+// run it modally, and closing. The toolkit's half is platform/qt/Form.cpp,
+// platform/win32/Form.cpp.
 #include "platform/Form.h"
 
 #include "platform/ErrorHandler.h"
@@ -151,6 +153,43 @@ void Form::notify(const NotifyEvent& event)
 {
     if (!takenApart_)
         Guarded(event);
+}
+
+void Form::Show()
+{
+    if (!shownOnce_) {
+        shownOnce_ = true;
+        placeForFirstShow();
+    }
+    const bool wasVisible = Visible();
+    showWindow(wasVisible);
+    if (!wasVisible)
+        notify(OnShow);
+    paintShown();
+    followFocus();
+}
+
+bool Form::BringToFront(const std::string& activationToken)
+{
+    // Before its first show the window stays hidden: it must not show early.
+    if (shownOnce_)
+        restoreWindow();
+    if (BringModalBoxToFront(activationToken))
+        return true;
+    if (shownOnce_)
+        activateWindow(activationToken);
+    return shownOnce_;
+}
+
+int Form::ShowModal()
+{
+    modalResult_ = 0;
+    beginModal();
+    // The run is open before the form shows (and OnShow runs); it ends with
+    // a modal result, or as the form is hidden.
+    runModal([this] { Show(); }, [this] { return modalResult_ != 0 || !Visible(); });
+    endModal();
+    return modalResult_;
 }
 
 void Form::SetModalResult(int result)

@@ -10,6 +10,7 @@
 #include "platform/Control.h"
 #include "platform/core/Types.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -123,6 +124,22 @@ private:
     bool inModalLoop() const;
     void endModalLoop();
     void hideOnClose();
+    // The toolkit's steps of Show, BringToFront and ShowModal (Form.cpp
+    // holds their order): the window placed before its first show (centred
+    // on the screen, frame and all), shown, raised and activated, painted
+    // at once where the toolkit paints only from its loop; restored from
+    // minimised, shown and raised, activated with the desktop's token; made
+    // modal over the window the user worked in, the modal run (shown()
+    // opens it; it ends as soon as ended() holds or endModalLoop() is
+    // called), and the window hidden with the activation given back.
+    void placeForFirstShow();
+    void showWindow(bool wasVisible);
+    void paintShown();
+    void restoreWindow();
+    void activateWindow(const std::string& activationToken);
+    void beginModal();
+    void runModal(const NotifyEvent& shown, const std::function<bool()>& ended);
+    void endModal();
     // The first step of a form's destructor on every toolkit: no control,
     // notification or focus move reaches it any more, and a modal loop it
     // runs ends.

@@ -26,6 +26,12 @@ protected:
     void FontChanged() override;
 
 private:
+    // The toolkit's part: the caption as shown, the background painted or
+    // not, the size of the text in the label's font.
+    void showCaption(const std::string& shown);
+    void showBackground(bool fills);
+    void fitToText();
+
     std::string caption_;
     bool transparent_ = false;
     bool autoSize_ = true;

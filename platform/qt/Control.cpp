@@ -23,7 +23,7 @@ Qt::CursorShape toShape(Cursor cursor)
 
 Control::Control(ControlHost& owner, std::string name, std::unique_ptr<ControlPeer>&& peer, bool takesFocus,
                  Control* parent)
-    : owner_(owner), name_(std::move(name)), peer_(std::move(peer)), takesFocus_(takesFocus)
+    : owner_(owner), name_(std::move(name)), peer_(peer.release()), takesFocus_(takesFocus)
 {
     QWidget* widget = peer_->Widget();
     widget->setParent(parent && parent->peer_->Widget() ? parent->peer_->Widget() : &owner.HostPeer());
@@ -35,12 +35,13 @@ Control::Control(ControlHost& owner, std::string name, std::unique_ptr<ControlPe
     owner.Attach(this);
 }
 
-Control::~Control()
+void Control::PeerDeleter::operator()(ControlPeer* peer) const
 {
-    goingAway_ = true;
-    if (attached_)
-        owner_.Detach(this);
+    delete peer;
 }
+
+// The widget goes with its peer.
+void Control::leaveToolkit() {}
 
 void Control::SetBounds(int left, int top, int width, int height)
 {

@@ -1,6 +1,6 @@
-#include "platform/Dialogs.h"
+// The Qt side of the message boxes: Qt's box, centred over its form.
+#include "platform/Toolkit.h"
 
-#include "platform/ProgramTitle.h"
 #include "platform/qt/Charset.h"
 #include "platform/qt/OneSize.h"
 #include "platform/qt/WindowOrder.h"
@@ -13,12 +13,6 @@
 #include <QScreen>
 
 namespace {
-
-std::function<void()>& beepHandler()
-{
-    static std::function<void()> handler;
-    return handler;
-}
 
 // A message box that tells a close by its own close button apart from the
 // escape button, which QMessageBox would otherwise report.
@@ -76,21 +70,46 @@ QWidget* boxParent()
     return LastShownVisible();
 }
 
-struct BoxButton {
-    const char* text;
-    QMessageBox::ButtonRole role;
-    ModalAnswer answer;
-};
+QMessageBox::Icon iconOf(BoxIcon icon)
+{
+    switch (icon) {
+    case BoxIcon::Information:
+        return QMessageBox::Information;
+    case BoxIcon::Warning:
+        return QMessageBox::Warning;
+    case BoxIcon::Question:
+        return QMessageBox::Question;
+    case BoxIcon::Error:
+        break;
+    }
+    return QMessageBox::Critical;
+}
 
-ModalAnswer runBox(QMessageBox::Icon icon, const QString& caption, const std::string& text,
-                   std::initializer_list<BoxButton> buttons, ModalAnswer escape)
+QMessageBox::ButtonRole roleOf(ModalAnswer answer)
+{
+    switch (answer) {
+    case ModalAnswer::Yes:
+        return QMessageBox::YesRole;
+    case ModalAnswer::No:
+        return QMessageBox::NoRole;
+    case ModalAnswer::None:
+    case ModalAnswer::Ok:
+        break;
+    }
+    return QMessageBox::AcceptRole;
+}
+
+} // namespace
+
+ModalAnswer RunMessageBox(BoxIcon icon, const std::string& caption, const std::string& text,
+                          const std::vector<BoxButton>& buttons, ModalAnswer escape)
 {
     QPointer<QWidget> parent = boxParent();
-    MessageBox box(icon, caption, TextOfBytes(text), QMessageBox::NoButton, parent);
+    MessageBox box(iconOf(icon), QString::fromStdString(caption), TextOfBytes(text), QMessageBox::NoButton, parent);
     box.setTextFormat(Qt::PlainText);
     std::vector<std::pair<QPushButton*, ModalAnswer>> answers;
     for (const BoxButton& b : buttons) {
-        QPushButton* button = box.addButton(QString::fromLatin1(b.text), b.role);
+        QPushButton* button = box.addButton(QString::fromStdString(b.text), roleOf(b.answer));
         answers.emplace_back(button, b.answer);
         if (b.answer == escape)
             box.setEscapeButton(button);
@@ -108,37 +127,7 @@ ModalAnswer runBox(QMessageBox::Icon icon, const QString& caption, const std::st
     return ModalAnswer::None;
 }
 
-} // namespace
-
-ModalAnswer ShowWarning(const std::string& text)
+void SystemBeep()
 {
-    return runBox(QMessageBox::Warning, QStringLiteral("Warning"), text,
-                  {{"OK", QMessageBox::AcceptRole, ModalAnswer::Ok}}, ModalAnswer::Ok);
-}
-
-ModalAnswer AskConfirmation(const std::string& text)
-{
-    return runBox(QMessageBox::Question, QStringLiteral("Confirm"), text,
-                  {{"&Yes", QMessageBox::YesRole, ModalAnswer::Yes},
-                   {"&No", QMessageBox::NoRole, ModalAnswer::No}},
-                  ModalAnswer::No);
-}
-
-void ShowErrorBox(const std::string& text)
-{
-    runBox(QMessageBox::Critical, QString::fromStdString(ProgramTitle()), text,
-           {{"OK", QMessageBox::AcceptRole, ModalAnswer::Ok}}, ModalAnswer::Ok);
-}
-
-void MessageBeep()
-{
-    if (beepHandler())
-        beepHandler()();
-    else
-        QApplication::beep();
-}
-
-void SetBeepHandler(std::function<void()> handler)
-{
-    beepHandler() = std::move(handler);
+    QApplication::beep();
 }

@@ -125,25 +125,25 @@ void Form::SetAccessibleName(const std::string& name)
     peer_->setAccessibleName(QString::fromStdString(name));
 }
 
-void Form::Show()
+void Form::placeForFirstShow()
 {
-    if (!shownOnce_) {
-        shownOnce_ = true;
-        // The whole window is centred, with the frame that the window
-        // manager puts around it.
-        peer_->winId();
-        if (const QScreen* screen = QGuiApplication::primaryScreen())
-            peer_->move(FramedCentreIn(screen->geometry(), *peer_));
-    }
-    const bool wasVisible = peer_->isVisible();
+    // The whole window is centred, with the frame that the window manager
+    // puts around it.
+    peer_->winId();
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        peer_->move(FramedCentreIn(screen->geometry(), *peer_));
+}
+
+void Form::showWindow(bool wasVisible)
+{
     peer_->show();
     if (wasVisible)
         peer_->raise();
     peer_->activateWindow();
-    if (!wasVisible)
-        notify(OnShow);
-    followFocus();
 }
+
+// The window paints from the event loop.
+void Form::paintShown() {}
 
 void Form::framePainted()
 {
@@ -197,10 +197,10 @@ bool Form::Visible() const
     return peer_->isVisible();
 }
 
-int Form::ShowModal()
+void Form::beginModal()
 {
-    modalResult_ = 0;
     QWidget* before = LastShownVisible();
+    peer_->ModalOwner = before;
     if (before && before != peer_.get()) {
         // Window managers keep a dialog above the window it is transient for
         // (the toolkit writes WM_TRANSIENT_FOR for dialogs only).
@@ -210,34 +210,40 @@ int Form::ShowModal()
         peer_->windowHandle()->setTransientParent(before->windowHandle());
     }
     peer_->setWindowModality(Qt::ApplicationModal);
-    Show();
-    if (modalResult_ == 0 && peer_->isVisible()) {
+}
+
+void Form::runModal(const NotifyEvent& shown, const std::function<bool()>& ended)
+{
+    shown();
+    if (!ended()) {
         QEventLoop loop;
         peer_->ModalLoop = &loop;
         loop.exec(QEventLoop::DialogExec);
         peer_->ModalLoop = nullptr;
     }
-    peer_->hide();
-    peer_->setWindowModality(Qt::NonModal);
-    if (before && before != peer_.get() && before->isVisible())
-        before->activateWindow();
-    return modalResult_;
 }
 
-bool Form::BringToFront(const std::string& activationToken)
+void Form::endModal()
 {
-    // Before its first show the window stays hidden: it must not show early.
-    if (shownOnce_) {
-        if (peer_->isMinimized())
-            peer_->setWindowState((peer_->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-        peer_->show();
-        peer_->raise();
-    }
-    if (BringModalBoxToFront(activationToken))
-        return true;
-    if (shownOnce_)
-        activate(*peer_, activationToken);
-    return shownOnce_;
+    peer_->hide();
+    peer_->setWindowModality(Qt::NonModal);
+    QWidget* before = peer_->ModalOwner.data();
+    peer_->ModalOwner = nullptr;
+    if (before && before != peer_.get() && before->isVisible())
+        before->activateWindow();
+}
+
+void Form::restoreWindow()
+{
+    if (peer_->isMinimized())
+        peer_->setWindowState((peer_->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    peer_->show();
+    peer_->raise();
+}
+
+void Form::activateWindow(const std::string& activationToken)
+{
+    activate(*peer_, activationToken);
 }
 
 bool Form::BringModalBoxToFront(const std::string& activationToken)

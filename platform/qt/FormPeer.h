@@ -3,6 +3,7 @@
 // keys, clicks on controls and the title bar's close button to its form,
 // through FormEvents, so that it knows nothing of forms and controls.
 
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -49,6 +50,8 @@ public:
 
     // The nested event loop of the form shown modally, while it runs.
     QEventLoop* ModalLoop = nullptr;
+    // The window it is modal over, while it runs.
+    QPointer<QWidget> ModalOwner;
 
 protected:
     bool event(QEvent* event) override;

@@ -13,21 +13,6 @@
 
 namespace {
 
-// What a caption shows: "&&" is one ampersand, a single "&" marks the
-// mnemonic letter after it and is not shown.
-QString shownCaption(const QString& caption)
-{
-    QString shown;
-    for (qsizetype i = 0; i < caption.size(); ++i) {
-        if (caption[i] == u'&' && i + 1 < caption.size())
-            ++i;
-        else if (caption[i] == u'&')
-            continue;
-        shown.append(caption[i]);
-    }
-    return shown;
-}
-
 class LabelWidget : public QLabel {
 public:
     std::function<void()> Clicked;
@@ -93,28 +78,14 @@ Label::Label(Form& owner, std::string name, Control* parent)
 
 Label::~Label() = default;
 
-void Label::SetCaption(const std::string& caption)
+void Label::showCaption(const std::string& shown)
 {
-    caption_ = caption;
-    labelOf(*this)->setText(shownCaption(TextOfBytes(caption)));
-    FontChanged();
+    labelOf(*this)->setText(TextOfBytes(shown));
 }
 
-std::string Label::Caption() const
+void Label::showBackground(bool fills)
 {
-    return caption_;
-}
-
-void Label::SetTransparent(bool transparent)
-{
-    transparent_ = transparent;
-    labelOf(*this)->setAutoFillBackground(!transparent);
-}
-
-void Label::SetAutoSize(bool autoSize)
-{
-    autoSize_ = autoSize;
-    FontChanged();
+    labelOf(*this)->setAutoFillBackground(fills);
 }
 
 void Label::SetAlignment(Alignment alignment)
@@ -128,15 +99,8 @@ void Label::ReportAsPushButton()
     ::ReportAsPushButton(*this, labelOf(*this)->Clicked);
 }
 
-bool Label::FillsBackground() const
+void Label::fitToText()
 {
-    return !transparent_;
-}
-
-void Label::FontChanged()
-{
-    if (!autoSize_)
-        return;
     LabelWidget* label = labelOf(*this);
     const QSize size = label->fontMetrics().size(Qt::TextSingleLine, label->text());
     const BitmapText text(label->font());

@@ -20,7 +20,8 @@
 #include "platform/Control.h"
 #include "platform/Edit.h"
 #include "platform/ErrorHandler.h"
-#include "platform/win32/Peers.h"
+#include "platform/win32/ControlPeer.h"
+#include "platform/win32/FormPeer.h"
 
 #include <ole2.h>
 #include <oleacc.h>

@@ -1,18 +1,15 @@
-// The program on Windows: the start of the system's controls, the event
-// loop, timers, the program's title.
+// The program on Windows: the start of the system's controls and the event
+// loop.
 #include "platform/Application.h"
 #include "platform/Form.h"
-#include "platform/ProgramTitle.h"
-#include "platform/Timer.h"
 
 #include "platform/ErrorHandler.h"
-#include "platform/win32/Peers.h"
+#include "platform/win32/ControlPeer.h"
+#include "platform/win32/FormPeer.h"
+#include "platform/win32/Scoped.h"
 #include "platform/win32/SystemLibraries.h"
 
 #include <commctrl.h>
-
-#include <filesystem>
-#include <map>
 
 bool Application::terminated_ = false;
 
@@ -81,12 +78,21 @@ int Application::Run(Form& mainForm)
     Form::mainForm_ = &mainForm;
     mainForm.Show();
     MSG msg{};
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    for (;;) {
+        const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+        if (got == -1) {
+            if (Form::mainForm_ == &mainForm)
+                Form::mainForm_ = nullptr;
+            ThrowSystemFailure("read the window messages");
+        }
+        if (got == 0)
+            break;
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
     if (Form::mainForm_ == &mainForm)
         Form::mainForm_ = nullptr;
+    // WM_QUIT's code.
     return int(msg.wParam);
 }
 
@@ -94,69 +100,4 @@ void Application::Terminate()
 {
     terminated_ = true;
     PostQuitMessage(0);
-}
-
-std::string ProgramTitle()
-{
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = GetModuleFileNameW(nullptr, path.data(), DWORD(path.size()));
-        if (length < path.size()) {
-            path.resize(length);
-            break;
-        }
-        path.resize(path.size() * 2);
-    }
-    return BytesOfWide(std::filesystem::path(path).stem().wstring());
-}
-
-// Timers tick through the thread's message queue, and so in every modal
-// loop (boxes, the About box) as well.
-struct Timer::Impl {
-    Timer* owner = nullptr;
-    UINT_PTR id = 0;
-
-    static std::map<UINT_PTR, Impl*>& running()
-    {
-        static std::map<UINT_PTR, Impl*> timers;
-        return timers;
-    }
-    static void CALLBACK tick(HWND, UINT, UINT_PTR id, DWORD)
-    {
-        if (const auto found = running().find(id); found != running().end())
-            Guarded(found->second->owner->OnTimer);
-    }
-    void stop()
-    {
-        if (id) {
-            KillTimer(nullptr, id);
-            running().erase(id);
-            id = 0;
-        }
-    }
-    void start(int interval)
-    {
-        id = SetTimer(nullptr, 0, UINT(interval), &Impl::tick);
-        if (id)
-            running()[id] = this;
-    }
-};
-
-// An interval of 0 keeps the timer still, as a disabled one.
-void Timer::apply()
-{
-    impl_->stop();
-    if (enabled_ && interval_ > 0)
-        impl_->start(interval_);
-}
-
-Timer::Timer() : impl_(std::make_unique<Impl>())
-{
-    impl_->owner = this;
-    apply();
-}
-
-Timer::~Timer()
-{
-    impl_->stop();
 }

@@ -12,7 +12,8 @@
 
 #include "platform/Dialogs.h"
 #include "platform/ProgramTitle.h"
-#include "platform/win32/Peers.h"
+#include "platform/win32/ControlPeer.h"
+#include "platform/win32/FormPeer.h"
 
 #include <cerrno>
 

@@ -3,7 +3,8 @@
 #include "platform/Control.h"
 
 #include "platform/core/Charset.h"
-#include "platform/win32/Peers.h"
+#include "platform/win32/ControlPeer.h"
+#include "platform/win32/FormPeer.h"
 
 #include <richedit.h>
 #include <windowsx.h>
@@ -119,10 +120,6 @@ ControlPeer::~ControlPeer()
         SetWindowLongPtrW(window, GWLP_WNDPROC, LONG_PTR(systemProc));
         DestroyWindow(window);
     }
-    if (brush)
-        DeleteObject(brush);
-    if (picture.bitmap)
-        DeleteObject(picture.bitmap);
 }
 
 RECT ControlPeer::FormRect() const
@@ -145,11 +142,8 @@ int ControlPeer::Dpi() const
 
 void ControlPeer::Rescale()
 {
-    if (hasPicture) {
-        if (picture.bitmap)
-            DeleteObject(picture.bitmap);
+    if (hasPicture)
         picture = PictureOf(art, Dpi());
-    }
     ApplyFont();
     if (refit)
         refit();
@@ -208,7 +202,7 @@ void ControlPeer::SetBorder(bool border) const
 
 Control::Control(ControlHost& owner, std::string name, std::unique_ptr<ControlPeer>&& peer, bool takesFocus,
                  Control* parent)
-    : owner_(owner), name_(std::move(name)), peer_(std::move(peer)), takesFocus_(takesFocus)
+    : owner_(owner), name_(std::move(name)), peer_(peer.release()), takesFocus_(takesFocus)
 {
     peer_->control = this;
     peer_->form = &owner.HostPeer();
@@ -219,6 +213,8 @@ Control::Control(ControlHost& owner, std::string name, std::unique_ptr<ControlPe
         // otherwise (see SetBorder).
         peer_->window = CreateWindowExW(WS_EX_CLIENTEDGE, peer_->windowClass, L"", WS_CHILD | WS_VISIBLE | peer_->style,
                                         0, 0, 0, 0, peer_->form->window, nullptr, GetModuleHandleW(nullptr), nullptr);
+        if (!peer_->window)
+            ThrowSystemFailure("create the window of " + name_);
         SetPropW(peer_->window, PeerProperty, peer_.get());
         peer_->systemProc =
             reinterpret_cast<WNDPROC>(SetWindowLongPtrW(peer_->window, GWLP_WNDPROC, LONG_PTR(&editProc)));
@@ -227,11 +223,13 @@ Control::Control(ControlHost& owner, std::string name, std::unique_ptr<ControlPe
     owner.Attach(this);
 }
 
-Control::~Control()
+void Control::PeerDeleter::operator()(ControlPeer* peer) const
 {
-    goingAway_ = true;
-    if (attached_)
-        owner_.Detach(this);
+    delete peer;
+}
+
+void Control::leaveToolkit()
+{
     peer_->Invalidate();
 }
 
@@ -286,9 +284,7 @@ void Control::SetColour(TColour background)
     peer_->hasBackground = true;
     peer_->background = background;
     peer_->fillsBackground = FillsBackground();
-    if (peer_->brush)
-        DeleteObject(peer_->brush);
-    peer_->brush = CreateSolidBrush(ColorRefOf(background));
+    peer_->brush = SolidBrush(background);
     if (peer_->richText)
         SendMessageW(peer_->window, EM_SETBKGNDCOLOR, 0, LPARAM(ColorRefOf(background)));
     if (peer_->window)

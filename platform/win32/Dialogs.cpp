@@ -1,29 +1,21 @@
 // The message boxes: a small window of our own, since the system's box
 // cannot tell its close button from Esc, nor answer Esc with No.
-#include "platform/Dialogs.h"
+#include "platform/Toolkit.h"
 
 #include "platform/ProgramTitle.h"
-#include "platform/win32/Peers.h"
+#include "platform/win32/ControlPeer.h"
+#include "platform/win32/FormPeer.h"
+#include "platform/win32/WindowOrder.h"
 
 #include <vector>
 
 namespace {
 
-std::function<void()>& beepHandler()
-{
-    static std::function<void()> handler;
-    return handler;
-}
-
-struct BoxButton {
-    const wchar_t* text;
-    ModalAnswer answer;
-};
-
 struct Box {
     std::wstring text;
     const wchar_t* icon = nullptr;
     std::vector<BoxButton> buttons;
+    std::vector<std::wstring> labels;  // the buttons' texts
     ModalAnswer escape = ModalAnswer::None;
     ModalAnswer answer = ModalAnswer::None;
     bool done = false;
@@ -94,19 +86,24 @@ const wchar_t* boxClass()
         wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
         wc.lpszClassName = L"MoneditBox";
         DeclareDpiAwareness();
-        RegisterClassExW(&wc);
-        return L"MoneditBox";
+        // Null: the system's box stands in (systemBox).
+        return RegisterClassExW(&wc) || GetLastError() == ERROR_CLASS_ALREADY_EXISTS ? L"MoneditBox" : nullptr;
     }();
     return name;
 }
 
 HFONT messageFont()
 {
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof metrics;
-    static HFONT font = SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)
-        ? CreateFontIndirectW(&metrics.lfMessageFont)
-        : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    // Made once, kept for the program's life; the stock face where Windows
+    // gives none.
+    static const HFONT font = [] {
+        NONCLIENTMETRICSW metrics{};
+        metrics.cbSize = sizeof metrics;
+        HFONT made = SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)
+            ? CreateFontIndirectW(&metrics.lfMessageFont)
+            : nullptr;
+        return made ? made : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    }();
     return font;
 }
 
@@ -120,7 +117,7 @@ int buttonOfKey(const Box& box, HWND window, const MSG& msg)
     }
     if (msg.message == WM_CHAR || msg.message == WM_SYSCHAR) {
         for (std::size_t i = 0; i < box.buttons.size(); ++i) {
-            const wchar_t* amp = wcschr(box.buttons[i].text, L'&');
+            const wchar_t* amp = wcschr(box.labels[i].c_str(), L'&');
             if (amp && towlower(amp[1]) == towlower(wchar_t(msg.wParam)))
                 return int(i);
         }
@@ -128,13 +125,67 @@ int buttonOfKey(const Box& box, HWND window, const MSG& msg)
     return -1;
 }
 
-ModalAnswer runBox(const std::wstring& caption, const std::string& text, const wchar_t* icon,
-                   std::vector<BoxButton> buttons, ModalAnswer escape)
+const wchar_t* iconOf(BoxIcon icon)
 {
+    switch (icon) {
+    case BoxIcon::Information:
+        return IDI_INFORMATION;
+    case BoxIcon::Warning:
+        return IDI_WARNING;
+    case BoxIcon::Question:
+        return IDI_QUESTION;
+    case BoxIcon::Error:
+        break;
+    }
+    return IDI_ERROR;
+}
+
+// Where Windows cannot make the box of our own (its class, its window, a
+// button, the screen's context to measure in), the system's box says the
+// same, with the same buttons and answers; its close button and Esc answer
+// only a box of one button.
+ModalAnswer systemBox(HWND owner, const std::wstring& caption, const std::wstring& text, BoxIcon icon,
+                      const std::vector<BoxButton>& buttons)
+{
+    UINT kind = MB_ICONERROR;
+    switch (icon) {
+    case BoxIcon::Information:
+        kind = MB_ICONINFORMATION;
+        break;
+    case BoxIcon::Warning:
+        kind = MB_ICONWARNING;
+        break;
+    case BoxIcon::Question:
+        kind = MB_ICONQUESTION;
+        break;
+    case BoxIcon::Error:
+        break;
+    }
+    const bool yesNo = buttons.size() == 2;
+    switch (MessageBoxW(owner, text.c_str(), caption.c_str(), kind | (yesNo ? MB_YESNO : MB_OK))) {
+    case IDOK:
+        return ModalAnswer::Ok;
+    case IDYES:
+        return ModalAnswer::Yes;
+    case IDNO:
+        return ModalAnswer::No;
+    default:
+        return ModalAnswer::None;
+    }
+}
+
+} // namespace
+
+ModalAnswer RunMessageBox(BoxIcon icon, const std::string& narrowCaption, const std::string& text,
+                          const std::vector<BoxButton>& buttons, ModalAnswer escape)
+{
+    const std::wstring caption = WideOfBytes(narrowCaption);
     Box box;
     box.text = WideOfBytes(text);
-    box.icon = icon;
-    box.buttons = std::move(buttons);
+    box.icon = iconOf(icon);
+    box.buttons = buttons;
+    for (const BoxButton& button : buttons)
+        box.labels.push_back(WideOfBytes(button.text));
     box.escape = escape;
     box.font = messageFont();
     // The message font is the system's, at its DPI; so are the box's lengths
@@ -149,12 +200,14 @@ ModalAnswer runBox(const std::wstring& caption, const std::string& text, const w
     box.margin = Margin;
 
     // The text's size, broken into lines no wider than about half the screen.
-    HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, box.font);
     RECT measured{0, 0, std::max(200, GetSystemMetrics(SM_CXSCREEN) / 2), 0};
-    DrawTextW(dc, box.text.c_str(), -1, &measured, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
-    SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
+    {
+        const ScopedDC screen(nullptr);
+        if (!screen || !registered)
+            return systemBox(OpenModalBox() ? OpenModalBox() : LastShownForm(), caption, box.text, icon, buttons);
+        const ScopedSelection selected(screen.get(), box.font);
+        DrawTextW(screen.get(), box.text.c_str(), -1, &measured, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    }
     // A little room, so that drawing breaks the lines where measuring did.
     measured.right += 4;
     const int textLeft = Margin + IconSize + Margin;
@@ -178,15 +231,22 @@ ModalAnswer runBox(const std::wstring& caption, const std::string& text, const w
                                   area.left + (area.right - area.left - width) / 2,
                                   area.top + (area.bottom - area.top - height) / 2, width, height, owner, nullptr,
                                   GetModuleHandleW(nullptr), &box);
+    if (!window)
+        return systemBox(owner, caption, box.text, icon, buttons);
+    ScopedWindow ownedBox(window);
     const int buttonTop = clientHeight - Margin - ButtonHeight;
     int left = (clientWidth - buttonsWidth) / 2;
     std::vector<HWND> buttonWindows;
     for (std::size_t i = 0; i < box.buttons.size(); ++i) {
-        HWND button = CreateWindowExW(0, L"BUTTON", box.buttons[i].text,
+        HWND button = CreateWindowExW(0, L"BUTTON", box.labels[i].c_str(),
                                       WS_CHILD | WS_VISIBLE | WS_TABSTOP | (i == 0 ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON),
                                       left, buttonTop, ButtonWidth, ButtonHeight, window,
                                       reinterpret_cast<HMENU>(INT_PTR(FirstButtonId + int(i))),
                                       GetModuleHandleW(nullptr), nullptr);
+        if (!button) {
+            ownedBox.reset();
+            return systemBox(owner, caption, box.text, icon, buttons);
+        }
         SendMessageW(button, WM_SETFONT, WPARAM(box.font), FALSE);
         buttonWindows.push_back(button);
         left += ButtonWidth + ButtonGap;
@@ -225,45 +285,19 @@ ModalAnswer runBox(const std::wstring& caption, const std::string& text, const w
             }
             return false;
         });
-    DestroyWindow(window);
+    ownedBox.reset();
     if (owner && IsWindow(owner) && IsWindowVisible(owner))
         SetForegroundWindow(owner);
     return box.answer;
 }
 
-} // namespace
-
-ModalAnswer ShowWarning(const std::string& text)
-{
-    return runBox(L"Warning", text, IDI_WARNING, {{L"OK", ModalAnswer::Ok}}, ModalAnswer::Ok);
-}
-
-ModalAnswer AskConfirmation(const std::string& text)
-{
-    return runBox(L"Confirm", text, IDI_QUESTION, {{L"&Yes", ModalAnswer::Yes}, {L"&No", ModalAnswer::No}},
-                  ModalAnswer::No);
-}
-
-void ShowErrorBox(const std::string& text)
-{
-    runBox(WideOfBytes(ProgramTitle()), text, IDI_ERROR, {{L"OK", ModalAnswer::Ok}}, ModalAnswer::Ok);
-}
-
 void ShowProgramMessage(const std::string& text, bool error)
 {
-    runBox(WideOfBytes(ProgramTitle()), text, error ? IDI_ERROR : IDI_INFORMATION, {{L"OK", ModalAnswer::Ok}},
-           ModalAnswer::Ok);
+    RunMessageBox(error ? BoxIcon::Error : BoxIcon::Information, ProgramTitle(), text, {{"OK", ModalAnswer::Ok}},
+                  ModalAnswer::Ok);
 }
 
-void MessageBeep()
+void SystemBeep()
 {
-    if (beepHandler())
-        beepHandler()();
-    else
-        ::MessageBeep(MB_OK);
-}
-
-void SetBeepHandler(std::function<void()> handler)
-{
-    beepHandler() = std::move(handler);
+    ::MessageBeep(MB_OK);
 }

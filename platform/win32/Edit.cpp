@@ -1,6 +1,7 @@
 #include "platform/Edit.h"
 
-#include "platform/win32/Peers.h"
+#include "platform/win32/ControlPeer.h"
+#include "platform/win32/FormPeer.h"
 
 #include <algorithm>
 

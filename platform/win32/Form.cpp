@@ -4,7 +4,9 @@
 #include "platform/Form.h"
 
 #include "platform/ErrorHandler.h"
-#include "platform/win32/Peers.h"
+#include "platform/win32/ControlPeer.h"
+#include "platform/win32/FormPeer.h"
+#include "platform/win32/WindowOrder.h"
 
 #include <windowsx.h>
 
@@ -18,27 +20,6 @@ constexpr UINT FirstFrameMessage = WM_APP + 1;
 // and, before, what size it wants there.
 constexpr UINT DpiChangedMessage = 0x02E0;
 constexpr UINT DpiScaledSizeMessage = 0x02E4;
-
-DWORD styleOf(FormBorder border)
-{
-    return border == FormBorder::None ? WS_POPUP | WS_CLIPCHILDREN
-                                      : WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
-}
-
-// The forms' windows in the order they were last shown.
-std::vector<HWND>& showOrder()
-{
-    static std::vector<HWND> windows;
-    return windows;
-}
-
-void forgetShown(HWND window)
-{
-    auto& order = showOrder();
-    order.erase(std::remove(order.begin(), order.end(), window), order.end());
-}
-
-LRESULT CALLBACK formProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The window's size for its client area at this DPI, with its frame.
 SIZE framedSize(const FormPeer& peer, int dpi)
@@ -68,8 +49,14 @@ public:
 
 private:
     static void paint(FormPeer& peer);
+    static void paintControls(FormPeer& peer, HDC target, const RECT& client);
     static ControlPeer* hit(FormPeer& peer, POINT at);
 };
+
+LRESULT HandleFormMessage(FormPeer& peer, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return FormWindowEvents::Handle(peer, message, wParam, lParam);
+}
 
 void FocusArrived(FormPeer& form, Control& control, bool byMouse)
 {
@@ -86,48 +73,49 @@ bool HoldsInput(const FormPeer& form)
     return FormWindowEvents::Holds(form.form);
 }
 
-HWND& OpenModalBox()
-{
-    static HWND box = nullptr;
-    return box;
-}
-
-HWND LastShownForm()
-{
-    // A form hidden again (the About box once closed) gives the place back
-    // to the one shown before it.
-    const auto& order = showOrder();
-    const auto last = std::find_if(order.rbegin(), order.rend(),
-                                   [](HWND window) { return IsWindow(window) && IsWindowVisible(window); });
-    return last == order.rend() ? nullptr : *last;
-}
-
 void RunModalLoop(HWND box, const std::function<void()>& started, const std::function<bool()>& done,
                   const std::function<bool(MSG&)>& filter)
 {
-    struct Disabled {
-        std::vector<HWND> windows;
-    } disabled;
+    // Until the loop ends, however it ends: the windows beneath disabled,
+    // the box the one open.
+    struct Modal {
+        std::vector<HWND> disabled;
+        HWND outer = OpenModalBox();
+        Modal() = default;
+        Modal(const Modal&) = delete;
+        Modal& operator=(const Modal&) = delete;
+        ~Modal()
+        {
+            OpenModalBox() = outer;
+            // The windows under the box are enabled before it goes, so that
+            // the system gives the activation back to them.
+            for (HWND window : disabled)
+                if (IsWindow(window))
+                    EnableWindow(window, TRUE);
+        }
+    } modal;
     EnumThreadWindows(
         GetCurrentThreadId(),
         [](HWND window, LPARAM list) WINAPI -> BOOL {
-            auto* d = reinterpret_cast<Disabled*>(list);
+            auto* windows = reinterpret_cast<std::vector<HWND>*>(list);
             if (IsWindowVisible(window) && IsWindowEnabled(window)) {
-                d->windows.push_back(window);
+                windows->push_back(window);
             }
             return TRUE;
         },
-        LPARAM(&disabled));
-    std::erase(disabled.windows, box);
-    for (HWND window : disabled.windows)
+        LPARAM(&modal.disabled));
+    std::erase(modal.disabled, box);
+    for (HWND window : modal.disabled)
         EnableWindow(window, FALSE);
-    HWND outer = OpenModalBox();
     OpenModalBox() = box;
     started();
     MSG msg;
     while (!done()) {
         const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
-        if (got <= 0) {
+        if (got == -1)
+            ThrowSystemFailure("read the window messages");
+        if (got == 0) {
+            // WM_QUIT: it stays queued for the outer loop, with its code.
             PostQuitMessage(int(msg.wParam));
             break;
         }
@@ -136,46 +124,7 @@ void RunModalLoop(HWND box, const std::function<void()>& started, const std::fun
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
-    OpenModalBox() = outer;
-    // The windows under the box are enabled before it goes, so that the
-    // system gives the activation back to them.
-    for (HWND window : disabled.windows)
-        if (IsWindow(window))
-            EnableWindow(window, TRUE);
 }
-
-const wchar_t* FormClass()
-{
-    static const wchar_t* name = [] {
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof wc;
-        wc.style = CS_DBLCLKS;
-        wc.lpfnWndProc = formProc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        wc.lpszClassName = L"MoneditForm";
-        DeclareDpiAwareness();
-        RegisterClassExW(&wc);
-        return L"MoneditForm";
-    }();
-    return name;
-}
-
-namespace {
-
-LRESULT CALLBACK formProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_NCCREATE) {
-        auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(window, GWLP_USERDATA, LONG_PTR(create->lpCreateParams));
-    }
-    auto* peer = reinterpret_cast<FormPeer*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (!peer || !peer->window)
-        return DefWindowProcW(window, message, wParam, lParam);
-    return FormWindowEvents::Handle(*peer, message, wParam, lParam);
-}
-
-} // namespace
 
 ControlPeer* FormWindowEvents::hit(FormPeer& peer, POINT at)
 {
@@ -195,20 +144,13 @@ ControlPeer* FormWindowEvents::hit(FormPeer& peer, POINT at)
     return nullptr;
 }
 
-void FormWindowEvents::paint(FormPeer& peer)
+void FormWindowEvents::paintControls(FormPeer& peer, HDC target, const RECT& client)
 {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(peer.window, &ps);
-    RECT client;
-    GetClientRect(peer.window, &client);
-    HDC memory = CreateCompatibleDC(dc);
-    HBITMAP canvas = CreateCompatibleBitmap(dc, client.right, client.bottom);
-    HGDIOBJ old = SelectObject(memory, canvas);
-    FillRect(memory, &client, peer.brush);
-    SetBkMode(memory, TRANSPARENT);
+    FillRect(target, &client, peer.brush.get());
+    SetBkMode(target, TRANSPARENT);
     // The labels keep their fonts selected from one to the next; the one the
     // context came with goes back at the end.
-    const HGDIOBJ font = GetCurrentObject(memory, OBJ_FONT);
+    const HGDIOBJ font = GetCurrentObject(target, OBJ_FONT);
     for (Control* control : peer.form.controls_) {
         ControlPeer& p = control->Peer();
         if (p.window || !p.paint || !p.Shown())
@@ -216,22 +158,40 @@ void FormWindowEvents::paint(FormPeer& peer)
         const RECT area = p.FormRect();
         // The context has no clipping of its own: each control is clipped
         // anew to its place and the panels it sits in.
-        SelectClipRgn(memory, nullptr);
-        IntersectClipRect(memory, area.left, area.top, area.right, area.bottom);
+        SelectClipRgn(target, nullptr);
+        IntersectClipRect(target, area.left, area.top, area.right, area.bottom);
         for (const ControlPeer* in = p.parent; in; in = in->parent) {
             const RECT clip = in->FormRect();
-            IntersectClipRect(memory, clip.left, clip.top, clip.right, clip.bottom);
+            IntersectClipRect(target, clip.left, clip.top, clip.right, clip.bottom);
         }
-        p.paint(memory, area);
+        p.paint(target, area);
     }
-    SelectClipRgn(memory, nullptr);
-    if (GetCurrentObject(memory, OBJ_FONT) != font)
-        SelectObject(memory, font);
-    BitBlt(dc, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
-           ps.rcPaint.bottom - ps.rcPaint.top, memory, ps.rcPaint.left, ps.rcPaint.top, SRCCOPY);
-    SelectObject(memory, old);
-    DeleteObject(canvas);
-    DeleteDC(memory);
+    SelectClipRgn(target, nullptr);
+    if (GetCurrentObject(target, OBJ_FONT) != font)
+        SelectObject(target, font);
+}
+
+void FormWindowEvents::paint(FormPeer& peer)
+{
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(peer.window, &ps);
+    RECT client;
+    GetClientRect(peer.window, &client);
+    {
+        // Painted off the screen and copied at once; where Windows cannot
+        // give the room for that, straight onto the screen.
+        const ScopedMemoryDC memory(CreateCompatibleDC(dc));
+        const ScopedGdiObject<HBITMAP> canvas(memory ? CreateCompatibleBitmap(dc, client.right, client.bottom)
+                                                     : nullptr);
+        if (canvas) {
+            const ScopedSelection selected(memory.get(), canvas.get());
+            paintControls(peer, memory.get(), client);
+            BitBlt(dc, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
+                   ps.rcPaint.bottom - ps.rcPaint.top, memory.get(), ps.rcPaint.left, ps.rcPaint.top, SRCCOPY);
+        } else {
+            paintControls(peer, dc, client);
+        }
+    }
     EndPaint(peer.window, &ps);
 }
 
@@ -266,7 +226,7 @@ LRESULT FormWindowEvents::Handle(FormPeer& peer, UINT message, WPARAM wParam, LP
             SetTextColor(dc, ColorRefOf(p.textColour));
             if (p.hasBackground && p.brush) {
                 SetBkColor(dc, ColorRefOf(p.background));
-                return LRESULT(p.brush);
+                return LRESULT(p.brush.get());
             }
             break;
         }
@@ -391,27 +351,6 @@ LRESULT FormWindowEvents::Handle(FormPeer& peer, UINT message, WPARAM wParam, LP
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-FormPeer::FormPeer(Form& form) : form(form), background(TColour(GetSysColor(COLOR_BTNFACE)))
-{
-    brush = CreateSolidBrush(ColorRefOf(background));
-    window = CreateWindowExW(0, FormClass(), L"", styleOf(border), CW_USEDEFAULT, CW_USEDEFAULT, 100, 100, nullptr,
-                             nullptr, GetModuleHandleW(nullptr), this);
-    dpi = DpiOf(window);
-}
-
-FormPeer::~FormPeer()
-{
-    if (window) {
-        HWND gone = window;
-        ForgetAccessibleRequests(gone);
-        SetWindowLongPtrW(gone, GWLP_USERDATA, 0);
-        window = nullptr;
-        DestroyWindow(gone);
-    }
-    if (brush)
-        DeleteObject(brush);
-}
-
 Form::Form(std::string name) : name_(std::move(name)), peer_(std::make_unique<FormPeer>(*this))
 {
     peer_->controls = &controls_;
@@ -420,7 +359,7 @@ Form::Form(std::string name) : name_(std::move(name)), peer_(std::make_unique<Fo
 Form::~Form()
 {
     takeApart();
-    forgetShown(peer_->window);
+    ForgetShown(peer_->window);
     peer_.reset();
 }
 
@@ -446,7 +385,7 @@ void Form::SetClientSize(int width, int height)
 void Form::SetBorder(FormBorder border)
 {
     peer_->border = border;
-    SetWindowLongPtrW(peer_->window, GWL_STYLE, LONG_PTR(styleOf(border) | (IsWindowVisible(peer_->window) ? WS_VISIBLE : 0)));
+    SetWindowLongPtrW(peer_->window, GWL_STYLE, LONG_PTR(StyleOf(border) | (IsWindowVisible(peer_->window) ? WS_VISIBLE : 0)));
     const SIZE size = framedSize(*peer_, peer_->dpi);
     SetWindowPos(peer_->window, nullptr, 0, 0, size.cx, size.cy,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
@@ -455,8 +394,7 @@ void Form::SetBorder(FormBorder border)
 void Form::SetColour(TColour background)
 {
     peer_->background = background;
-    DeleteObject(peer_->brush);
-    peer_->brush = CreateSolidBrush(ColorRefOf(background));
+    peer_->brush = SolidBrush(background);
     InvalidateRect(peer_->window, nullptr, FALSE);
 }
 
@@ -474,37 +412,41 @@ void Form::SetAccessibleName(const std::string& name)
     peer_->accessibleName = WideOfBytes(name);
 }
 
-void Form::Show()
+void Form::placeForFirstShow()
 {
     HWND window = peer_->window;
-    if (!shownOnce_) {
-        shownOnce_ = true;
-        // The fields take their fonts once, now, not at each step of the
-        // layout.
-        peer_->fontsGiven = true;
-        for (Control* control : controls_)
-            control->Peer().ApplyFont();
-        // The whole window, frame and all, in the middle of the screen.
-        RECT r;
-        GetWindowRect(window, &r);
-        const int width = r.right - r.left;
-        const int height = r.bottom - r.top;
-        SetWindowPos(window, nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
-                     (GetSystemMetrics(SM_CYSCREEN) - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        if (HICON big = IconOf(32))
-            SendMessageW(window, WM_SETICON, ICON_BIG, LPARAM(big));
-        if (HICON small = IconOf(16))
-            SendMessageW(window, WM_SETICON, ICON_SMALL, LPARAM(small));
-    }
-    const bool wasVisible = IsWindowVisible(window);
+    // The fields take their fonts once, now, not at each step of the layout.
+    peer_->fontsGiven = true;
+    for (Control* control : controls_)
+        control->Peer().ApplyFont();
+    // The whole window, frame and all, in the middle of the screen.
+    RECT r;
+    GetWindowRect(window, &r);
+    const int width = r.right - r.left;
+    const int height = r.bottom - r.top;
+    SetWindowPos(window, nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
+                 (GetSystemMetrics(SM_CYSCREEN) - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    peer_->bigIcon = IconOf(32);
+    peer_->smallIcon = IconOf(16);
+    if (peer_->bigIcon)
+        SendMessageW(window, WM_SETICON, ICON_BIG, LPARAM(peer_->bigIcon.get()));
+    if (peer_->smallIcon)
+        SendMessageW(window, WM_SETICON, ICON_SMALL, LPARAM(peer_->smallIcon.get()));
+}
+
+void Form::showWindow(bool)
+{
+    HWND window = peer_->window;
     ShowWindow(window, SW_SHOW);
     SetForegroundWindow(window);
-    forgetShown(window);
-    showOrder().push_back(window);
-    if (!wasVisible)
-        notify(OnShow);
-    UpdateWindow(window);
-    followFocus();
+    NoteShown(window);
+}
+
+// Windows paints from the message loop: the form's first paint comes now,
+// after OnShow, not after the messages queued before it.
+void Form::paintShown()
+{
+    UpdateWindow(peer_->window);
 }
 
 bool Form::Visible() const
@@ -540,40 +482,45 @@ void Form::hideOnClose()
         PostQuitMessage(0);
 }
 
-int Form::ShowModal()
+void Form::beginModal()
 {
-    modalResult_ = 0;
     HWND window = peer_->window;
     HWND before = OpenModalBox() ? OpenModalBox() : LastShownForm();
+    peer_->modalOwner = before;
     if (before && before != window)
         SetWindowLongPtrW(window, GWLP_HWNDPARENT, LONG_PTR(before));
+}
+
+void Form::runModal(const NotifyEvent& shown, const std::function<bool()>& ended)
+{
     peer_->inModalLoop = true;
     peer_->endLoop = false;
     // The loop is open (and the windows beneath disabled) before OnShow runs.
-    RunModalLoop(
-        window, [this] { Show(); },
-        [&] { return peer_->endLoop || modalResult_ != 0 || !IsWindowVisible(window); });
+    RunModalLoop(peer_->window, shown, [&] { return peer_->endLoop || ended(); });
     peer_->inModalLoop = false;
     peer_->endLoop = false;
-    ShowWindow(window, SW_HIDE);
-    if (before && IsWindow(before) && IsWindowVisible(before))
-        SetForegroundWindow(before);
-    return modalResult_;
 }
 
-bool Form::BringToFront(const std::string& activationToken)
+void Form::endModal()
+{
+    ShowWindow(peer_->window, SW_HIDE);
+    HWND before = peer_->modalOwner;
+    peer_->modalOwner = nullptr;
+    if (before && IsWindow(before) && IsWindowVisible(before))
+        SetForegroundWindow(before);
+}
+
+void Form::restoreWindow()
 {
     HWND window = peer_->window;
-    if (shownOnce_) {
-        if (IsIconic(window))
-            ShowWindow(window, SW_RESTORE);
-        ShowWindow(window, SW_SHOW);
-    }
-    if (BringModalBoxToFront(activationToken))
-        return true;
-    if (shownOnce_)
-        SetForegroundWindow(window);
-    return shownOnce_;
+    if (IsIconic(window))
+        ShowWindow(window, SW_RESTORE);
+    ShowWindow(window, SW_SHOW);
+}
+
+void Form::activateWindow(const std::string&)
+{
+    SetForegroundWindow(peer_->window);
 }
 
 bool Form::BringModalBoxToFront(const std::string&)

@@ -1,6 +1,7 @@
 #include "platform/RichEdit.h"
 
-#include "platform/win32/Peers.h"
+#include "platform/win32/ControlPeer.h"
+#include "platform/win32/FormPeer.h"
 #include "platform/win32/SystemLibraries.h"
 
 #include <richedit.h>

@@ -5,7 +5,8 @@
 
 #include "platform/Console.h"
 #include "platform/Form.h"
-#include "platform/win32/Peers.h"
+#include "platform/win32/ControlPeer.h"
+#include "platform/win32/FormPeer.h"
 
 #include <chrono>
 #include <thread>
@@ -34,13 +35,23 @@ void notAnswered()
     SayOnConsole(ConsoleStream::Error, "monedit: already running, but the running copy did not answer\n");
 }
 
+// A part of the guard that Windows refused: a line on the console, as the
+// Qt side warns on standard error, and the program runs without the guard.
+void withoutGuard(const std::string& name, const std::string& part, DWORD code)
+{
+    SayOnConsole(ConsoleStream::Error,
+                 name + ": Windows error " + std::to_string(code) + " (" + part
+                     + "); running without the one-copy guard\n",
+                 WithoutConsole::Drop);
+}
+
 } // namespace
 
 struct SingleInstanceGuard::Impl {
-    HANDLE mutex = nullptr;
+    ScopedHandle mutex;
     bool another = false;
     Forward outcome = Forward::NotReached;
-    HWND server = nullptr;
+    ScopedWindow server;
     std::wstring serverName;
 };
 
@@ -48,17 +59,35 @@ SingleInstanceGuard::SingleInstanceGuard(const std::string& name) : impl_(std::m
 {
     const std::wstring wide = WideOfBytes(name);
     impl_->serverName = L"OneCopy-" + wide;
-    impl_->mutex = CreateMutexW(nullptr, FALSE, (L"Local\\VarnholtMonsterEditor-" + wide).c_str());
-    impl_->another = impl_->mutex && GetLastError() == ERROR_ALREADY_EXISTS;
+    const std::wstring mutexName = L"Local\\VarnholtMonsterEditor-" + wide;
+    impl_->mutex.reset(CreateMutexW(nullptr, FALSE, mutexName.c_str()));
+    if (!impl_->mutex) {
+        // As the Qt side does without its lock: said, and the program goes
+        // on without the guard.
+        const DWORD code = GetLastError();
+        withoutGuard(BytesOfWide(mutexName), "the lock", code);
+        return;
+    }
+    impl_->another = GetLastError() == ERROR_ALREADY_EXISTS;
     if (!impl_->another) {
         WNDCLASSEXW wc{};
         wc.cbSize = sizeof wc;
         wc.lpfnWndProc = serverProc;
         wc.hInstance = GetModuleHandleW(nullptr);
         wc.lpszClassName = ServerClass;
-        RegisterClassExW(&wc);
-        impl_->server = CreateWindowExW(0, ServerClass, impl_->serverName.c_str(), 0, 0, 0, 0, 0, HWND_MESSAGE,
-                                        nullptr, GetModuleHandleW(nullptr), nullptr);
+        // A later start finds this copy by the window; without it, this copy
+        // runs on, alone, and a later one is told that it did not answer.
+        if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
+            const DWORD code = GetLastError();
+            withoutGuard(BytesOfWide(impl_->serverName), "its window class", code);
+            return;
+        }
+        impl_->server.reset(CreateWindowExW(0, ServerClass, impl_->serverName.c_str(), 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                            nullptr, GetModuleHandleW(nullptr), nullptr));
+        if (!impl_->server) {
+            const DWORD code = GetLastError();
+            withoutGuard(BytesOfWide(impl_->serverName), "its window", code);
+        }
         return;
     }
     // The first copy may still be starting: its window comes within moments.
@@ -84,13 +113,7 @@ SingleInstanceGuard::SingleInstanceGuard(const std::string& name) : impl_(std::m
     impl_->outcome = answer == BroughtAnswer ? Forward::Brought : Forward::Unable;
 }
 
-SingleInstanceGuard::~SingleInstanceGuard()
-{
-    if (impl_->server)
-        DestroyWindow(impl_->server);
-    if (impl_->mutex)
-        CloseHandle(impl_->mutex);
-}
+SingleInstanceGuard::~SingleInstanceGuard() = default;
 
 bool SingleInstanceGuard::AnotherCopyRuns() const
 {
@@ -105,5 +128,5 @@ SingleInstanceGuard::Forward SingleInstanceGuard::Outcome() const
 void SingleInstanceGuard::Serve(Form& form)
 {
     if (impl_->server)
-        SetWindowLongPtrW(impl_->server, GWLP_USERDATA, LONG_PTR(&form));
+        SetWindowLongPtrW(impl_->server.get(), GWLP_USERDATA, LONG_PTR(&form));
 }

@@ -1,134 +1,11 @@
-#include "platform/win32/Text.h"
+#include "platform/win32/PictureFile.h"
 
-#include "platform/core/Charset.h"
 #include "platform/core/RawPixels.h"
+#include "platform/win32/Dpi.h"
 
 #include <algorithm>
 #include <cstring>
-#include <map>
-#include <tuple>
 #include <vector>
-
-std::wstring WideOfBytes(std::string_view bytes)
-{
-    std::wstring text;
-    text.reserve(bytes.size());
-    for (char byte : bytes)
-        text.push_back(wchar_t(CodePointOfByte(static_cast<unsigned char>(byte))));
-    return text;
-}
-
-std::string BytesOfWide(std::wstring_view text)
-{
-    std::string bytes;
-    bytes.reserve(text.size());
-    for (wchar_t ch : text) {
-        const int byte = ByteOfCodePoint(char32_t(ch));
-        bytes.push_back(byte < 0 ? '?' : static_cast<char>(byte));
-    }
-    return bytes;
-}
-
-namespace {
-
-template <typename Function>
-Function* user32Function(const char* name)
-{
-    static const HMODULE user32 = GetModuleHandleW(L"user32.dll");
-    return user32 ? reinterpret_cast<Function*>(reinterpret_cast<void*>(GetProcAddress(user32, name))) : nullptr;
-}
-
-} // namespace
-
-void DeclareDpiAwareness()
-{
-    static const bool declared = [] {
-        // Declared already, by the program's manifest or an earlier call.
-        if (IsProcessDPIAware())
-            return true;
-        // Windows 10 1703 and later: per monitor, version 2 (the frame
-        // scaled by Windows as well); older Windows, or where that is
-        // refused (Wine 8): the system's DPI.
-        using SetContext = BOOL WINAPI(HANDLE);
-        constexpr INT_PTR PerMonitorAwareV2 = -4;
-        if (auto* setContext = user32Function<SetContext>("SetProcessDpiAwarenessContext"))
-            if (setContext(reinterpret_cast<HANDLE>(PerMonitorAwareV2)))
-                return true;
-        return SetProcessDPIAware() != FALSE;
-    }();
-    (void)declared;
-}
-
-int DpiOf(HWND window)
-{
-    using ForWindow = UINT WINAPI(HWND);
-    static auto* forWindow = user32Function<ForWindow>("GetDpiForWindow");
-    if (forWindow && window)
-        if (const UINT dpi = forWindow(window); dpi > 0)
-            return int(dpi);
-    HDC screen = GetDC(nullptr);
-    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : LayoutDpi;
-    if (screen)
-        ReleaseDC(nullptr, screen);
-    return dpi > 0 ? dpi : LayoutDpi;
-}
-
-SIZE FramedSize(int clientWidth, int clientHeight, DWORD style, DWORD exStyle, int dpi)
-{
-    using AdjustForDpi = BOOL WINAPI(RECT*, DWORD, BOOL, DWORD, UINT);
-    static auto* adjustForDpi = user32Function<AdjustForDpi>("AdjustWindowRectExForDpi");
-    RECT r{0, 0, clientWidth, clientHeight};
-    if (!adjustForDpi || !adjustForDpi(&r, style, FALSE, exStyle, UINT(dpi)))
-        AdjustWindowRectEx(&r, style, FALSE, exStyle);
-    return {r.right - r.left, r.bottom - r.top};
-}
-
-namespace {
-
-// MS Sans Serif and System are bitmap faces of a few sizes only: on a screen
-// that scales, the glyphs would keep one of those sizes while the layout
-// grows around them. There the outline faces that every Windows has stand in
-// for them (Microsoft Sans Serif was drawn as MS Sans Serif's outline twin).
-std::string faceAt(const FontSpec& font, int dpi)
-{
-    if (dpi == LayoutDpi)
-        return font.family;
-    if (lstrcmpiA(font.family.c_str(), "MS Sans Serif") == 0)
-        return "Microsoft Sans Serif";
-    if (lstrcmpiA(font.family.c_str(), "System") == 0)
-        return font.fixedPitch ? "Courier New" : "Microsoft Sans Serif";
-    return font.family;
-}
-
-} // namespace
-
-HFONT FontOf(const FontSpec& font, int dpi)
-{
-    using Key = std::tuple<std::string, int, bool, bool, bool, bool>;
-    static std::map<Key, HFONT> fonts;
-    // Rounded down: a line of text then fits in the height the layout gave
-    // it, scaled (the faces' lines are about 1.2 times their height).
-    const int height = font.pixelHeight * dpi / LayoutDpi;
-    const std::string face = faceAt(font, dpi);
-    const Key key{face, height, font.bold, font.italic, font.underline, font.fixedPitch};
-    if (const auto found = fonts.find(key); found != fonts.end())
-        return found->second;
-    // A negative height is the characters' own height, as the layout gives it.
-    HFONT made = CreateFontW(-height, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, font.italic,
-                             font.underline, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                             DEFAULT_QUALITY, (font.fixedPitch ? FIXED_PITCH : DEFAULT_PITCH) | FF_DONTCARE,
-                             WideOfBytes(face).c_str());
-    fonts.emplace(key, made);
-    return made;
-}
-
-FontSpec DefaultFont()
-{
-    FontSpec font;
-    font.family = "MS Sans Serif";
-    font.pixelHeight = 11;
-    return font;
-}
 
 namespace {
 
@@ -162,7 +39,9 @@ RawPixels rawOf(std::string_view bytes)
 }
 
 // A DIB section of 32 bits, top-down, and where its pixels lie.
-HBITMAP newDib(int width, int height, unsigned char*& pixels)
+// Null when Windows cannot make it (out of memory): the picture is then not
+// shown, as a picture that cannot be read is not.
+ScopedGdiObject<HBITMAP> newDib(int width, int height, unsigned char*& pixels)
 {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
@@ -172,9 +51,11 @@ HBITMAP newDib(int width, int height, unsigned char*& pixels)
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ScopedGdiObject<HBITMAP> bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     pixels = static_cast<unsigned char*>(bits);
-    return bits ? bitmap : nullptr;
+    if (!bits)
+        return {};
+    return bitmap;
 }
 
 // The pixels as the system blends them: alpha premultiplied.
@@ -192,7 +73,7 @@ DibPicture dibOf(const RawPixels& raw)
     if (!raw.pixels)
         return {};
     unsigned char* out = nullptr;
-    HBITMAP bitmap = newDib(raw.width, raw.height, out);
+    ScopedGdiObject<HBITMAP> bitmap = newDib(raw.width, raw.height, out);
     if (!bitmap)
         return {};
     // Both keep 32-bit pixels as blue, green, red, alpha bytes, row by row.
@@ -200,7 +81,7 @@ DibPicture dibOf(const RawPixels& raw)
     std::memcpy(out, raw.pixels, count * 4);
     if (raw.format == AlphaFormat)
         premultiply(out, count);
-    return {bitmap, raw.width, raw.height, raw.format != OpaqueFormat};
+    return {std::move(bitmap), raw.width, raw.height, raw.format != OpaqueFormat};
 }
 
 DibPicture dibOf(std::string_view bytes)
@@ -256,7 +137,7 @@ DibPicture resampled(const RawPixels& raw, int width, int height)
         }
     }
     unsigned char* out = nullptr;
-    HBITMAP bitmap = newDib(width, height, out);
+    ScopedGdiObject<HBITMAP> bitmap = newDib(width, height, out);
     if (!bitmap)
         return {};
     for (int y = 0; y < height; ++y) {
@@ -271,7 +152,7 @@ DibPicture resampled(const RawPixels& raw, int width, int height)
             }
         }
     }
-    return {bitmap, width, height, raw.format != OpaqueFormat};
+    return {std::move(bitmap), width, height, raw.format != OpaqueFormat};
 }
 
 } // namespace
@@ -307,7 +188,7 @@ void KeepIcons(std::span<const std::string_view> sizes)
     keptIcons().assign(sizes.begin(), sizes.end());
 }
 
-HICON IconOf(int size)
+ScopedIcon IconOf(int size)
 {
     std::string_view pixels;
     for (std::string_view icon : keptIcons())
@@ -315,14 +196,14 @@ HICON IconOf(int size)
             pixels = icon;
     const DibPicture colour = dibOf(pixels);
     if (!colour.bitmap)
-        return nullptr;
-    HBITMAP mask = CreateBitmap(colour.width, colour.height, 1, 1, nullptr);
+        return {};
+    const ScopedGdiObject<HBITMAP> mask(CreateBitmap(colour.width, colour.height, 1, 1, nullptr));
+    if (!mask)
+        return {};
     ICONINFO info{};
     info.fIcon = TRUE;
-    info.hbmColor = colour.bitmap;
-    info.hbmMask = mask;
-    HICON icon = CreateIconIndirect(&info);
-    DeleteObject(mask);
-    DeleteObject(colour.bitmap);
-    return icon;
+    info.hbmColor = colour.bitmap.get();
+    info.hbmMask = mask.get();
+    // The icon holds copies of both bitmaps.
+    return ScopedIcon(CreateIconIndirect(&info));
 }
