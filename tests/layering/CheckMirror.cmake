@@ -24,6 +24,10 @@ set(QT_ONLY
   # does not make: there is no X server on Windows.
   StartupNotification
   X11
+  # A window that a Wayland compositor maximises or puts full screen takes
+  # the size it is given for one frame and then leaves the state; Windows
+  # keeps a window of one size at its size by itself.
+  OneSize
 )
 # Only on the Windows side.
 set(WIN32_ONLY
