@@ -19,6 +19,8 @@
 
 #include "roster/FileLayout.h"
 #include "roster/MonsterFile.h"
+// WindowsRootLength, by which the copies' folder is judged on Windows.
+#include "platform/core/StateFolder.h"
 
 #include <cstddef>
 #include <memory>
@@ -43,11 +45,6 @@ std::string RecoveryDirectory();
 // of its whole path, e.g. "varnholt-aa3c6037bdba0bb6". The name stays short
 // however long the path is. Empty when gameDirectory is not absolute.
 std::string RecoveryCopyStem(const std::string& gameDirectory);
-
-// The length of the part of a Windows path that names its root, of which no
-// folder can be made: "C:\" (3), "\\server\share\", "\\?\C:\",
-// "\\?\UNC\server\share\"; 0 when the path is not absolute.
-std::size_t WindowsRootLength(const std::string& path);
 
 // What a copy holds.
 struct RecoveryContents {
