@@ -6,9 +6,18 @@
 #include "platform/core/Types.h"
 
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 
 class Form;
+
+// One of the toolkit's own command-line options, which the toolkit takes out
+// of the arguments itself when it starts.
+struct ToolkitOption {
+    std::string_view Name;  // without its leading dash
+    bool TakesValue;        // the next argument is its value
+};
 
 // Runs the program's event loop until the main form has closed.
 //
@@ -34,6 +43,11 @@ public:
     // platform/core/DisplayChoice.h) and makes sure that its display opens.
     // Returns why there is no display to open the windows on, or empty.
     static std::string PrepareDisplay(int argc, const char* const* argv);
+    // The toolkit's own command-line options, which pass on to it (Qt's:
+    // -platform, -display, -style and the like; Windows has none), and the
+    // starts of those it takes with their value after "=" ("style=").
+    static std::span<const ToolkitOption> ToolkitOptions();
+    static std::span<const std::string_view> ToolkitValueOptions();
     // The application title: the executable's base name.
     static std::string Title() { return ProgramTitle(); }
     // The window icon of every form: the art's icon, at each of its sizes.

@@ -66,6 +66,18 @@ std::string Application::PrepareDisplay(int, const char* const*)
 }
 
 // Every form takes the art's icon as it is first shown.
+// The window layer of Windows takes no options of its own: every argument is
+// the program's.
+std::span<const ToolkitOption> Application::ToolkitOptions()
+{
+    return {};
+}
+
+std::span<const std::string_view> Application::ToolkitValueOptions()
+{
+    return {};
+}
+
 void Application::SetIcon() {}
 
 // The desktop finds the program by its executable.
