@@ -31,7 +31,7 @@ int RunMonsterEditor(int argc, char** argv)
     guard.Serve(window);
     // Ended from outside: the copy gets the last stored change before the
     // program goes.
-    application.OnEnding = [&window] { window.WriteRecoveryCopyNow(); };
+    application.OnEnding = [&window] { window.WriteRecoveryCopyQuietly(); };
     // The About box costs the window's first frame nothing: it is made once
     // that frame is on the screen, just before FormShow opens it over the
     // window (the window takes no input in between).

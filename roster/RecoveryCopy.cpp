@@ -284,7 +284,7 @@ const std::string& RecoveryCopies::Directory() const
     return impl_->directory;
 }
 
-std::optional<RecoveryContents> RecoveryCopies::TakeLeftCopy(std::vector<std::string>& keptAside)
+std::optional<RecoveryContents> RecoveryCopies::TakeLeftCopy(std::vector<SetAsideCopy>& keptAside)
 {
     ReleaseLeftCopy();
     if (!Refusal().empty() || !impl_->Ready(false))
@@ -321,7 +321,7 @@ std::optional<RecoveryContents> RecoveryCopies::TakeLeftCopy(std::vector<std::st
         std::vector<unsigned char> bytes;
         std::int64_t modified = 0;
         bool readable = false;
-        std::string problem;
+        std::exception_ptr problem;
         try {
             FileDescriptor file = folder.Open(name);
             const FileStatus status = file.Status();
@@ -334,7 +334,7 @@ std::optional<RecoveryContents> RecoveryCopies::TakeLeftCopy(std::vector<std::st
         } catch (const EInOutError& error) {
             if (error.ErrorCode() == ENOENT)
                 continue;  // gone meanwhile
-            problem = error.what();
+            problem = std::current_exception();
         }
         if (readable && bytes.empty()) {
             folder.Remove(name);  // an earlier version's first write, cut short: it held nothing
@@ -348,9 +348,7 @@ std::optional<RecoveryContents> RecoveryCopies::TakeLeftCopy(std::vector<std::st
                 if (folder.Rename(name, candidate))
                     aside = folder.Path(candidate);
             }
-            keptAside.push_back(aside.empty() ? folder.Path(name) + (problem.empty() ? "" : " (" + problem + ")")
-                                                  + ", left where it is"
-                                              : aside);
+            keptAside.push_back({aside.empty() ? folder.Path(name) : aside, !aside.empty(), problem});
             continue;
         }
         if (newest && newest->modified >= modified)
