@@ -40,7 +40,7 @@ public:
     ~Application();
     // Before the application starts: chooses the window system for a program
     // started with these arguments (X11 where an X display is offered, see
-    // platform/core/DisplayChoice.h) and makes sure that its display opens.
+    // platform/desktop/DisplayChoice.h) and makes sure that its display opens.
     // Returns why there is no display to open the windows on, or empty.
     static std::string PrepareDisplay(int argc, const char* const* argv);
     // The toolkit's own command-line options, which pass on to it (Qt's:

@@ -2,7 +2,7 @@
 
 #include "platform/Accessibility.h"
 #include "platform/Form.h"
-#include "platform/core/DisplayChoice.h"
+#include "platform/desktop/DisplayChoice.h"
 #include "platform/core/FileDescriptor.h"
 #include "platform/core/SafeWrite.h"
 #include "platform/qt/PictureFile.h"

@@ -12,8 +12,8 @@
 #include "platform/Form.h"
 #include "platform/core/Errors.h"
 #include "platform/core/FileDescriptor.h"
-#include "platform/core/OneCopyLock.h"
-#include "platform/core/Warning.h"
+#include "platform/desktop/OneCopyLock.h"
+#include "platform/desktop/Warning.h"
 #include "platform/qt/StartupNotification.h"
 
 #include <QByteArray>
