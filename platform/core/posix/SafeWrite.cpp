@@ -2,6 +2,7 @@
 
 #include "platform/core/Errors.h"
 #include "platform/core/FileDescriptor.h"
+#include "platform/core/posix/PosixFile.h"
 #include "platform/core/SaveSteps.h"
 #include "platform/core/TempFile.h"
 
@@ -61,7 +62,7 @@ std::string LinkText(const Target& link)
 // belongs to this user or to the directory's owner.
 void RequireTrustedLink(const Target& link)
 {
-    const struct stat dirStatus = link.dir.Status();
+    const FileStatus dirStatus = link.dir.Status();
     const bool shared = (dirStatus.st_mode & S_ISVTX) && (dirStatus.st_mode & S_IWOTH);
     if (shared && link.status.st_uid != ::geteuid() && link.status.st_uid != dirStatus.st_uid)
         throw EInOutError(EACCES);
@@ -92,7 +93,7 @@ Target Resolve(const std::string& fileName)
         const std::string dir = DirectoryOf(text);
         try {
             target.dir = text.starts_with('/') ? FileDescriptor::Open(dir, O_PATH | O_DIRECTORY)
-                                               : FileDescriptor::OpenAt(target.dir, dir.empty() ? "." : dir,
+                                               : OpenAt(target.dir, dir.empty() ? "." : dir,
                                                                         O_PATH | O_DIRECTORY);
         } catch (const EInOutError& e) {
             // A link into a directory that is not there leads nowhere too.
@@ -166,7 +167,7 @@ bool IsRefusal(int errorCode)
 void KeepOwner(FileDescriptor& file, const struct stat& old)
 {
     if (old.st_uid != ::geteuid() || old.st_gid != ::getegid())
-        file.ChangeOwner(old.st_uid, old.st_gid);
+        ChangeOwner(file, old.st_uid, old.st_gid);
 }
 
 // The old file again, by the name it was found under; whatever took its
@@ -175,14 +176,14 @@ FileDescriptor OpenOld(const Target& target, int flags)
 {
     FileDescriptor file;
     try {
-        file = FileDescriptor::OpenAt(target.dir, target.name, flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+        file = OpenAt(target.dir, target.name, flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
     } catch (const EInOutError& e) {
         // A link put in its place.
         if (e.ErrorCode() == ELOOP)
             throw EInOutError(EACCES);
         throw;
     }
-    const struct stat now = file.Status();
+    const FileStatus now = file.Status();
     if (!S_ISREG(now.st_mode) || now.st_dev != target.status.st_dev || now.st_ino != target.status.st_ino)
         throw EInOutError(EACCES);
     file.SetBlocking();
@@ -284,14 +285,14 @@ void CopyAttributes(const Target& target, FileDescriptor& to)
             throw;
         from = OpenOld(target, O_WRONLY);
     }
-    const std::vector<std::string> names = from.AttributeNames();
-    for (const std::string& name : to.AttributeNames())
+    const std::vector<std::string> names = AttributeNames(from);
+    for (const std::string& name : AttributeNames(to))
         if (std::find(names.begin(), names.end(), name) == names.end())
-            to.RemoveAttribute(name);
+            RemoveAttribute(to, name);
     for (const std::string& name : names) {
-        const std::optional<std::string> value = from.Attribute(name);
-        if (value && to.Attribute(name) != value)
-            to.SetAttribute(name, *value);
+        const std::optional<std::string> value = Attribute(from, name);
+        if (value && Attribute(to, name) != value)
+            SetAttribute(to, name, *value);
     }
 }
 
@@ -335,7 +336,7 @@ bool WriteByRename(const Target& target, std::span<const unsigned char> bytes)
         // After the writes, which would clear set-id bits, and after the
         // change of owner, which clears them too; before the flush, so that
         // the mode reaches the disk with the contents.
-        file.ChangeMode(target.status.st_mode & 07777);
+        ChangeMode(file, target.status.st_mode & 07777);
         try {
             CopyAttributes(target, file);
         } catch (const EInOutError&) {

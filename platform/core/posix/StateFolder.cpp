@@ -1,6 +1,7 @@
 #include "platform/core/StateFolder.h"
 
 #include "platform/core/Errors.h"
+#include "platform/core/posix/PosixFile.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -191,7 +192,7 @@ LockTry PrivateFolder::TryLock(const std::string& name, HeldLock& lock) const
         return errno == ENOENT ? LockTry::NoLockFile : LockTry::HeldElsewhere;
     lock.file_ = FileDescriptor::Adopt(fd);
     try {
-        if (!lock.file_.TryLock(LOCK_EX))
+        if (!::TryLock(lock.file_, LOCK_EX))
             return LockTry::HeldElsewhere;
     } catch (const EInOutError&) {
         return LockTry::HeldElsewhere;
@@ -215,7 +216,7 @@ bool PrivateFolder::MakeLock(const std::string& name, HeldLock& lock) const
     if (fd < 0)
         throw EInOutError(errno);
     lock.file_ = FileDescriptor::Adopt(fd);
-    const bool named = lock.file_.TryLock(LOCK_EX) && Rename(temporary, name);
+    const bool named = ::TryLock(lock.file_, LOCK_EX) && Rename(temporary, name);
     const int error = errno;
     if (!named) {
         ::unlinkat(folder_.Native(), temporary.c_str(), 0);
