@@ -1,6 +1,8 @@
 #include "editor/CommandLine.h"
 
+#include "platform/Application.h"
 #include "platform/Console.h"
+#include "platform/core/StateFolder.h"
 
 #include <cerrno>
 #include <cstring>
@@ -21,39 +23,11 @@ constexpr char HelpText[] =
     "The editor reads and writes vmobs.dat in the current directory and nowhere\n"
     "else, so start it in the game's directory. When there is no vmobs.dat it\n"
     "says so and starts from the game's stock monsters; Quit & Save then creates\n"
-    "the file. Changes that were never saved (the session ended without Quit &\n"
-#ifdef _WIN32
-    "Save) are kept in %LOCALAPPDATA%\\monedit and offered at the next start in the\n"
-    "same folder. Only one copy runs at a time: starting it again brings the\n"
-    "running window forward.\n"
-#else
-    "Save) are kept in $XDG_STATE_HOME/monedit, by default ~/.local/state/monedit,\n"
-    "and offered at the next start in the same directory. Only one copy runs at a\n"
-    "time: starting it again brings the running window forward.\n"
-#endif
+    "the file. Changes that were never saved (the session ended without Quit &\n";
+constexpr char HelpOptions[] =
     "\n"
     "  --help     show this text and exit\n"
     "  --version  show the version and exit\n";
-
-// The toolkit's own command-line options, which it takes out of the
-// arguments itself when it starts. Like the toolkit, a second leading dash is
-// allowed ("--platform xcb").
-struct ToolkitOption {
-    std::string_view name;
-    bool takesValue;
-};
-constexpr ToolkitOption ToolkitOptions[] = {
-    // every application
-    {"platform", true}, {"platformpluginpath", true}, {"platformtheme", true}, {"plugin", true},
-    {"qwindowgeometry", true}, {"qwindowicon", true}, {"qwindowtitle", true}, {"session", true},
-    {"reverse", false}, {"nograb", false}, {"dograb", false}, {"testability", false},
-    // widget applications
-    {"style", true}, {"stylesheet", true}, {"widgetcount", false},
-    // the X11 platform
-    {"display", true}, {"geometry", true}, {"title", true}, {"icon", true}, {"name", true}, {"visual", true},
-};
-// Options that the toolkit takes with their value after "=" ("-style=fusion").
-constexpr std::string_view ToolkitValueOptions[] = {"style=", "stylesheet=", "qmljsdebugger="};
 
 // The option's name without its one or two leading dashes, or empty for an
 // argument that is no option.
@@ -72,10 +46,10 @@ std::optional<bool> toolkitOptionTakesValue(std::string_view argument)
     const std::string_view name = optionName(argument);
     if (name.empty())
         return std::nullopt;
-    for (const ToolkitOption& option : ToolkitOptions)
-        if (option.name == name)
-            return option.takesValue;
-    for (std::string_view prefix : ToolkitValueOptions)
+    for (const ToolkitOption& option : Application::ToolkitOptions())
+        if (option.Name == name)
+            return option.TakesValue;
+    for (std::string_view prefix : Application::ToolkitValueOptions())
         if (name.size() > prefix.size() && name.substr(0, prefix.size()) == prefix)
             return false;
     return std::nullopt;
@@ -124,7 +98,7 @@ std::optional<int> HandleCommandLine(int argc, const char* const* argv)
         }
     }
     if (help)
-        return printed(HelpText);
+        return printed(std::string(HelpText) + UserStateFolderHelp() + HelpOptions);
     if (version)
         return printed(std::string(ProgramName) + " " + MONEDIT_VERSION + "\n");
     return std::nullopt;

@@ -2,8 +2,9 @@
 // The command line. The editor takes no settings; it answers only the two
 // flags that users expect of any program, --help and --version, and it does
 // so before the toolkit starts, so that neither opens a window or needs a
-// display. The toolkit's own options (-platform, -display, -style and the
-// like) pass on to the toolkit; any other argument is refused.
+// display. The toolkit's own options (Application::ToolkitOptions: Qt's
+// -platform, -display, -style and the like; none on Windows) pass on to the
+// toolkit; any other argument is refused.
 
 #include "platform/SingleInstance.h"
 

@@ -103,7 +103,7 @@ void TMonedit::QuitandSaveClick()
     // The field just left reaches the copy before the wait for the lock,
     // during which no event is handled: a signal then ends the editor with
     // the copy whole.
-    WriteRecoveryCopyNow();
+    WriteRecoveryCopyQuietly();
     {
         // From the look at the file to the end of the write, so that no
         // vmobs import lands in between and is overwritten unasked.
@@ -146,7 +146,7 @@ void TMonedit::FormCloseQuery(bool& CanClose)
     else if (answer == ModalAnswer::Yes)
         DropRecoveryCopy();
     else
-        WriteRecoveryCopyNow();  // closed unanswered: the edits wait for the next start
+        WriteRecoveryCopyQuietly();  // closed unanswered: the edits wait for the next start
 }
 
 void TMonedit::DefaultMonsterClick()

@@ -27,11 +27,28 @@ std::string NoRecoveryWarning(const std::string& why)
     return "No recovery copy is kept or read: " + why + ". " + UntilSaved;
 }
 
-std::string KeptAsideWarning(const std::vector<std::string>& names)
+// Where a copy that did not read is now; one that could not be renamed
+// says why it did not read.
+std::string SetAsideName(const SetAsideCopy& copy)
+{
+    if (copy.Renamed)
+        return copy.Path;
+    std::string why;
+    if (copy.Failure) {
+        try {
+            std::rethrow_exception(copy.Failure);
+        } catch (const std::exception& error) {
+            why = " (" + ErrorText(error) + ")";
+        }
+    }
+    return copy.Path + why + ", left where it is";
+}
+
+std::string KeptAsideWarning(const std::vector<SetAsideCopy>& names)
 {
     std::string list;
-    for (const std::string& name : names)
-        list += (list.empty() ? "" : ", ") + name;
+    for (const SetAsideCopy& copy : names)
+        list += (list.empty() ? "" : ", ") + SetAsideName(copy);
     return names.size() == 1
                ? "A recovery copy of an earlier session could not be read. It was put aside: " + list + "."
                : "Recovery copies of earlier sessions could not be read. They were put aside: " + list + ".";
@@ -61,7 +78,7 @@ void TMonedit::OfferRecovery()
         ShowWarning(NoRecoveryWarning(refusal));
         return;
     }
-    std::vector<std::string> keptAside;
+    std::vector<SetAsideCopy> keptAside;
     auto copy = copies_->TakeLeftCopy(keptAside);
     if (!keptAside.empty()) {
         MessageBeep();
@@ -108,37 +125,43 @@ void TMonedit::RosterStored()
 
 void TMonedit::RecoveryWriterTimer()
 {
-    const std::string error = WriteRecoveryCopyNow();
-    // Said once: Quit & Save does not depend on the copy, and a box after
-    // every field left would stand in the way of the edits it cannot keep.
-    if (error.empty() || recoveryFailureShown_)
-        return;
-    recoveryFailureShown_ = true;
-    MessageBeep();
-    ShowWarning(RecoveryFailedWarning(copies_ ? copies_->Directory() : std::string(), error));
+    try {
+        WriteRecoveryCopyNow();
+    } catch (const EInOutError& error) {
+        // Said once: Quit & Save does not depend on the copy, and a box after
+        // every field left would stand in the way of the edits it cannot keep.
+        if (recoveryFailureShown_)
+            return;
+        recoveryFailureShown_ = true;
+        MessageBeep();
+        ShowWarning(RecoveryFailedWarning(copies_ ? copies_->Directory() : std::string(), error.what()));
+    }
 }
 
-std::string TMonedit::WriteRecoveryCopyNow()
+void TMonedit::WriteRecoveryCopyNow()
 {
     RecoveryWriter.SetEnabled(false);
     if (!copies_)
-        return {};
+        return;
     const FileImage image = RosterImage(Monsters);
     if (image == recoveryImage_)
-        return {};
+        return;
     // A signal that ends the program waits until the copy is whole.
     const Application::EndingHeld held;
+    RecoveryContents contents;
+    contents.Roster = image;
+    contents.Read = AtStart;
+    contents.Read->Failure = nullptr;
+    copies_->Write(contents);
+    recoveryImage_ = image;
+    copies_->DropLeftCopy();  // a restored copy, held until its edits were in this one
+}
+
+void TMonedit::WriteRecoveryCopyQuietly()
+{
     try {
-        RecoveryContents contents;
-        contents.Roster = image;
-        contents.Read = AtStart;
-        contents.Read->Failure = nullptr;
-        copies_->Write(contents);
-        recoveryImage_ = image;
-        copies_->DropLeftCopy();  // a restored copy, held until its edits were in this one
-        return {};
-    } catch (const EInOutError& error) {
-        return error.what();
+        WriteRecoveryCopyNow();
+    } catch (const EInOutError&) {
     }
 }
 

@@ -176,14 +176,15 @@ public:
     // A change was stored into the roster.
     void RosterStored();
     void RecoveryWriterTimer();
-    // Writes a change that is still waiting for RecoveryWriter, now, without
-    // a word (the program may be ending); returns the error, empty when the
-    // copy is current. RecoveryWriterTimer shows the first error in a
-    // warning box.
-    std::string WriteRecoveryCopyNow();
+    // Writes a change that is still waiting for RecoveryWriter, now. Raises
+    // EInOutError; RecoveryWriterTimer shows the first one in a warning box.
+    void WriteRecoveryCopyNow();
+    // The same without a word, where a failure has no one to tell (the
+    // program may be ending) or the next RecoveryWriterTimer tells it.
+    void WriteRecoveryCopyQuietly();
     // What became of the unsaved monsters, for the one line said when the
-    // program ends by a lost connection, after WriteRecoveryCopyNow gave
-    // copyError.
+    // program ends by a lost connection, after WriteRecoveryCopyNow raised
+    // copyError (empty: it did not).
     std::string RecoveryNote(const std::string& copyError) const;
     // The edits are saved, or the user dropped them.
     void DropRecoveryCopy();

@@ -6,6 +6,7 @@
 #include "editor/Monedit.h"
 #include "platform/Application.h"
 #include "platform/SingleInstance.h"
+#include "platform/core/Errors.h"
 
 #include <optional>
 #include <string>
@@ -33,7 +34,13 @@ int RunMonsterEditor(int argc, char** argv)
     // Ended from outside: the copy gets the last stored change before the
     // program goes.
     std::string copyError;
-    application.OnEnding = [&window, &copyError] { copyError = window.WriteRecoveryCopyNow(); };
+    application.OnEnding = [&window, &copyError] {
+        try {
+            window.WriteRecoveryCopyNow();
+        } catch (const EInOutError& error) {
+            copyError = error.what();
+        }
+    };
     application.EndingNote = [&window, &copyError] { return window.RecoveryNote(copyError); };
     // The About box costs the window's first frame nothing: it is made once
     // that frame is on the screen, just before FormShow opens it over the

@@ -13,6 +13,13 @@
 
 class Form;
 
+// One of the toolkit's own command-line options, which the toolkit takes out
+// of the arguments itself when it starts.
+struct ToolkitOption {
+    std::string_view Name;  // without its leading dash
+    bool TakesValue;        // the next argument is its value
+};
+
 // Runs the program's event loop until the main form has closed.
 //
 // Ended from outside, by SIGTERM, SIGHUP, SIGINT or SIGQUIT, the program runs
@@ -41,9 +48,14 @@ public:
     ~Application();
     // Before the application starts: chooses the window system for a program
     // started with these arguments (X11 where an X display is offered, see
-    // platform/core/DisplayChoice.h) and makes sure that its display opens.
+    // platform/desktop/DisplayChoice.h) and makes sure that its display opens.
     // Returns why there is no display to open the windows on, or empty.
     static std::string PrepareDisplay(int argc, const char* const* argv);
+    // The toolkit's own command-line options, which pass on to it (Qt's:
+    // -platform, -display, -style and the like; Windows has none), and the
+    // starts of those it takes with their value after "=" ("style=").
+    static std::span<const ToolkitOption> ToolkitOptions();
+    static std::span<const std::string_view> ToolkitValueOptions();
     // The application title: the executable's base name.
     static std::string Title() { return ProgramTitle(); }
     // The window icon of every form, at each of its sizes: the bytes of a

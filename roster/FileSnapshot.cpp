@@ -41,7 +41,7 @@ FileSnapshot FileSnapshot::Take(const std::string& fileName) noexcept
         return seen;
     try {
         // Without blocking, should a FIFO have taken the file's place.
-        auto file = FileDescriptor::Open(fileName, O_RDONLY | O_NONBLOCK);
+        auto file = FileDescriptor::Open(fileName, O_RDONLY | OpenNonBlocking);
         if (!S_ISREG(file.Status().st_mode))
             return seen;
         return OfOpenFile(file);

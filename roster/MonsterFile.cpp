@@ -20,7 +20,7 @@ bool MonFileExists(const std::string& fileName) noexcept
     if (fileName.empty() || !StatusOfPath(fileName, status) || !S_ISREG(status.st_mode))
         return false;
     try {
-        auto file = FileDescriptor::Open(fileName, O_RDONLY | O_NONBLOCK);
+        auto file = FileDescriptor::Open(fileName, O_RDONLY | OpenNonBlocking);
         const bool isFile = S_ISREG(file.Status().st_mode);
         file.Close();
         return isFile;
@@ -40,7 +40,7 @@ bool MonFileNameTaken(const std::string& fileName) noexcept
 FileSnapshot LoadRoster(TMonsterRoster& monsters, const std::string& fileName)
 {
     // Without blocking: what was a file a moment ago may be a FIFO now.
-    auto file = FileDescriptor::Open(fileName, O_RDONLY | O_NONBLOCK);
+    auto file = FileDescriptor::Open(fileName, O_RDONLY | OpenNonBlocking);
     const mode_t mode = file.Status().st_mode;
     if (!S_ISREG(mode) && !S_ISDIR(mode))
         throw EInOutError(EACCES);

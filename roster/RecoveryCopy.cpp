@@ -2,6 +2,7 @@
 
 #include "platform/core/Errors.h"
 #include "platform/core/FileDescriptor.h"
+#include "platform/core/StateFolder.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,47 +11,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <random>
 #include <utility>
 
-#ifdef _WIN32
-#include "platform/core/SafeWrite.h"
-#include "platform/core/Win32Path.h"
-
-#include <windows.h>
-#else
-#include <dirent.h>
-#include <pwd.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
-
 namespace {
-
-#ifdef _WIN32
-constexpr char Separator = '\\';
-constexpr const char* Separators = "\\/";
-
-bool isAbsolute(const char* path)
-{
-    return path && WindowsRootLength(path) > 0;
-}
-#else
-constexpr char Separator = '/';
-constexpr const char* Separators = "/";
-
-bool isAbsolute(const char* path)
-{
-    return path && path[0] == '/';
-}
-#endif
-
-bool isSeparator(char c)
-{
-    return c == '\\' || c == '/';
-}
 
 // FNV-1a, 64 bits: the same name for the same directory in every version of
 // the program, which std::hash does not promise.
@@ -99,7 +63,7 @@ std::size_t readableSequence(const std::string& text, std::size_t at)
 std::string readablePart(const std::string& directory, bool asciiOnly = false)
 {
     constexpr std::size_t MaxLength = 40;  // bytes
-    const std::string last = directory.substr(directory.find_last_of(Separators) + 1);
+    const std::string last = directory.substr(directory.find_last_of(PathSeparators()) + 1);
     std::string part;
     for (std::size_t at = 0; at < last.size();) {
         const unsigned char c = static_cast<unsigned char>(last[at]);
@@ -161,437 +125,25 @@ std::string randomDigits()
     return std::to_string(generator() % 1000000000u);
 }
 
-unsigned long processNumber()
-{
-#ifdef _WIN32
-    return ::GetCurrentProcessId();
-#else
-    return static_cast<unsigned long>(::getpid());
-#endif
-}
-
-// --- the directory of the copies --------------------------------------------
-
-// A lock on a lock file, held while the object lives.
-struct HeldLock {
-#ifdef _WIN32
-    HANDLE handle = INVALID_HANDLE_VALUE;
-    HeldLock() = default;
-    HeldLock(HeldLock&& other) noexcept : handle(std::exchange(other.handle, INVALID_HANDLE_VALUE)) {}
-    HeldLock& operator=(HeldLock&& other) noexcept
-    {
-        if (this != &other) {
-            close();
-            handle = std::exchange(other.handle, INVALID_HANDLE_VALUE);
-        }
-        return *this;
-    }
-    ~HeldLock() { close(); }
-    void close() noexcept
-    {
-        if (handle != INVALID_HANDLE_VALUE)
-            ::CloseHandle(handle);  // the file goes with it
-        handle = INVALID_HANDLE_VALUE;
-    }
-#else
-    FileDescriptor file;
-#endif
-};
-
-enum class LockTry { Taken, NoLockFile, HeldElsewhere };
-
-#ifdef _WIN32
-// The directory by its path: %LOCALAPPDATA% is the user's own, and Windows
-// has no calls relative to a directory's handle.
-class Folder {
-public:
-    explicit Folder(std::string path) : path_(std::move(path)) {}
-
-    // Why the folder is not used, empty when it may be.
-    std::string Check(bool create)
-    {
-        if (create)
-            makeDirectories();
-        const DWORD attributes = ::GetFileAttributesW(Widened(path_).c_str());
-        if (attributes == INVALID_FILE_ATTRIBUTES)
-            return create ? "cannot be made" : std::string();
-        if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
-            return "is a link to another folder";
-        if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
-            return "is no folder";
-        present_ = true;
-        return {};
-    }
-    bool Present() const { return present_; }
-
-    std::vector<std::string> Names() const
-    {
-        std::vector<std::string> names;
-        WIN32_FIND_DATAW found;
-        const HANDLE search = ::FindFirstFileW(Widened(path_ + "\\*").c_str(), &found);
-        if (search == INVALID_HANDLE_VALUE)
-            return names;
-        do
-            names.push_back(Narrowed(found.cFileName));
-        while (::FindNextFileW(search, &found));
-        ::FindClose(search);
-        return names;
-    }
-
-    FileDescriptor Open(const std::string& name) const { return FileDescriptor::Open(Path(name), O_RDONLY); }
-
-    void Write(const std::string& name, std::span<const unsigned char> bytes) const { WriteFileSafely(Path(name), bytes); }
-
-    bool Rename(const std::string& from, const std::string& to) const
-    {
-        return ::MoveFileExW(Widened(Path(from)).c_str(), Widened(Path(to)).c_str(), MOVEFILE_WRITE_THROUGH);
-    }
-
-    bool Exists(const std::string& name) const
-    {
-        return ::GetFileAttributesW(Widened(Path(name)).c_str()) != INVALID_FILE_ATTRIBUTES;
-    }
-
-    void Remove(const std::string& name) const noexcept
-    {
-        try {
-            ::DeleteFileW(Widened(Path(name)).c_str());
-        } catch (const EInOutError&) {
-        }
-    }
-
-    // A lock file is held open unshared, and goes when its holder does: one
-    // that opens holds nothing (left by a power cut).
-    LockTry TryLock(const std::string& name, HeldLock& lock) const
-    {
-        lock.handle = ::CreateFileW(Widened(Path(name)).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr,
-                                    OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-        if (lock.handle != INVALID_HANDLE_VALUE)
-            return LockTry::Taken;
-        const DWORD error = ::GetLastError();
-        if (error == ERROR_FILE_NOT_FOUND)
-            return LockTry::NoLockFile;
-        return LockTry::HeldElsewhere;
-    }
-
-    // False when the name is taken.
-    bool MakeLock(const std::string& name, HeldLock& lock) const
-    {
-        lock.handle = ::CreateFileW(Widened(Path(name)).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr,
-                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-        if (lock.handle != INVALID_HANDLE_VALUE)
-            return true;
-        if (::GetLastError() == ERROR_FILE_EXISTS || ::GetLastError() == ERROR_SHARING_VIOLATION)
-            return false;
-        throw EInOutError::OfSystem(::GetLastError());
-    }
-
-    // The lock file goes with the handle.
-    void RemoveLock(const std::string&, HeldLock& lock) const noexcept { lock.close(); }
-
-    std::string Path(const std::string& name) const { return path_ + Separator + name; }
-
-private:
-    // Makes the folder and its missing parents; the root of the path (a
-    // drive or a network share) is never made. The folders made inherit the
-    // permissions of the user's own %LOCALAPPDATA%.
-    void makeDirectories() const
-    {
-        const std::size_t root = WindowsRootLength(path_);
-        for (std::size_t at = path_.find_first_of(Separators, root);; at = path_.find_first_of(Separators, at + 1)) {
-            const std::string part = path_.substr(0, at);
-            if (part.size() > root && !::CreateDirectoryW(Widened(part).c_str(), nullptr)
-                && ::GetLastError() != ERROR_ALREADY_EXISTS)
-                throw EInOutError::OfSystem(::GetLastError());
-            if (at == std::string::npos)
-                return;
-        }
-    }
-
-    std::string path_;
-    bool present_ = false;
-};
-#else
-// The directory, opened once and checked, and every later step relative to
-// that handle: a name swapped afterwards cannot send a read or write
-// elsewhere.
-class Folder {
-public:
-    explicit Folder(std::string path) : path_(std::move(path)) {}
-
-    std::string Check(bool create)
-    {
-        if (directory_.IsOpen())
-            return {};
-        if (create)
-            makeDirectories();
-        const int fd = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0) {
-            const int error = errno;
-            struct stat status;
-            if (::lstat(path_.c_str(), &status) == 0) {
-                if (S_ISLNK(status.st_mode))
-                    return "is a symbolic link";
-                if (!S_ISDIR(status.st_mode))
-                    return "is no folder";
-            } else if (!create && (errno == ENOENT || errno == ENOTDIR)) {
-                return {};  // none there yet: nothing to read
-            }
-            throw EInOutError(error);
-        }
-        FileDescriptor directory = FileDescriptor::Adopt(fd);
-        const FileStatus status = directory.Status();
-        if (status.st_uid != ::geteuid())
-            return "belongs to another user";
-        if (status.st_mode & 022)
-            return "may be written by other users";
-        // Others may have looked in, but not written: private again.
-        if ((status.st_mode & 07777) != 0700 && ::fchmod(fd, 0700) != 0)
-            throw EInOutError(errno);
-        directory_ = std::move(directory);
-        return {};
-    }
-    bool Present() const { return directory_.IsOpen(); }
-
-    std::vector<std::string> Names() const
-    {
-        std::vector<std::string> names;
-        const int fd = ::openat(directory_.Native(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0)
-            return names;
-        DIR* listing = ::fdopendir(fd);
-        if (!listing) {
-            ::close(fd);
-            return names;
-        }
-        while (const dirent* entry = ::readdir(listing))
-            names.emplace_back(entry->d_name);
-        ::closedir(listing);
-        return names;
-    }
-
-    FileDescriptor Open(const std::string& name) const
-    {
-        const int fd = ::openat(directory_.Native(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            throw EInOutError(errno);
-        return FileDescriptor::Adopt(fd);
-    }
-
-    // A new file beside it, flushed, renamed over it, and the directory
-    // flushed: a cut write leaves the old copy.
-    void Write(const std::string& name, std::span<const unsigned char> bytes) const
-    {
-        const std::string temporary = "." + name + "." + std::to_string(processNumber()) + "-" + randomDigits() + ".tmp";
-        const int fd = ::openat(directory_.Native(), temporary.c_str(),
-                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0)
-            throw EInOutError(errno);
-        FileDescriptor file = FileDescriptor::Adopt(fd);
-        try {
-            file.WriteAll(bytes.data(), bytes.size());
-            file.Sync();
-            file.Close();
-            if (::renameat(directory_.Native(), temporary.c_str(), directory_.Native(), name.c_str()) != 0)
-                throw EInOutError(errno);
-        } catch (...) {
-            ::unlinkat(directory_.Native(), temporary.c_str(), 0);
-            throw;
-        }
-        ::fsync(directory_.Native());
-    }
-
-    // Never over another name (false, with errno, when to is taken): a
-    // rename that refuses to replace, or where the file system has none, a
-    // second link and the first one removed.
-    bool Rename(const std::string& from, const std::string& to) const
-    {
-        if (::renameat2(directory_.Native(), from.c_str(), directory_.Native(), to.c_str(), RENAME_NOREPLACE) == 0)
-            return true;
-        if (errno != EINVAL && errno != ENOSYS)
-            return false;
-        if (::linkat(directory_.Native(), from.c_str(), directory_.Native(), to.c_str(), 0) != 0)
-            return false;
-        ::unlinkat(directory_.Native(), from.c_str(), 0);
-        return true;
-    }
-
-    bool Exists(const std::string& name) const
-    {
-        struct stat status;
-        return ::fstatat(directory_.Native(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
-    }
-
-    void Remove(const std::string& name) const noexcept { ::unlinkat(directory_.Native(), name.c_str(), 0); }
-
-    LockTry TryLock(const std::string& name, HeldLock& lock) const
-    {
-        const int fd = ::openat(directory_.Native(), name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            return errno == ENOENT ? LockTry::NoLockFile : LockTry::HeldElsewhere;
-        lock.file = FileDescriptor::Adopt(fd);
-        try {
-            if (!lock.file.TryLock(LOCK_EX))
-                return LockTry::HeldElsewhere;
-        } catch (const EInOutError&) {
-            return LockTry::HeldElsewhere;
-        }
-        // Still the file of that name: one removed meanwhile by the editor
-        // that dropped it holds nothing.
-        struct stat named;
-        const FileStatus held = lock.file.Status();
-        if (::fstatat(directory_.Native(), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0)
-            return LockTry::NoLockFile;
-        return named.st_ino == held.st_ino && named.st_dev == held.st_dev ? LockTry::Taken : LockTry::HeldElsewhere;
-    }
-
-    // Made under a name of its own, locked, and only then given its name, so
-    // that no one sees it unlocked. False when the name is taken.
-    bool MakeLock(const std::string& name, HeldLock& lock) const
-    {
-        const std::string temporary = ".lock." + std::to_string(processNumber()) + "-" + randomDigits() + ".tmp";
-        const int fd = ::openat(directory_.Native(), temporary.c_str(),
-                                O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0)
-            throw EInOutError(errno);
-        lock.file = FileDescriptor::Adopt(fd);
-        const bool named = lock.file.TryLock(LOCK_EX) && Rename(temporary, name);
-        const int error = errno;
-        if (!named) {
-            ::unlinkat(directory_.Native(), temporary.c_str(), 0);
-            lock.file = FileDescriptor();
-            if (error != EEXIST)
-                throw EInOutError(error);
-        }
-        return named;
-    }
-
-    // Removed while still held, so that no one takes it in between.
-    void RemoveLock(const std::string& name, HeldLock& lock) const noexcept
-    {
-        if (lock.file.IsOpen())
-            Remove(name);
-        lock.file = FileDescriptor();
-    }
-
-    std::string Path(const std::string& name) const { return path_ + Separator + name; }
-
-private:
-    // Makes the directory and its missing parents, each with mode 0700.
-    void makeDirectories() const
-    {
-        for (std::size_t slash = path_.find('/', 1);; slash = path_.find('/', slash + 1)) {
-            const std::string part = path_.substr(0, slash);
-            if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
-                throw EInOutError(errno);
-            if (slash == std::string::npos)
-                return;
-        }
-    }
-
-    std::string path_;
-    FileDescriptor directory_;
-};
-#endif
-
 }  // namespace
 
 // --- where the copies lie ----------------------------------------------------
 
-std::size_t WindowsRootLength(const std::string& path)
-{
-    const auto drive = [&](std::size_t at) {
-        return path.size() >= at + 3 && std::isalpha(static_cast<unsigned char>(path[at])) && path[at + 1] == ':'
-               && isSeparator(path[at + 2]);
-    };
-    // The end of "server\share\" from at: both parts there and not empty.
-    const auto share = [&](std::size_t at) -> std::size_t {
-        const std::size_t server = path.find_first_of("\\/", at);
-        if (server == at || server == std::string::npos)
-            return 0;
-        const std::size_t end = path.find_first_of("\\/", server + 1);
-        if (end == server + 1 || server + 1 == path.size())
-            return 0;
-        return end == std::string::npos ? path.size() : end + 1;
-    };
-    if (path.size() >= 4 && isSeparator(path[0]) && isSeparator(path[1]) && (path[2] == '?' || path[2] == '.')
-        && isSeparator(path[3])) {
-        if (drive(4))
-            return 7;
-        if (path.compare(4, 4, "UNC\\") == 0 || path.compare(4, 4, "UNC/") == 0)
-            return share(8);
-        return 0;
-    }
-    if (drive(0))
-        return 3;
-    if (path.size() > 2 && isSeparator(path[0]) && isSeparator(path[1]))
-        return share(2);
-    return 0;
-}
-
-#ifdef _WIN32
 std::string CurrentGameDirectory()
 {
-    std::wstring buffer(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD n = ::GetCurrentDirectoryW(DWORD(buffer.size()), buffer.data());
-        if (n == 0)
-            return {};
-        if (n < buffer.size()) {
-            buffer.resize(n);
-            return Narrowed(buffer);
-        }
-        buffer.resize(n);
-    }
-}
-
-// %LOCALAPPDATA%\monedit: the user's own application data of this machine,
-// which roams to no other.
-std::string RecoveryDirectory()
-{
-    const wchar_t* local = ::_wgetenv(L"LOCALAPPDATA");
-    if (!local)
-        return {};
-    std::string directory = Narrowed(local);
-    if (!isAbsolute(directory.c_str()))
-        return {};
-    while (directory.size() > WindowsRootLength(directory) && isSeparator(directory.back()))
-        directory.pop_back();
-    return directory + (isSeparator(directory.back()) ? "" : "\\") + "monedit";
-}
-#else
-std::string CurrentGameDirectory()
-{
-    // getcwd gives the path with every link resolved; glibc's takes a path
-    // of any length, beyond PATH_MAX too.
-    char* path = ::getcwd(nullptr, 0);
-    if (!path)
-        return {};
-    std::string directory = path;
-    std::free(path);
-    return directory;
+    return CurrentFolder();
 }
 
 std::string RecoveryDirectory()
 {
-    if (const char* state = std::getenv("XDG_STATE_HOME"); isAbsolute(state))
-        return std::string(state) + "/monedit";
-    const char* home = std::getenv("HOME");
-    if (!isAbsolute(home)) {
-        const passwd* user = ::getpwuid(::geteuid());
-        home = user ? user->pw_dir : nullptr;
-    }
-    if (!isAbsolute(home))
-        return {};
-    return std::string(home) + "/.local/state/monedit";
+    return UserStateFolder("monedit");
 }
-#endif
 
 namespace {
 
 std::string copyStem(const std::string& gameDirectory, bool asciiOnly)
 {
-    if (!isAbsolute(gameDirectory.c_str()))
+    if (!IsAbsolutePath(gameDirectory.c_str()))
         return {};
     char hash[17];
     std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(pathHash(gameDirectory)));
@@ -670,7 +222,7 @@ struct RecoveryCopies::Impl {
     std::string stem;
     std::string earlierName;  // an earlier version's one copy
     std::string refusal;
-    std::optional<Folder> folder;
+    std::optional<PrivateFolder> folder;
     bool checked = false;
 
     std::string ownTag;  // empty: no copy of its own yet
@@ -732,12 +284,12 @@ const std::string& RecoveryCopies::Directory() const
     return impl_->directory;
 }
 
-std::optional<RecoveryContents> RecoveryCopies::TakeLeftCopy(std::vector<std::string>& keptAside)
+std::optional<RecoveryContents> RecoveryCopies::TakeLeftCopy(std::vector<SetAsideCopy>& keptAside)
 {
     ReleaseLeftCopy();
     if (!Refusal().empty() || !impl_->Ready(false))
         return std::nullopt;
-    const Folder& folder = *impl_->folder;
+    const PrivateFolder& folder = *impl_->folder;
     struct Candidate {
         std::string name;
         std::string lockName;
@@ -769,7 +321,7 @@ std::optional<RecoveryContents> RecoveryCopies::TakeLeftCopy(std::vector<std::st
         std::vector<unsigned char> bytes;
         std::int64_t modified = 0;
         bool readable = false;
-        std::string problem;
+        std::exception_ptr problem;
         try {
             FileDescriptor file = folder.Open(name);
             const FileStatus status = file.Status();
@@ -782,7 +334,7 @@ std::optional<RecoveryContents> RecoveryCopies::TakeLeftCopy(std::vector<std::st
         } catch (const EInOutError& error) {
             if (error.ErrorCode() == ENOENT)
                 continue;  // gone meanwhile
-            problem = error.what();
+            problem = std::current_exception();
         }
         if (readable && bytes.empty()) {
             folder.Remove(name);  // an earlier version's first write, cut short: it held nothing
@@ -796,9 +348,7 @@ std::optional<RecoveryContents> RecoveryCopies::TakeLeftCopy(std::vector<std::st
                 if (folder.Rename(name, candidate))
                     aside = folder.Path(candidate);
             }
-            keptAside.push_back(aside.empty() ? folder.Path(name) + (problem.empty() ? "" : " (" + problem + ")")
-                                                  + ", left where it is"
-                                              : aside);
+            keptAside.push_back({aside.empty() ? folder.Path(name) : aside, !aside.empty(), problem});
             continue;
         }
         if (newest && newest->modified >= modified)
@@ -820,7 +370,7 @@ std::optional<RecoveryContents> RecoveryCopies::TakeLeftCopy(std::vector<std::st
 // copy's name.
 void RecoveryCopies::removeLeftovers() noexcept
 {
-    const Folder& folder = *impl_->folder;
+    const PrivateFolder& folder = *impl_->folder;
     const auto gone = [&](const std::string& tag) {
         HeldLock lock;
         return !tag.empty() && tag != impl_->ownTag && folder.TryLock(impl_->Name(tag, ".lock"), lock) != LockTry::HeldElsewhere;
@@ -871,9 +421,9 @@ void RecoveryCopies::Write(const RecoveryContents& contents)
         throw EInOutError::Worded(EACCES, impl_->refusal);
     if (!impl_->Ready(true))
         throw EInOutError::Worded(EACCES, impl_->refusal.empty() ? impl_->directory + " cannot be made" : impl_->refusal);
-    const Folder& folder = *impl_->folder;
+    const PrivateFolder& folder = *impl_->folder;
     if (impl_->ownTag.empty()) {
-        const std::string pid = std::to_string(processNumber());
+        const std::string pid = std::to_string(ProcessNumber());
         for (int n = 0; impl_->ownTag.empty(); ++n) {
             const std::string tag = n == 0 ? pid : pid + "-" + randomDigits();
             // A tag of its own: neither a lock nor a copy of an editor that

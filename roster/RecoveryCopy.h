@@ -19,8 +19,11 @@
 
 #include "roster/FileLayout.h"
 #include "roster/MonsterFile.h"
+// WindowsRootLength, by which the copies' folder is judged on Windows.
+#include "platform/core/StateFolder.h"
 
 #include <cstddef>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <span>
@@ -44,11 +47,6 @@ std::string RecoveryDirectory();
 // however long the path is. Empty when gameDirectory is not absolute.
 std::string RecoveryCopyStem(const std::string& gameDirectory);
 
-// The length of the part of a Windows path that names its root, of which no
-// folder can be made: "C:\" (3), "\\server\share\", "\\?\C:\",
-// "\\?\UNC\server\share\"; 0 when the path is not absolute.
-std::size_t WindowsRootLength(const std::string& path);
-
 // What a copy holds.
 struct RecoveryContents {
     FileImage Roster{};
@@ -61,6 +59,17 @@ struct RecoveryContents {
 // copy: too short, or a record of what was read that does not check out.
 std::vector<unsigned char> EncodeRecoveryCopy(const RecoveryContents& contents);
 std::optional<RecoveryContents> DecodeRecoveryCopy(std::span<const unsigned char> bytes);
+
+// A copy of an earlier session that did not read, kept for the user to look
+// at: renamed aside to <name>.damaged (its path then), or where the rename
+// failed, left at its own path.
+struct SetAsideCopy {
+    std::string Path;
+    bool Renamed = false;
+    // What reading it raised (an EInOutError); none for bytes that are no
+    // copy.
+    std::exception_ptr Failure;
+};
 
 // One editor's view of the copies of one game directory.
 class RecoveryCopies {
@@ -83,11 +92,11 @@ public:
     // The most recent copy of this game directory whose editor has gone,
     // held (no other editor offers it) until DropLeftCopy or
     // ReleaseLeftCopy. Copies that do not read are renamed aside on the way
-    // (to <name>.damaged), their new names (or, where that failed, their
-    // names and why) added to keptAside; an empty copy (a first write cut
-    // short by an earlier version) holds nothing and is removed, as are the
-    // lock and the unfinished new copy that a gone editor left beside none.
-    std::optional<RecoveryContents> TakeLeftCopy(std::vector<std::string>& keptAside);
+    // (to <name>.damaged) and added to keptAside; an empty copy (a first
+    // write cut short by an earlier version) holds nothing and is removed,
+    // as are the lock and the unfinished new copy that a gone editor left
+    // beside none.
+    std::optional<RecoveryContents> TakeLeftCopy(std::vector<SetAsideCopy>& keptAside);
     // Removes the copy taken (its edits are dropped or live on in this
     // editor's own); lets it go for a later start.
     void DropLeftCopy() noexcept;

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <span>
+#include <utility>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,15 +31,20 @@ std::string Named(const std::string& fileName)
     return Printable(fileName);
 }
 
-// A file whose reading or writing failed: its name with the reason.
-struct EFileError {
-    std::string FileName;
-    EInOutError Error;
+// A file whose reading or writing failed: the failure, with the name of the
+// file that it is blamed on.
+class EFileError : public EInOutError {
+public:
+    EFileError(std::string fileName, const EInOutError& error) : EInOutError(error), fileName_(std::move(fileName)) {}
+    const std::string& FileName() const noexcept { return fileName_; }
+
+private:
+    std::string fileName_;
 };
 
 ExitStatus Trouble(const EFileError& e)
 {
-    SayError(Named(e.FileName) + ": " + Explained(e.Error));
+    SayError(Named(e.FileName()) + ": " + Explained(e));
     return ExitStatus::Trouble;
 }
 
@@ -51,8 +57,10 @@ auto Blaming(const std::string& fileName, Work&& work)
         return work();
     } catch (const EOutputError&) {
         throw;
+    } catch (const EFileError&) {
+        throw;  // blamed already
     } catch (const EInOutError& e) {
-        throw EFileError{fileName == "-" ? "standard input" : fileName, e};
+        throw EFileError(fileName == "-" ? "standard input" : fileName, e);
     }
 }
 

@@ -45,10 +45,10 @@ FileDescriptor OpenReadable(const std::string& fileName, FileStatus& status)
     } else {
         // A socket does not open at all (ENXIO); it is no file to read, as a
         // device is not.
-        if (StatusOfPath(fileName, status) && S_ISSOCK(status.st_mode))
+        if (StatusOfPath(fileName, status) && status.IsSocket())
             throw EInOutError(EACCES);
         // Without blocking: a FIFO with no writer yet would hold the open.
-        file = FileDescriptor::Open(fileName, O_RDONLY | O_NONBLOCK);
+        file = FileDescriptor::Open(fileName, O_RDONLY | OpenNonBlocking);
     }
     status = file.Status();
     if (S_ISDIR(status.st_mode))

@@ -1,10 +1,11 @@
 #pragma once
-// An open POSIX file (or socket) that is closed when it goes out of scope:
-// the one descriptor type of the monster file's load and save and of the
-// one-copy lock. Every call checks what the system reports and raises
-// EInOutError with its errno. On Windows it is a C run-time descriptor over
-// a handle of CreateFileW (FileDescriptor_win32.cpp), with the calls that
-// the callers on both systems need; names are UTF-8 there too.
+// An open file (or socket) that is closed when it goes out of scope: the one
+// descriptor type of the monster file's load and save and of the locks. Every
+// call checks what the system reports and raises EInOutError with its errno.
+// The same calls on both systems: on POSIX systems a descriptor of open(2)
+// (posix/FileDescriptor.cpp, and for what only the POSIX code needs, the
+// calls of posix/PosixFile.h); on Windows a C run-time descriptor over a
+// handle of CreateFileW (win32/FileDescriptor.cpp), names UTF-8 there too.
 
 #include <cstddef>
 #include <cstdint>
@@ -16,36 +17,31 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
-#ifdef _WIN32
-// What Windows tells of a file, under the names that stat(2) gives them, so
-// that the callers read one kind of status on both systems. st_dev is the
-// volume's serial number and st_ino the file's index on it; a file with the
-// read-only attribute has no write bits.
+// What the system tells of a file, the same on both systems, under the
+// names that stat(2) gives them: st_mode's kind and permission bits read
+// with S_ISREG and the like. On Windows st_dev is the volume's serial number
+// and st_ino the file's index on it, a file with the read-only attribute
+// has no write bits, and owner and group are 0.
 struct FileStatus {
     unsigned st_mode = 0;
     std::uint64_t st_dev = 0;
     std::uint64_t st_ino = 0;
+    std::uint64_t st_nlink = 1;
+    std::uint32_t st_uid = 0;
+    std::uint32_t st_gid = 0;
     std::int64_t st_size = 0;
     struct {
         std::int64_t tv_sec = 0;
         std::int64_t tv_nsec = 0;
     } st_mtim;
+
+    // A socket (never on Windows), which opening would not read.
+    bool IsSocket() const noexcept;
 };
-// Opening a file never blocks on Windows.
-#ifndef O_NONBLOCK
-#define O_NONBLOCK 0
-#endif
-// Windows has no open that refuses a symbolic link; making one takes an
-// administrator (or developer mode).
-#ifndef O_NOFOLLOW
-#define O_NOFOLLOW 0
-#endif
-#ifndef S_ISSOCK
-#define S_ISSOCK(mode) false
-#endif
-#else
-using FileStatus = struct stat;
-#endif
+
+// The flag of Open that keeps it from waiting for a FIFO's writer:
+// O_NONBLOCK on POSIX systems; 0 on Windows, where an open never waits.
+extern const int OpenNonBlocking;
 
 // stat(2) of a path (lstat(2) without followLinks): false, with errno set,
 // when it fails.
@@ -70,10 +66,6 @@ public:
 
     // open(2) with O_CLOEXEC added.
     static FileDescriptor Open(const std::string& path, int flags, mode_t mode = 0);
-#ifndef _WIN32
-    // openat(2) relative to directory dir, with O_CLOEXEC added.
-    static FileDescriptor OpenAt(const FileDescriptor& dir, const std::string& name, int flags, mode_t mode = 0);
-#endif
     // A second descriptor of the same open file.
     FileDescriptor Duplicate() const;
 
@@ -96,23 +88,6 @@ public:
     void Truncate(off_t size);
     void Sync();
     void Close();
-#ifndef _WIN32
-    void ChangeMode(mode_t mode);
-    // Only a privileged user may give a file away: the refusal is EPERM.
-    void ChangeOwner(uid_t owner, gid_t group);
-
-    // The file's extended attributes, POSIX ACLs among them: the names that
-    // this user may see (none on a file system without them), one value
-    // (nothing when it is not there), and setting or removing one.
-    std::vector<std::string> AttributeNames() const;
-    std::optional<std::string> Attribute(const std::string& name) const;
-    void SetAttribute(const std::string& name, const std::string& value);
-    void RemoveAttribute(const std::string& name);
-
-    // flock(2) without waiting (LOCK_SH or LOCK_EX): false when another open
-    // file holds a lock that conflicts; any other failure raises.
-    bool TryLock(int operation);
-#endif
 
     bool IsOpen() const noexcept { return fd_ >= 0; }
 

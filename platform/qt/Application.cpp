@@ -2,7 +2,7 @@
 
 #include "platform/Accessibility.h"
 #include "platform/Form.h"
-#include "platform/core/DisplayChoice.h"
+#include "platform/desktop/DisplayChoice.h"
 #include "platform/core/FileDescriptor.h"
 #include "platform/core/SafeWrite.h"
 #include "platform/qt/PictureFile.h"
@@ -347,6 +347,36 @@ Application::~Application()
     living = nullptr;
     for (const int number : EndingSignals)
         ::signal(number, SIG_DFL);
+}
+
+namespace {
+
+// The toolkit's own command-line options, which it takes out of the
+// arguments itself when it starts. Like the toolkit, a second leading dash is
+// allowed ("--platform xcb").
+constexpr ToolkitOption QtOptions[] = {
+    // every application
+    {"platform", true}, {"platformpluginpath", true}, {"platformtheme", true}, {"plugin", true},
+    {"qwindowgeometry", true}, {"qwindowicon", true}, {"qwindowtitle", true}, {"session", true},
+    {"reverse", false}, {"nograb", false}, {"dograb", false}, {"testability", false},
+    // widget applications
+    {"style", true}, {"stylesheet", true}, {"widgetcount", false},
+    // the X11 platform
+    {"display", true}, {"geometry", true}, {"title", true}, {"icon", true}, {"name", true}, {"visual", true},
+};
+// Options that the toolkit takes with their value after "=" ("-style=fusion").
+constexpr std::string_view QtValueOptions[] = {"style=", "stylesheet=", "qmljsdebugger="};
+
+}  // namespace
+
+std::span<const ToolkitOption> Application::ToolkitOptions()
+{
+    return QtOptions;
+}
+
+std::span<const std::string_view> Application::ToolkitValueOptions()
+{
+    return QtValueOptions;
 }
 
 std::string Application::PrepareDisplay(int argc, const char* const* argv)

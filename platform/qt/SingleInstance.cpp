@@ -12,8 +12,9 @@
 #include "platform/Form.h"
 #include "platform/core/Errors.h"
 #include "platform/core/FileDescriptor.h"
-#include "platform/core/OneCopyLock.h"
-#include "platform/core/Warning.h"
+#include "platform/core/posix/PosixFile.h"
+#include "platform/desktop/OneCopyLock.h"
+#include "platform/desktop/Warning.h"
 #include "platform/qt/StartupNotification.h"
 
 #include <QByteArray>
@@ -135,7 +136,7 @@ bool SingleInstanceGuard::Impl::takeLock(const std::string& lockPath)
 {
     try {
         lock = FileDescriptor::Open(lockPath, O_RDWR | O_CREAT | O_NOFOLLOW, 0600);
-        return lock.TryLock(LOCK_EX);
+        return TryLock(lock, LOCK_EX);
     } catch (const EInOutError& error) {
         Warn(lockPath + ": " + std::strerror(error.ErrorCode()) + "; running without the one-copy guard");
         lock = FileDescriptor();

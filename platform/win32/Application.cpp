@@ -62,6 +62,18 @@ std::string Application::PrepareDisplay(int, const char* const*)
     return {};
 }
 
+// The window layer of Windows takes no options of its own: every argument is
+// the program's.
+std::span<const ToolkitOption> Application::ToolkitOptions()
+{
+    return {};
+}
+
+std::span<const std::string_view> Application::ToolkitValueOptions()
+{
+    return {};
+}
+
 // Every form takes the art's icon as it is first shown.
 void Application::SetIcon(std::span<const std::string_view> sizes)
 {

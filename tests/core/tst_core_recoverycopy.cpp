@@ -108,7 +108,7 @@ TEST_CASE("each editor keeps a recovery copy of its own, offered only once that 
     REQUIRE(!game.empty());
     const RecoveryContents first = Contents(11, LoadState::Read, FileSnapshot::Kind::Read);
     const RecoveryContents second = Contents(12, LoadState::Missing, FileSnapshot::Kind::Missing);
-    std::vector<std::string> aside;
+    std::vector<SetAsideCopy> aside;
     std::string firstPath;
     {
         auto a = std::make_unique<RecoveryCopies>(game);
@@ -163,13 +163,13 @@ TEST_CASE("a recovery copy that does not read is put aside and named, never remo
         const Bytes damaged = RandomBytes(MonsterFileSize + 100, 22);
         WriteBytes(writer.OwnPath(), damaged);
     }
-    std::vector<std::string> aside;
+    std::vector<SetAsideCopy> aside;
     RecoveryCopies reader(game);
     CHECK_FALSE(reader.TakeLeftCopy(aside));
     REQUIRE(aside.size() == 1);
-    CAPTURE(aside[0]);
-    CHECK(aside[0].ends_with(".dat.damaged"));
-    CHECK(ReadBytes(aside[0]) == RandomBytes(MonsterFileSize + 100, 22));
+    CAPTURE(aside[0].Path);
+    CHECK(aside[0].Path.ends_with(".dat.damaged"));
+    CHECK(ReadBytes(aside[0].Path) == RandomBytes(MonsterFileSize + 100, 22));
     // Said once: the next start finds nothing to say.
     aside.clear();
     CHECK_FALSE(RecoveryCopies(game).TakeLeftCopy(aside));

@@ -649,6 +649,19 @@ def messages_session(s):
         if stream == "stdout" and [l for l in other.split("\n") if l and "trace:" not in l]:
             raise AssertionError(f"redirected {argument}: standard error holds {other!r}")
         report.append(f"redirected {argument}: {stream}, exit {status}")
+    # The window layer of Windows takes no options of its own: Qt's are
+    # refused as any other, however they are written and whatever follows.
+    for arguments in (["-style", "fusion"], ["-style", "fusion", "--version"], ["--display", ":9"],
+                      ["-platform", "windows"], ["-style=fusion", "--help"]):
+        done = subprocess.run([s.args.wine, exe, *arguments], cwd=s.game_dir, env=s.wine.env, capture_output=True,
+                              timeout=60)
+        said = [line.rstrip("\r") for line in done.stderr.decode("latin-1").split("\n") if line and "trace:" not in line]
+        printed = [line for line in done.stdout.decode("latin-1").split("\n") if line and "trace:" not in line]
+        refusal = f"unknown option '{arguments[0]}' (monedit takes only --help and --version)"
+        if done.returncode != 2 or not any(line.endswith("monedit: " + refusal) for line in said) or printed:
+            raise AssertionError(f"redirected {' '.join(arguments)}: exit {done.returncode}, standard error {said!r}, "
+                                 f"standard output {printed!r}")
+        report.append(f"redirected {' '.join(arguments)}: refused, exit 2")
     if s.program_windows():
         raise AssertionError(f"a redirected start opened windows: {s.program_windows()}")
 

@@ -1,7 +1,7 @@
 // Which window system the program starts on, from its environment and
 // arguments, and what it says when no display opens.
 
-#include "platform/core/DisplayChoice.h"
+#include "platform/desktop/DisplayChoice.h"
 
 #include <QtTest>
 

@@ -178,7 +178,7 @@ void TestRecoveryCopy::gameDirectoryDeeperThanPathMaxHasACopy()
         written = QFile::exists(QString::fromStdString(copies.OwnPath()));
         QVERIFY(QFileInfo(QString::fromStdString(copies.OwnPath())).fileName().size() < 80);
     }
-    std::vector<std::string> aside;
+    std::vector<SetAsideCopy> aside;
     const auto left = RecoveryCopies(game).TakeLeftCopy(aside);
     for (; depth > 0; --depth)
         QVERIFY(::chdir("..") == 0 && ::rmdir(part.c_str()) == 0);
@@ -208,7 +208,7 @@ void TestRecoveryCopy::writtenCopyIsPrivateAndReadsBack()
     }
     QVERIFY(::chmod(directory.toLocal8Bit().constData(), 0755) == 0);
     RecoveryCopies again("/games/varnholt");
-    std::vector<std::string> aside;
+    std::vector<SetAsideCopy> aside;
     QVERIFY(again.TakeLeftCopy(aside));
     const RecoveryContents second = ContentsOf(RandomBytes(int(MonsterFileSize), 8));
     again.Write(second);
@@ -271,7 +271,7 @@ void TestRecoveryCopy::directoryNotOursAloneIsNeitherReadNorWritten()
 
     RecoveryCopies copies("/games/varnholt");
     QCOMPARE(QString::fromStdString(copies.Refusal()), directory + " " + why);
-    std::vector<std::string> aside;
+    std::vector<SetAsideCopy> aside;
     QVERIFY(!copies.TakeLeftCopy(aside));
     QVERIFY(aside.empty());
     QVERIFY_THROWS_EXCEPTION(EInOutError, copies.Write(ContentsOf(RandomBytes(int(MonsterFileSize), 6))));
@@ -304,10 +304,10 @@ void TestRecoveryCopy::linkInPlaceOfTheCopyIsRefused()
     QVERIFY(QFile::link(target, link));
 
     RecoveryCopies copies("/games/varnholt");
-    std::vector<std::string> aside;
+    std::vector<SetAsideCopy> aside;
     QVERIFY(!copies.TakeLeftCopy(aside));
     QCOMPARE(aside.size(), std::size_t(1));
-    QVERIFY(QFileInfo(QString::fromStdString(aside[0])).isSymLink());
+    QVERIFY(QFileInfo(QString::fromStdString(aside[0].Path)).isSymLink());
     copies.Write(ContentsOf(RandomBytes(int(MonsterFileSize), 5)));
     QFile check(target);
     QVERIFY(check.open(QIODevice::ReadOnly));
@@ -334,7 +334,7 @@ void TestRecoveryCopy::leftoversOfGoneEditorsGoThoseOfRunningOnesStay()
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
     const QStringList before = Entries(directory);
-    std::vector<std::string> aside;
+    std::vector<SetAsideCopy> aside;
     QVERIFY(!RecoveryCopies("/games/varnholt").TakeLeftCopy(aside));
     QStringList expected = before;
     for (const QString& name : goneLeftovers)
@@ -356,7 +356,7 @@ void TestRecoveryCopy::earlierVersionsCopyIsFoundByItsOwnName()
     copy.write(RandomBytes(int(MonsterFileSize), 3));
     copy.close();
     RecoveryCopies copies(game);
-    std::vector<std::string> aside;
+    std::vector<SetAsideCopy> aside;
     const auto left = copies.TakeLeftCopy(aside);
     QVERIFY(left && left->Roster == ImageOf(RandomBytes(int(MonsterFileSize), 3)) && !left->Read);
     copies.DropLeftCopy();

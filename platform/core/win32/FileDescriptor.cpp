@@ -60,6 +60,7 @@ bool StatusOfHandle(HANDLE handle, FileStatus& status)
     status.st_mode = (directory ? S_IFDIR : S_IFREG) | (readOnly ? 0444 : 0666);
     status.st_dev = info.dwVolumeSerialNumber;
     status.st_ino = (std::uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    status.st_nlink = info.nNumberOfLinks;
     status.st_size = std::int64_t((std::uint64_t(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
     SetTime(status, info.ftLastWriteTime);
     return true;
@@ -108,6 +109,14 @@ std::string Narrowed(const std::wstring& utf16)
     std::string text(std::size_t(size), '\0');
     ::WideCharToMultiByte(CP_UTF8, 0, utf16.data(), length, text.data(), size, nullptr, nullptr);
     return text;
+}
+
+// Opening a file never waits on Windows.
+const int OpenNonBlocking = 0;
+
+bool FileStatus::IsSocket() const noexcept
+{
+    return false;
 }
 
 bool StatusOfPath(const std::string& path, FileStatus& status, bool followLinks)

@@ -2,6 +2,7 @@
 
 #include "platform/core/Errors.h"
 #include "platform/core/FileDescriptor.h"
+#include "platform/core/SaveSteps.h"
 #include "platform/core/TempFile.h"
 #include "platform/core/Win32Path.h"
 
@@ -49,7 +50,7 @@ bool PutBack(FileDescriptor& file, const std::vector<unsigned char>& start, std:
 // and links. The space is reserved before the first byte changes, and what
 // is overwritten is kept to be put back should a later step fail; a longer
 // file is cut to size last.
-void WriteInPlace(const std::string& fileName, std::span<const unsigned char> bytes)
+void RewriteInPlace(const std::string& fileName, std::span<const unsigned char> bytes)
 {
     auto file = FileDescriptor::Open(fileName, O_RDWR);
     const std::int64_t newSize = std::int64_t(bytes.size());
@@ -144,28 +145,56 @@ void IgnoreFileSizeSignal()
     // Windows has no such signal: a write past a limit fails by itself.
 }
 
-void WriteFileSafely(const std::string& fileName, std::span<const unsigned char> bytes)
+struct SaveTarget {
+    std::string fileName;
+    HeldFolder folder;
+    std::optional<DWORD> oldAttributes;
+    bool link = false;  // a symbolic link or junction
+};
+
+void SaveTargetDeleter::operator()(SaveTarget* target) const noexcept
+{
+    delete target;
+}
+
+CheckedTarget CheckTarget(const std::string& fileName)
 {
     const std::wstring wide = Widened(fileName);
-    const HeldFolder folder(fileName);
-    std::optional<DWORD> oldAttributes;
+    CheckedTarget target(new SaveTarget{fileName, HeldFolder(fileName), std::nullopt});
     if (const DWORD attributes = ::GetFileAttributesW(wide.c_str()); attributes != INVALID_FILE_ATTRIBUTES)
-        oldAttributes = attributes;
+        target->oldAttributes = attributes;
     else if (::GetLastError() != ERROR_FILE_NOT_FOUND)
         throw EInOutError::OfSystem(::GetLastError());
-    if (oldAttributes) {
+    if (target->oldAttributes) {
         // A read-only file is refused here, whatever the system would let a
         // rename do to it: it is not to be replaced.
-        if (*oldAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DEVICE))
+        if (*target->oldAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DEVICE))
             throw EInOutError::OfSystem(ERROR_ACCESS_DENIED);
-        // A symbolic link or junction: a rename would replace the link
-        // itself, so its target is rewritten through it instead.
-        if (*oldAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
-            WriteInPlace(fileName, bytes);
-            return;
-        }
+        target->link = *target->oldAttributes & FILE_ATTRIBUTE_REPARSE_POINT;
     }
-    if (!WriteByRename(fileName, oldAttributes, bytes))
-        WriteInPlace(fileName, bytes);
-    TempFile::RemoveStale(fileName);
+    return target;
+}
+
+// A symbolic link or junction: a rename would replace the link itself, so
+// its target is rewritten through it instead.
+SaveWay ChooseWay(const SaveTarget& target)
+{
+    return target.link ? SaveWay::InPlace : SaveWay::Rename;
+}
+
+bool WriteBesideAndRename(const SaveTarget& target, std::span<const unsigned char> bytes)
+{
+    return WriteByRename(target.fileName, target.oldAttributes, bytes);
+}
+
+void WriteInPlace(const SaveTarget& target, std::span<const unsigned char> bytes)
+{
+    RewriteInPlace(target.fileName, bytes);
+}
+
+// Saved through a link, the temporaries of killed saves are left as they are.
+void RemoveStaleTemporaries(const SaveTarget& target) noexcept
+{
+    if (!target.link)
+        TempFile::RemoveStale(target.fileName);
 }

@@ -1,4 +1,4 @@
-#include "platform/core/Warning.h"
+#include "platform/desktop/Warning.h"
 
 #include <cstdio>
 

@@ -1,6 +1,7 @@
 #include "platform/core/WriterLock.h"
 
 #include "platform/core/Errors.h"
+#include "platform/core/posix/PosixFile.h"
 #include "platform/core/TempFile.h"
 
 #include <cerrno>
@@ -120,7 +121,7 @@ bool IsNumber(const char* text)
 // status describes, found among the processes that this user may look into
 // (their open files and each one's locks, /proc/PID/fd and fdinfo). The lock
 // itself does not say: an open file's lock has no process.
-std::optional<pid_t> WriteLockHolder(const struct stat& status)
+std::optional<pid_t> WriteLockHolder(const FileStatus& status)
 {
     const Directory proc(::opendir("/proc"));
     if (!proc)
@@ -153,7 +154,7 @@ std::optional<pid_t> WriteLockHolder(const struct stat& status)
 // The process that holds a lock of that kind (FLOCK, POSIX) on the file or
 // directory status describes, as /proc/locks tells it of every process; an
 // open file's lock (OFDLCK) has no process there.
-std::optional<pid_t> ListedLockHolder(const struct stat& status, const char* wanted)
+std::optional<pid_t> ListedLockHolder(const FileStatus& status, const char* wanted)
 {
     std::ifstream locks("/proc/locks");
     for (std::string line; std::getline(locks, line);) {
@@ -241,7 +242,7 @@ WriterLock::WriterLock(const std::string& fileName, std::chrono::milliseconds wa
             if (obstacle == F_UNLCK)
                 continue;
             if (std::chrono::steady_clock::now() >= deadline) {
-                const struct stat locked = file.Status();
+                const FileStatus locked = file.Status();
                 std::optional<pid_t> holder = WriteLockHolder(locked);
                 // A process's own lock (F_SETLK) of a program of another user.
                 if (!holder)
@@ -253,7 +254,7 @@ WriterLock::WriterLock(const std::string& fileName, std::chrono::milliseconds wa
         // The name may stand for another file by now: a save renamed a new
         // one over the file while this one waited for it.
         struct stat now {};
-        const struct stat locked = file.Status();
+        const FileStatus locked = file.Status();
         if (::stat(resolved.c_str(), &now) == 0 && now.st_dev == locked.st_dev && now.st_ino == locked.st_ino
             && Resolved(fileName) == resolved) {
             held_ = std::move(file);
@@ -268,7 +269,7 @@ bool WriterLock::LockDirectory(const std::string& fileName, const std::string& r
     try {
         held_ = FileDescriptor::Open(DirectoryToLock(resolved), O_RDONLY | O_DIRECTORY);
         // flock cannot wait for a limited time; it is asked again until then.
-        while (!held_.TryLock(LOCK_EX)) {
+        while (!::TryLock(held_, LOCK_EX)) {
             if (std::chrono::steady_clock::now() >= deadline)
                 RaiseBusy(fileName, ListedLockHolder(held_.Status(), "FLOCK"));
             Pause(deadline);

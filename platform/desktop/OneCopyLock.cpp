@@ -1,6 +1,6 @@
-#include "platform/core/OneCopyLock.h"
+#include "platform/desktop/OneCopyLock.h"
 
-#include "platform/core/Warning.h"
+#include "platform/desktop/Warning.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,6 +1,7 @@
 #include "platform/core/TempFile.h"
 
 #include "platform/core/Errors.h"
+#include "platform/core/posix/PosixFile.h"
 
 #include <cctype>
 #include <cerrno>
@@ -142,7 +143,7 @@ TempFile::TempFile(const FileDescriptor& dir, const std::string& targetName, mod
     for (int attempt = 1;; ++attempt) {
         path_ = CandidateName(targetName, serial++);
         try {
-            file_ = FileDescriptor::OpenAt(dir_, path_, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, mode);
+            file_ = OpenAt(dir_, path_, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, mode);
             return;
         } catch (const EInOutError& e) {
             if (e.ErrorCode() != EEXIST || attempt == Attempts)

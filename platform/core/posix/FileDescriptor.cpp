@@ -1,6 +1,7 @@
 #include "platform/core/FileDescriptor.h"
 
 #include "platform/core/Errors.h"
+#include "platform/core/posix/PosixFile.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -56,15 +57,15 @@ FileDescriptor FileDescriptor::Open(const std::string& path, int flags, mode_t m
     return FileDescriptor(fd);
 }
 
-FileDescriptor FileDescriptor::OpenAt(const FileDescriptor& dir, const std::string& name, int flags, mode_t mode)
+FileDescriptor OpenAt(const FileDescriptor& dir, const std::string& name, int flags, mode_t mode)
 {
     int fd;
     do
-        fd = ::openat(dir.fd_, name.c_str(), flags | O_CLOEXEC, mode);
+        fd = ::openat(dir.Native(), name.c_str(), flags | O_CLOEXEC, mode);
     while (fd < 0 && errno == EINTR);
     if (fd < 0)
         RaiseErrno();
-    return FileDescriptor(fd);
+    return FileDescriptor::Adopt(fd);
 }
 
 FileDescriptor FileDescriptor::Duplicate() const
@@ -75,9 +76,35 @@ FileDescriptor FileDescriptor::Duplicate() const
     return FileDescriptor(fd);
 }
 
+const int OpenNonBlocking = O_NONBLOCK;
+
+bool FileStatus::IsSocket() const noexcept
+{
+    return S_ISSOCK(st_mode);
+}
+
+FileStatus StatusOf(const struct stat& status)
+{
+    FileStatus result;
+    result.st_mode = status.st_mode;
+    result.st_dev = status.st_dev;
+    result.st_ino = status.st_ino;
+    result.st_nlink = status.st_nlink;
+    result.st_uid = status.st_uid;
+    result.st_gid = status.st_gid;
+    result.st_size = status.st_size;
+    result.st_mtim.tv_sec = status.st_mtim.tv_sec;
+    result.st_mtim.tv_nsec = status.st_mtim.tv_nsec;
+    return result;
+}
+
 bool StatusOfPath(const std::string& path, FileStatus& status, bool followLinks)
 {
-    return (followLinks ? ::stat(path.c_str(), &status) : ::lstat(path.c_str(), &status)) == 0;
+    struct stat found {};
+    if ((followLinks ? ::stat(path.c_str(), &found) : ::lstat(path.c_str(), &found)) != 0)
+        return false;
+    status = StatusOf(found);
+    return true;
 }
 
 FileStatus FileDescriptor::Status() const
@@ -85,7 +112,7 @@ FileStatus FileDescriptor::Status() const
     struct stat status {};
     if (::fstat(fd_, &status) != 0)
         RaiseErrno();
-    return status;
+    return StatusOf(status);
 }
 
 void FileDescriptor::SetBlocking()
@@ -149,15 +176,15 @@ void FileDescriptor::Sync()
         RaiseErrno();
 }
 
-void FileDescriptor::ChangeMode(mode_t mode)
+void ChangeMode(FileDescriptor& file, mode_t mode)
 {
-    if (::fchmod(fd_, mode) != 0)
+    if (::fchmod(file.Native(), mode) != 0)
         RaiseErrno();
 }
 
-void FileDescriptor::ChangeOwner(uid_t owner, gid_t group)
+void ChangeOwner(FileDescriptor& file, uid_t owner, gid_t group)
 {
-    if (::fchown(fd_, owner, group) != 0)
+    if (::fchown(file.Native(), owner, group) != 0)
         RaiseErrno();
 }
 
@@ -169,11 +196,11 @@ void FileDescriptor::Close()
         RaiseErrno();
 }
 
-bool FileDescriptor::TryLock(int operation)
+bool TryLock(FileDescriptor& file, int operation)
 {
     int result;
     do
-        result = ::flock(fd_, operation | LOCK_NB);
+        result = ::flock(file.Native(), operation | LOCK_NB);
     while (result != 0 && errno == EINTR);
     if (result == 0)
         return true;
@@ -182,11 +209,11 @@ bool FileDescriptor::TryLock(int operation)
     return false;
 }
 
-std::vector<std::string> FileDescriptor::AttributeNames() const
+std::vector<std::string> AttributeNames(const FileDescriptor& file)
 {
     std::string list;
     try {
-        list = Filled([this](char* buffer, std::size_t size) { return ::flistxattr(fd_, buffer, size); });
+        list = Filled([&file](char* buffer, std::size_t size) { return ::flistxattr(file.Native(), buffer, size); });
     } catch (const EInOutError& e) {
         if (e.ErrorCode() == ENOTSUP)
             return {};
@@ -202,11 +229,11 @@ std::vector<std::string> FileDescriptor::AttributeNames() const
     return names;
 }
 
-std::optional<std::string> FileDescriptor::Attribute(const std::string& name) const
+std::optional<std::string> Attribute(const FileDescriptor& file, const std::string& name)
 {
     try {
         return Filled(
-            [&](char* buffer, std::size_t size) { return ::fgetxattr(fd_, name.c_str(), buffer, size); });
+            [&](char* buffer, std::size_t size) { return ::fgetxattr(file.Native(), name.c_str(), buffer, size); });
     } catch (const EInOutError& e) {
         if (e.ErrorCode() == ENODATA)
             return std::nullopt;
@@ -214,14 +241,14 @@ std::optional<std::string> FileDescriptor::Attribute(const std::string& name) co
     }
 }
 
-void FileDescriptor::SetAttribute(const std::string& name, const std::string& value)
+void SetAttribute(FileDescriptor& file, const std::string& name, const std::string& value)
 {
-    if (::fsetxattr(fd_, name.c_str(), value.data(), value.size(), 0) != 0)
+    if (::fsetxattr(file.Native(), name.c_str(), value.data(), value.size(), 0) != 0)
         RaiseErrno();
 }
 
-void FileDescriptor::RemoveAttribute(const std::string& name)
+void RemoveAttribute(FileDescriptor& file, const std::string& name)
 {
-    if (::fremovexattr(fd_, name.c_str()) != 0)
+    if (::fremovexattr(file.Native(), name.c_str()) != 0)
         RaiseErrno();
 }

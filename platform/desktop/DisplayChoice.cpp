@@ -1,4 +1,4 @@
-#include "platform/core/DisplayChoice.h"
+#include "platform/desktop/DisplayChoice.h"
 
 #include <string_view>
 
