@@ -37,8 +37,8 @@ public:
 protected:
     // For a maker that fills in dir_ and target_ first (posix/PosixFile.h).
     TempFile() = default;
-    // Makes the file under a new name beside target_; until it succeeds,
-    // path_ stays empty. Each system opens it its own way.
+    // Makes the file under a new name beside target_, trying names until
+    // one is free (TempFile.cpp); until it succeeds, path_ stays empty.
     void Create(mode_t mode);
 
     std::string path_;    // on POSIX systems, the name within dir_
@@ -54,4 +54,7 @@ private:
     // The name of the serial-th try; each system says who made the file its
     // own way.
     static std::string CandidateName(const std::string& target, unsigned serial);
+    // Creates the file of that name, failing with EEXIST when it is there
+    // already; each system opens it its own way.
+    FileDescriptor OpenNew(const std::string& name, mode_t mode) const;
 };

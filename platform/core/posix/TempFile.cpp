@@ -135,21 +135,9 @@ FileDescriptor OpenDirectoryOf(const std::string& path)
     return FileDescriptor::Open(dir.empty() ? "." : dir, O_PATH | O_DIRECTORY);
 }
 
-void TempFile::Create(mode_t mode)
+FileDescriptor TempFile::OpenNew(const std::string& name, mode_t mode) const
 {
-    static unsigned serial = 0;
-    constexpr int Attempts = 100;
-    for (int attempt = 1;; ++attempt) {
-        const std::string name = CandidateName(target_, serial++);
-        try {
-            file_ = OpenAt(dir_, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, mode);
-            path_ = name;
-            return;
-        } catch (const EInOutError& e) {
-            if (e.ErrorCode() != EEXIST || attempt == Attempts)
-                throw;
-        }
-    }
+    return OpenAt(dir_, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, mode);
 }
 
 TempFileAt::TempFileAt(const FileDescriptor& dir, const std::string& targetName, mode_t mode)

@@ -88,21 +88,9 @@ TempFile::TempFile(const std::string& target, mode_t mode)
     Create(mode);
 }
 
-void TempFile::Create(mode_t mode)
+FileDescriptor TempFile::OpenNew(const std::string& name, mode_t mode) const
 {
-    static unsigned serial = 0;
-    constexpr int Attempts = 100;
-    for (int attempt = 1;; ++attempt) {
-        const std::string name = CandidateName(target_, serial++);
-        try {
-            file_ = FileDescriptor::Open(name, O_WRONLY | O_CREAT | O_EXCL, mode);
-            path_ = name;
-            return;
-        } catch (const EInOutError& e) {
-            if (e.ErrorCode() != EEXIST || attempt == Attempts)
-                throw;
-        }
-    }
+    return FileDescriptor::Open(name, O_WRONLY | O_CREAT | O_EXCL, mode);
 }
 
 TempFile::~TempFile()
