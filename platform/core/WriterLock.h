@@ -3,7 +3,7 @@
 // the editor's save and vmobs import hold it from their read of the file's
 // state to the end of their write, so that neither writes over what the
 // other has just written. Only a user who may write the file can take it
-// (see WriterLock.cpp).
+// (see posix/WriterLock.cpp and win32/WriterLock.cpp).
 
 #include <chrono>
 #include <memory>
