@@ -141,6 +141,26 @@ std::string EInOutError::MessageFor(int errorCode)
     }
 }
 
+int EInOutError::ErrnoOf(unsigned long systemCode)
+{
+    return int(systemCode);
+}
+
+unsigned long EInOutError::SystemCodeOf(int errorCode)
+{
+    return static_cast<unsigned long>(errorCode);
+}
+
+std::string EInOutError::MessageForSystem(unsigned long systemCode)
+{
+    return MessageFor(ErrnoOf(systemCode));
+}
+
+EInOutError EInOutError::OfSystem(unsigned long systemCode)
+{
+    return EInOutError(ErrnoOf(systemCode));
+}
+
 #endif
 
 std::string ErrorText(const std::exception& error)

@@ -27,17 +27,16 @@ public:
 
     // The message for an errno value, without raising anything.
     static std::string MessageFor(int errorCode);
-#ifdef _WIN32
-    // A failure that Windows reported (GetLastError()); its number is the
-    // one the text gives.
+    // A failure that the system reported: GetLastError() on Windows, whose
+    // number is the one the text gives; errno on POSIX systems, where this
+    // is EInOutError(systemCode).
     static EInOutError OfSystem(unsigned long systemCode);
-    // The errno value of a Windows error, and the Windows error of an errno
-    // value.
+    // The errno value of a system error, and the system error of an errno
+    // value: Windows' own numbers there, the same number on POSIX systems.
     static int ErrnoOf(unsigned long systemCode);
     static unsigned long SystemCodeOf(int errorCode);
-    // The text for a Windows error number.
+    // The text for a system error number.
     static std::string MessageForSystem(unsigned long systemCode);
-#endif
     // An error whose system text would not tell the operator what happened:
     // text is the whole message.
     static EInOutError Worded(int errorCode, const std::string& text);

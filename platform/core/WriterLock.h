@@ -3,11 +3,10 @@
 // the editor's save and vmobs import hold it from their read of the file's
 // state to the end of their write, so that neither writes over what the
 // other has just written. Only a user who may write the file can take it
-// (see WriterLock.cpp).
-
-#include "platform/core/FileDescriptor.h"
+// (see posix/WriterLock.cpp and win32/WriterLock.cpp).
 
 #include <chrono>
+#include <memory>
 #include <string>
 
 class WriterLock {
@@ -33,19 +32,19 @@ public:
     const std::string& Unlocked() const noexcept { return unlocked_; }
 
 private:
+    // What holds the lock, each system's own (posix/WriterLock.cpp,
+    // win32/WriterLock.cpp): the file or its folder, or a named lock while
+    // there is no file.
+    struct Held;
+
+    // The lock's words, the same on both systems (WriterLock.cpp).
     static std::string UnlockedNote(const std::string& fileName, const std::string& reason);
-#ifdef _WIN32
-    // The named lock of a file that is not there yet.
-    void LockByName(const std::string& fileName, std::chrono::milliseconds wait);
+    // Raises the busy error; holder names the program that holds the lock
+    // ("<command>, process <n>"), empty when it cannot be told.
+    [[noreturn]] static void RaiseBusy(const std::string& fileName, const std::string& holder);
+    // The name of the file without its folder, by the system's own rule.
+    static std::string NameOf(const std::string& fileName);
 
-    void* file_ = nullptr;   // a HANDLE of the file, open for writing
-    void* mutex_ = nullptr;  // a HANDLE: the lock while there is no file
-#else
-    // False when the file has been made meanwhile.
-    bool LockDirectory(const std::string& fileName, const std::string& resolved,
-                       std::chrono::steady_clock::time_point deadline);
-
-    FileDescriptor held_;  // the file, or its directory while there is none
-#endif
+    std::unique_ptr<Held> held_;
     std::string unlocked_;
 };

@@ -5,7 +5,9 @@
 # platform/qt and platform/win32) behind one interface. Allowed besides: a
 # program's main.cpp, which starts the program the system's way, and tests/,
 # bench/ and fuzz/, which check or measure what each system does its own way
-# (root and permissions, path forms, the console).
+# (root and permissions, path forms, the console). Inside platform/, the
+# headers of platform/core itself (not those of its posix/ and win32/) are
+# checked too: they keep one API on both systems.
 #   cmake -DSOURCE=<root> -P CheckSystemConditions.cmake
 
 cmake_minimum_required(VERSION 3.25)
@@ -22,6 +24,8 @@ foreach(folder ${folders})
        ${SOURCE}/${folder}/*.cpp ${SOURCE}/${folder}/*.h ${SOURCE}/${folder}/*.hpp ${SOURCE}/${folder}/*.in)
   list(APPEND checked ${found})
 endforeach()
+file(GLOB coreHeaders RELATIVE ${SOURCE} ${SOURCE}/platform/core/*.h)
+list(APPEND checked ${coreHeaders})
 
 set(directive "^[ \t]*#[ \t]*(if|ifdef|ifndef|elif|elifdef|elifndef)[ \t(]")
 set(system "(_WIN32|_WIN64|Q_OS_[A-Z0-9_]*|__linux__|__linux|__APPLE__|__unix__|__unix|__MINGW32__|__MINGW64__)")
@@ -42,8 +46,8 @@ endforeach()
 
 if(faults)
   list(JOIN faults "\n  " text)
-  message(FATAL_ERROR "A system is asked for outside platform/ (put the difference behind a "
+  message(FATAL_ERROR "A system is asked for outside platform/ or in a platform/core header (put the difference behind a "
                       "platform/core or platform/ interface, one file per system):\n  ${text}")
 endif()
 list(LENGTH checked count)
-message(STATUS "${count} sources outside platform/ ask for no system")
+message(STATUS "${count} sources outside platform/ and headers of platform/core ask for no system")

@@ -4,6 +4,7 @@
 // Each raises EInOutError with its errno.
 
 #include "platform/core/FileDescriptor.h"
+#include "platform/core/TempFile.h"
 
 #include <optional>
 #include <string>
@@ -32,3 +33,19 @@ void RemoveAttribute(FileDescriptor& file, const std::string& name);
 // flock(2) without waiting (LOCK_SH or LOCK_EX): false when another open file
 // holds a lock that conflicts; any other failure raises.
 bool TryLock(FileDescriptor& file, int operation);
+
+// A descriptor (O_PATH) of the directory that path lies in.
+FileDescriptor OpenDirectoryOf(const std::string& path);
+
+// A temporary file made in directory dir (a descriptor of it, which the file
+// keeps a copy of: every later step works on that directory, whatever its
+// name stands for by then) beside the file named targetName there, with
+// mode less the umask. Raises EInOutError when the directory refuses it.
+class TempFileAt : public TempFile {
+public:
+    TempFileAt(const FileDescriptor& dir, const std::string& targetName, mode_t mode);
+};
+
+// TempFile::RemoveStale in directory dir, beside the file named targetName
+// there.
+void RemoveStaleTempFiles(const FileDescriptor& dir, const std::string& targetName) noexcept;

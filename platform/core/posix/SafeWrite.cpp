@@ -316,7 +316,7 @@ void RequireUnchanged(const Target& target)
 // foresee; the new file is gone by then.
 bool WriteByRename(const Target& target, std::span<const unsigned char> bytes)
 {
-    std::optional<TempFile> temp;
+    std::optional<TempFileAt> temp;
     try {
         // Private until it has the old file's mode: the old file may be
         // readable by its owner only.
@@ -401,5 +401,5 @@ void WriteInPlace(const SaveTarget& target, std::span<const unsigned char> bytes
 
 void RemoveStaleTemporaries(const SaveTarget& target) noexcept
 {
-    TempFile::RemoveStale(target.target.dir, target.target.name);
+    RemoveStaleTempFiles(target.target.dir, target.target.name);
 }

@@ -135,28 +135,28 @@ FileDescriptor OpenDirectoryOf(const std::string& path)
     return FileDescriptor::Open(dir.empty() ? "." : dir, O_PATH | O_DIRECTORY);
 }
 
-TempFile::TempFile(const FileDescriptor& dir, const std::string& targetName, mode_t mode)
-    : dir_(dir.Duplicate()), target_(targetName)
+FileDescriptor TempFile::OpenNew(const std::string& name, mode_t mode) const
 {
-    static unsigned serial = 0;
-    constexpr int Attempts = 100;
-    for (int attempt = 1;; ++attempt) {
-        path_ = CandidateName(targetName, serial++);
-        try {
-            file_ = OpenAt(dir_, path_, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, mode);
-            return;
-        } catch (const EInOutError& e) {
-            if (e.ErrorCode() != EEXIST || attempt == Attempts)
-                throw;
-        }
-    }
+    return OpenAt(dir_, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, mode);
 }
 
-TempFile::TempFile(const std::string& target, mode_t mode) : TempFile(OpenDirectoryOf(target), BaseOf(target), mode) {}
+TempFileAt::TempFileAt(const FileDescriptor& dir, const std::string& targetName, mode_t mode)
+{
+    dir_ = dir.Duplicate();
+    target_ = targetName;
+    Create(mode);
+}
+
+TempFile::TempFile(const std::string& target, mode_t mode)
+{
+    dir_ = OpenDirectoryOf(target);
+    target_ = BaseOf(target);
+    Create(mode);
+}
 
 TempFile::~TempFile()
 {
-    if (!committed_)
+    if (!committed_ && !path_.empty())
         ::unlinkat(dir_.Native(), path_.c_str(), 0);
 }
 
@@ -172,13 +172,13 @@ void TempFile::CommitOver()
 void TempFile::RemoveStale(const std::string& target) noexcept
 {
     try {
-        RemoveStale(OpenDirectoryOf(target), BaseOf(target));
+        RemoveStaleTempFiles(OpenDirectoryOf(target), BaseOf(target));
     } catch (...) {
         // Clearing up is no part of the save, which has succeeded.
     }
 }
 
-void TempFile::RemoveStale(const FileDescriptor& directory, const std::string& targetName) noexcept
+void RemoveStaleTempFiles(const FileDescriptor& directory, const std::string& targetName) noexcept
 {
     const int fd = ::openat(directory.Native(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)

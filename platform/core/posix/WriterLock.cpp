@@ -58,12 +58,6 @@ std::string Resolved(const std::string& fileName)
     return resolved ? std::string(resolved.get()) : fileName;
 }
 
-std::string BaseName(const std::string& fileName)
-{
-    const auto slash = fileName.rfind('/');
-    return slash == std::string::npos ? fileName : fileName.substr(slash + 1);
-}
-
 std::string DirectoryToLock(const std::string& resolved)
 {
     const std::string dir = DirectoryOf(resolved);
@@ -170,15 +164,13 @@ std::optional<pid_t> ListedLockHolder(const FileStatus& status, const char* want
     return std::nullopt;
 }
 
-[[noreturn]] void RaiseBusy(const std::string& fileName, std::optional<pid_t> holder)
+// The holder as the busy error names it: "<command>, process <n>".
+std::string HolderText(std::optional<pid_t> holder)
 {
-    std::string who;
-    if (holder) {
-        const std::string command = CommandOf(*holder);
-        who = " (" + (command.empty() ? std::string() : command + ", ") + "process " + std::to_string(*holder) + ")";
-    }
-    throw EInOutError::Worded(EWOULDBLOCK, "Another program" + who + " is writing " + BaseName(fileName)
-                                               + "; nothing was saved. Try again when it has finished.");
+    if (!holder)
+        return std::string();
+    const std::string command = CommandOf(*holder);
+    return (command.empty() ? std::string() : command + ", ") + "process " + std::to_string(*holder);
 }
 
 void Pause(std::chrono::steady_clock::time_point deadline)
@@ -189,25 +181,34 @@ void Pause(std::chrono::steady_clock::time_point deadline)
 
 } // namespace
 
-std::string WriterLock::UnlockedNote(const std::string& fileName, const std::string& reason)
+struct WriterLock::Held {
+    // False when the file has been made meanwhile.
+    bool LockDirectory(const std::string& fileName, const std::string& resolved,
+                       std::chrono::steady_clock::time_point deadline, std::string& unlocked);
+
+    FileDescriptor file;  // the file, or its directory while there is none
+};
+
+std::string WriterLock::NameOf(const std::string& fileName)
 {
-    return BaseName(fileName) + " could not be locked against other writers (" + reason
-           + "); it is saved all the same.";
+    const auto slash = fileName.rfind('/');
+    return slash == std::string::npos ? fileName : fileName.substr(slash + 1);
 }
 
 WriterLock::WriterLock(const std::string& fileName, std::chrono::milliseconds wait)
 {
     const auto deadline = std::chrono::steady_clock::now() + wait;
+    held_ = std::make_unique<Held>();
     for (;;) {
         const std::string resolved = Resolved(fileName);
         struct stat status {};
         if (::lstat(resolved.c_str(), &status) != 0) {
             if (errno == ENOENT) {
-                if (LockDirectory(fileName, resolved, deadline))
+                if (held_->LockDirectory(fileName, resolved, deadline, unlocked_))
                     return;
                 // Made meanwhile by the writer that held the directory:
                 // from now on its own lock is the one.
-                held_ = FileDescriptor();
+                held_->file = FileDescriptor();
                 continue;
             }
             // The save meets the same trouble and says it.
@@ -247,7 +248,7 @@ WriterLock::WriterLock(const std::string& fileName, std::chrono::milliseconds wa
                 // A process's own lock (F_SETLK) of a program of another user.
                 if (!holder)
                     holder = ListedLockHolder(locked, "POSIX");
-                RaiseBusy(fileName, holder);
+                RaiseBusy(fileName, HolderText(holder));
             }
             Pause(deadline);
         }
@@ -257,21 +258,21 @@ WriterLock::WriterLock(const std::string& fileName, std::chrono::milliseconds wa
         const FileStatus locked = file.Status();
         if (::stat(resolved.c_str(), &now) == 0 && now.st_dev == locked.st_dev && now.st_ino == locked.st_ino
             && Resolved(fileName) == resolved) {
-            held_ = std::move(file);
+            held_->file = std::move(file);
             return;
         }
     }
 }
 
-bool WriterLock::LockDirectory(const std::string& fileName, const std::string& resolved,
-                               std::chrono::steady_clock::time_point deadline)
+bool WriterLock::Held::LockDirectory(const std::string& fileName, const std::string& resolved,
+                                     std::chrono::steady_clock::time_point deadline, std::string& unlocked)
 {
     try {
-        held_ = FileDescriptor::Open(DirectoryToLock(resolved), O_RDONLY | O_DIRECTORY);
+        file = FileDescriptor::Open(DirectoryToLock(resolved), O_RDONLY | O_DIRECTORY);
         // flock cannot wait for a limited time; it is asked again until then.
-        while (!::TryLock(held_, LOCK_EX)) {
+        while (!::TryLock(file, LOCK_EX)) {
             if (std::chrono::steady_clock::now() >= deadline)
-                RaiseBusy(fileName, ListedLockHolder(held_.Status(), "FLOCK"));
+                RaiseBusy(fileName, HolderText(ListedLockHolder(file.Status(), "FLOCK")));
             Pause(deadline);
         }
         struct stat status {};
@@ -281,11 +282,11 @@ bool WriterLock::LockDirectory(const std::string& fileName, const std::string& r
         // refusing it would leave such a directory with no way to save.
         if (!Unlockable(e.ErrorCode()))
             throw;
-        held_ = FileDescriptor();
+        file = FileDescriptor();
         if (e.ErrorCode() == EACCES)
-            unlocked_ = UnlockedNote(fileName, "its folder cannot be read");
+            unlocked = UnlockedNote(fileName, "its folder cannot be read");
         else if (e.ErrorCode() != ENOENT)
-            unlocked_ = UnlockedNote(fileName, "its file system keeps no locks");
+            unlocked = UnlockedNote(fileName, "its file system keeps no locks");
         return true;
     }
 }

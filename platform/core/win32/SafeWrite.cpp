@@ -91,7 +91,7 @@ bool WriteByRename(const std::string& fileName, std::optional<DWORD> oldAttribut
     file.WriteAll(bytes.data(), bytes.size());
     file.Sync();
     try {
-        temp->CommitOver(fileName);
+        temp->CommitOver();
     } catch (const EInOutError& e) {
         // Held open by a program that lets nobody rename it, or a folder
         // that lets no file in it be replaced.

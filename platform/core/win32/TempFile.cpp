@@ -82,9 +82,20 @@ std::string DirectoryOf(const std::string& path)
     return path.substr(0, AfterDirectory(path));
 }
 
+TempFile::TempFile(const std::string& target, mode_t mode)
+{
+    target_ = target;
+    Create(mode);
+}
+
+FileDescriptor TempFile::OpenNew(const std::string& name, mode_t mode) const
+{
+    return FileDescriptor::Open(name, O_WRONLY | O_CREAT | O_EXCL, mode);
+}
+
 TempFile::~TempFile()
 {
-    if (committed_)
+    if (committed_ || path_.empty())
         return;
     file_ = FileDescriptor();
     try {
@@ -94,12 +105,12 @@ TempFile::~TempFile()
     }
 }
 
-void TempFile::CommitOver(const std::string& target)
+void TempFile::CommitOver()
 {
     file_.Close();
     // Write-through: the rename is on disk when the call returns, so that a
     // power cut after a save cannot bring the old file back.
-    if (!::MoveFileExW(Widened(path_).c_str(), Widened(target).c_str(),
+    if (!::MoveFileExW(Widened(path_).c_str(), Widened(target_).c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         throw EInOutError::OfSystem(::GetLastError());
     committed_ = true;

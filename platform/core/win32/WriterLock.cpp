@@ -26,12 +26,6 @@
 
 namespace {
 
-std::string BaseName(const std::string& fileName)
-{
-    const auto slash = fileName.find_last_of("/\\");
-    return slash == std::string::npos ? fileName : fileName.substr(slash + 1);
-}
-
 // "Global\VarnholtMonsterWriter-<hash>": the path in full, in upper case
 // (names on Windows are told apart without regard to case), hashed with
 // FNV-1a so that the name fits any path length.
@@ -72,12 +66,6 @@ constexpr DWORD PollMilliseconds = 20;
 // 2^62: past the end of any file this program writes.
 constexpr DWORD LockedAtHigh = 0x40000000;
 
-[[noreturn]] void RaiseBusy(const std::string& fileName)
-{
-    throw EInOutError::Worded(EWOULDBLOCK, "Another program is writing " + BaseName(fileName)
-                                               + "; nothing was saved. Try again when it has finished.");
-}
-
 bool SameFile(HANDLE held, const std::wstring& name)
 {
     const HANDLE now = ::CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES,
@@ -95,16 +83,31 @@ bool SameFile(HANDLE held, const std::wstring& name)
 
 } // namespace
 
-std::string WriterLock::UnlockedNote(const std::string& fileName, const std::string& reason)
+struct WriterLock::Held {
+    Held() = default;
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+    // Gives the lock back.
+    ~Held();
+
+    // The named lock of a file that is not there yet.
+    void LockByName(const std::string& fileName, std::chrono::milliseconds wait, std::string& unlocked);
+
+    HANDLE file = nullptr;   // the file, open for writing
+    HANDLE mutex = nullptr;  // the lock while there is no file
+};
+
+std::string WriterLock::NameOf(const std::string& fileName)
 {
-    return BaseName(fileName) + " could not be locked against other writers (" + reason
-           + "); it is saved all the same.";
+    const auto slash = fileName.find_last_of("/\\");
+    return slash == std::string::npos ? fileName : fileName.substr(slash + 1);
 }
 
 WriterLock::WriterLock(const std::string& fileName, std::chrono::milliseconds wait)
 {
     const auto deadline = std::chrono::steady_clock::now() + wait;
     const std::wstring wide = Widened(fileName);
+    held_ = std::make_unique<Held>();
     for (;;) {
         const HANDLE file = ::CreateFileW(wide.c_str(), GENERIC_WRITE,
                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -112,9 +115,9 @@ WriterLock::WriterLock(const std::string& fileName, std::chrono::milliseconds wa
         if (file == INVALID_HANDLE_VALUE) {
             const DWORD error = ::GetLastError();
             if (error == ERROR_FILE_NOT_FOUND) {
-                LockByName(fileName, std::max(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                  deadline - std::chrono::steady_clock::now()),
-                                              std::chrono::milliseconds(0)));
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    deadline - std::chrono::steady_clock::now());
+                held_->LockByName(fileName, std::max(left, std::chrono::milliseconds(0)), unlocked_);
                 return;
             }
             // A file that this user may not write (the save refuses it), a
@@ -135,46 +138,49 @@ WriterLock::WriterLock(const std::string& fileName, std::chrono::milliseconds wa
             }
             if (std::chrono::steady_clock::now() >= deadline) {
                 ::CloseHandle(file);
-                RaiseBusy(fileName);
+                RaiseBusy(fileName, std::string());
             }
             ::Sleep(PollMilliseconds);
         }
         // A save renamed a new file over the one locked while this one
         // waited: the new one's lock is the one.
         if (SameFile(file, wide)) {
-            file_ = file;
+            held_->file = file;
             return;
         }
         ::CloseHandle(file);
     }
 }
 
-void WriterLock::LockByName(const std::string& fileName, std::chrono::milliseconds wait)
+void WriterLock::Held::LockByName(const std::string& fileName, std::chrono::milliseconds wait,
+                                  std::string& unlocked)
 {
     const HANDLE mutex = ::CreateMutexW(nullptr, FALSE, MutexName(fileName).c_str());
     if (!mutex) {
         // Without the lock the save goes on as it did before there was one.
-        unlocked_ = UnlockedNote(fileName, "its lock belongs to another user");
+        unlocked = UnlockedNote(fileName, "its lock belongs to another user");
         return;
     }
     const DWORD waited = ::WaitForSingleObject(mutex, DWORD(std::max<std::chrono::milliseconds::rep>(wait.count(), 0)));
     if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
         ::CloseHandle(mutex);
-        RaiseBusy(fileName);
+        RaiseBusy(fileName, std::string());
     }
-    mutex_ = mutex;
+    this->mutex = mutex;
 }
 
-WriterLock::~WriterLock()
+WriterLock::Held::~Held()
 {
-    if (file_) {
+    if (file) {
         OVERLAPPED at {};
         at.OffsetHigh = LockedAtHigh;
-        ::UnlockFileEx(file_, 0, 1, 0, &at);
-        ::CloseHandle(file_);
+        ::UnlockFileEx(file, 0, 1, 0, &at);
+        ::CloseHandle(file);
     }
-    if (mutex_) {
-        ::ReleaseMutex(mutex_);
-        ::CloseHandle(mutex_);
+    if (mutex) {
+        ::ReleaseMutex(mutex);
+        ::CloseHandle(mutex);
     }
 }
+
+WriterLock::~WriterLock() = default;
