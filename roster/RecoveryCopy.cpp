@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <random>
 #include <utility>
 
 namespace {
@@ -116,11 +115,6 @@ std::uint64_t getNumber(std::span<const unsigned char> bytes, std::size_t& at, i
 constexpr std::size_t RecordHead = sizeof Magic + 2 + 5 * 8 + 4;
 constexpr std::size_t CheckSize = 8;
 
-std::string randomDigits()
-{
-    static std::mt19937_64 generator{std::random_device{}()};
-    return std::to_string(generator() % 1000000000u);
-}
 
 }  // namespace
 
@@ -422,7 +416,7 @@ void RecoveryCopies::Write(const RecoveryContents& contents)
     if (impl_->ownTag.empty()) {
         const std::string pid = std::to_string(ProcessNumber());
         for (int n = 0; impl_->ownTag.empty(); ++n) {
-            const std::string tag = n == 0 ? pid : pid + "-" + randomDigits();
+            const std::string tag = n == 0 ? pid : pid + "-" + RandomDigits();
             // A tag of its own: neither a lock nor a copy of an editor that
             // had the same process number before.
             if (folder.MakeLock(impl_->Name(tag, ".lock"), impl_->ownLock)) {

@@ -1,6 +1,7 @@
 #include "platform/core/StateFolder.h"
 
 #include <cctype>
+#include <random>
 
 namespace {
 
@@ -40,4 +41,10 @@ std::size_t WindowsRootLength(const std::string& path)
     if (path.size() > 2 && isSeparator(path[0]) && isSeparator(path[1]))
         return share(2);
     return 0;
+}
+
+std::string RandomDigits()
+{
+    static std::mt19937_64 generator{std::random_device{}()};
+    return std::to_string(generator() % 1000000000u);
 }

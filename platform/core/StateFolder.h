@@ -20,6 +20,10 @@ const char* PathSeparators();
 // Whether path (null: none) is absolute on this system.
 bool IsAbsolutePath(const char* path);
 
+// Up to nine random decimal digits: the part of a name that no other
+// process, even one of the same number, takes too.
+std::string RandomDigits();
+
 // The length of the part of a Windows path that names its root, of which no
 // folder can be made: "C:\" (3), "\\server\share\", "\\?\C:\",
 // "\\?\UNC\server\share\"; 0 when the path is not absolute.

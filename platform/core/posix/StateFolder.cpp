@@ -8,20 +8,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
-#include <random>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-namespace {
-
-std::string randomDigits()
-{
-    static std::mt19937_64 generator{std::random_device{}()};
-    return std::to_string(generator() % 1000000000u);
-}
-
-}  // namespace
 
 char PathSeparator()
 {
@@ -141,7 +130,7 @@ FileDescriptor PrivateFolder::Open(const std::string& name) const
 // cut write leaves the old file.
 void PrivateFolder::Write(const std::string& name, std::span<const unsigned char> bytes) const
 {
-    const std::string temporary = "." + name + "." + std::to_string(ProcessNumber()) + "-" + randomDigits() + ".tmp";
+    const std::string temporary = "." + name + "." + std::to_string(ProcessNumber()) + "-" + RandomDigits() + ".tmp";
     const int fd = ::openat(folder_.Native(), temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                             0600);
     if (fd < 0)
@@ -210,7 +199,7 @@ LockTry PrivateFolder::TryLock(const std::string& name, HeldLock& lock) const
 // that no one sees it unlocked.
 bool PrivateFolder::MakeLock(const std::string& name, HeldLock& lock) const
 {
-    const std::string temporary = ".lock." + std::to_string(ProcessNumber()) + "-" + randomDigits() + ".tmp";
+    const std::string temporary = ".lock." + std::to_string(ProcessNumber()) + "-" + RandomDigits() + ".tmp";
     const int fd = ::openat(folder_.Native(), temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                             0600);
     if (fd < 0)
