@@ -1128,6 +1128,12 @@ def lock_wait_session(ctx):
     ctx.write_game_file(sample)
     expected = sample.copy()
     expected.set_number(1, "Gold", 5555)
+    # The copies on a memory file system where there is one: what is timed
+    # is the editor's delay before it writes, not how long a disk takes to
+    # flush.
+    if os.path.isdir("/dev/shm") and os.access("/dev/shm", os.W_OK):
+        ctx.state_home = tempfile.mkdtemp(prefix="monedit-state-", dir="/dev/shm")
+        ctx.cleanups.append(lambda folder=ctx.state_home: shutil.rmtree(folder, ignore_errors=True))
     editor = ctx.start("killed-soon")
     editor.dismiss_about()
     editor.replace("Gold", "5555")
@@ -1708,6 +1714,7 @@ class Context:
         self.state_home = tempfile.mkdtemp(prefix="state-", dir=self.artifacts)
         self.stock = read_stock(args.stockdump)
         self.editors = []
+        self.cleanups = []
 
     def write_game_file(self, image):
         with open(self.game_file, "wb") as f:
@@ -1723,6 +1730,8 @@ class Context:
     def close(self):
         for editor in self.editors:
             editor.close()
+        for cleanup in self.cleanups:
+            cleanup()
 
 
 def main():
