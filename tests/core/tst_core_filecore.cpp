@@ -654,7 +654,7 @@ TEST_CASE("odd files under the file's name: what the save does to each")
     for (const OddTarget& target : OddTargets) {
         CAPTURE(std::string(target.name));
         if (target.needsRoot && ::geteuid() != 0) {
-            MESSAGE("sets up files of other users: runs as root (as in CI): ", target.name);
+            MESSAGE("sets up files of other users: runs as root (as in CI)");
             continue;
         }
         GameFolder game;
@@ -985,7 +985,7 @@ TEST_CASE("ACLs and extended attributes carry over to the saved file")
     for (const AttributeCase& c : AttributeCases) {
         CAPTURE(std::string(c.name));
         if (c.saver == As::Self && ::geteuid() != 0) {
-            MESSAGE("root saves another user's file: runs as root (as in CI): ", c.name);
+            MESSAGE("root saves another user's file: runs as root (as in CI)");
             continue;
         }
         Names child = GameFolder::ChildCommand(c.saver);
@@ -1018,7 +1018,7 @@ TEST_CASE("ACLs and extended attributes carry over to the saved file")
             break;
         }
         if (parts.empty()) {
-            MESSAGE("neither the scratch file system nor a tmpfs here keeps ACLs and user attributes: ", c.name);
+            MESSAGE("neither the scratch file system nor a tmpfs here keeps ACLs and user attributes");
             continue;
         }
         REQUIRE(parts.size() == 4);

@@ -287,7 +287,7 @@ TEST_CASE("odd files under the file's name: present, and what does not exist doe
     for (const OddTarget& target : OddTargets) {
         CAPTURE(std::string(target.name));
         if (target.needsRoot && ::geteuid() != 0) {
-            MESSAGE("sets up files of other users: runs as root (as in CI): ", target.name);
+            MESSAGE("sets up files of other users: runs as root (as in CI)");
             continue;
         }
         GameFolder game;
