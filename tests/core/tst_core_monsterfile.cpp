@@ -1,23 +1,35 @@
 // The monster file: its byte layout, whole, short, empty and long files read
 // and saved again, the existence test, the errors of a load, a read-only
-// file that loads but is not saved over (the recovery copy: tst_core_recoverycopy). What
-// a load makes of permissions, other users' files and odd files (FIFOs,
-// devices, links) needs a child run as another user: tests/roster/
-// tst_monsterfile.cpp. What a save does to the file beneath (the safe
-// write) is tested with the file core, tests/platform/tst_filecore.cpp.
+// file that loads but is not saved over (the recovery copy: tst_core_recoverycopy).
+// On POSIX systems also what the existence test and the load make of
+// permissions and odd files (FIFOs, devices, unreadable files, links, other
+// users' files), each in a child copy of this program ("--child op"), as an
+// unprivileged user when the suite runs as root, in a game folder of
+// tests/scratch/GameFolder.h, with the odd files of OddTargets.h, which the
+// file core's test shares. What a save does to the file beneath (the safe
+// write) is tested with the file core, tst_core_filecore.
 
-#define DOCTEST_CONFIG_IMPLEMENT_WITH_MAIN
+#define DOCTEST_CONFIG_IMPLEMENT
 #include "platform/core/Errors.h"
 #include "roster/FileLayout.h"
 #include "roster/MonsterFile.h"
+#include "tests/core/OddTargets.h"
 #include "tests/scratch/ScratchFolder.h"
 
 #include <doctest/doctest.h>
+
+#ifndef _WIN32
+#include "tests/scratch/GameFolder.h"
+
+#include <cstdio>
+#include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <span>
 #include <string>
@@ -25,8 +37,7 @@
 
 namespace {
 
-const Bytes OldContents = RandomBytes(MonsterFileSize, 1);
-const Bytes NewContents = RandomBytes(MonsterFileSize, 2);
+static_assert(GameFileSize == MonsterFileSize);
 
 TMonsterRoster RosterOf(const Bytes& image)
 {
@@ -218,4 +229,97 @@ TEST_CASE("a read-only file loads, and its save is refused with the file kept")
     monsters[1].HitPoints = 4242;
     CHECK(ErrorOf([&] { SaveRoster(monsters, file); }) == "File access denied");
     CHECK(ReadBytes(file) == original);
+}
+
+#ifndef _WIN32
+namespace {
+
+// What a child copy does: one operation on "vmobs.dat" in its working
+// folder, its outcome printed on standard output.
+int RunChild(const std::string& op)
+{
+    TMonsterRoster monsters;
+    std::string outcome;
+    if (op == "exists")
+        outcome = MonFileExists(MonsterFile) ? "true" : "false";
+    else if (op == "present")
+        outcome = MonFileNameTaken(MonsterFile) ? "true" : "false";
+    else if (op == "load")
+        outcome = ErrorOf([&] { LoadRoster(monsters); });
+    else
+        return 2;
+    std::fputs(outcome.c_str(), stdout);
+    return 0;
+}
+
+} // namespace
+
+TEST_CASE("what a player may read of the file: a read-only file exists and loads, an unreadable one neither")
+{
+    const struct {
+        int fileMode;
+        const char* op;
+        const char* outcome;
+    } rows[] = {
+        {0444, "exists", "true"},
+        {0444, "load", "ok"},
+        {0200, "exists", "false"},
+        {0200, "load", "File access denied"},
+    };
+    for (const auto& row : rows) {
+        CAPTURE(row.fileMode);
+        CAPTURE(std::string(row.op));
+        GameFolder game;
+        const Bytes before = Joined(OldContents, "tail");
+        game.Plant(before, row.fileMode);
+
+        CHECK(game.Child(row.op) == row.outcome);
+        GameFolder::SetMode(game.Path(), 0644);
+        CHECK(game.Read() == before);
+        CHECK(game.Entries() == std::vector<std::string>{MonsterFile});
+    }
+}
+
+// Whatever stands there is present; what does not pass the existence test
+// does not load either.
+TEST_CASE("odd files under the file's name: present, and what does not exist does not load")
+{
+    for (const OddTarget& target : OddTargets) {
+        CAPTURE(std::string(target.name));
+        if (target.needsRoot && ::geteuid() != 0) {
+            MESSAGE("sets up files of other users: runs as root (as in CI)");
+            continue;
+        }
+        GameFolder game;
+        target.setUp(game);
+        CHECK(game.Child("exists", {}, target.saver) == target.exists);
+        CHECK(game.Child("present", {}, target.saver) == "true");
+        if (std::string(target.exists) == "false")
+            CHECK(game.Child("load", {}, target.saver) == "File access denied");
+    }
+}
+
+TEST_CASE("a link to a device in a private mount does not exist")
+{
+    if (::geteuid() != 0) {
+        MESSAGE("makes device nodes in a private mount namespace: runs as root (as in CI)");
+        return;
+    }
+    for (const OddDevice& device : OddDevices) {
+        CAPTURE(std::string(device.name));
+        GameFolder game;
+        CHECK(OutputsBesideDevice(game, device, {"exists"})
+              == std::vector<std::string>{"false", "character special file", ""});
+        CHECK(game.Entries("dev").empty());
+    }
+}
+#endif
+
+int main(int argc, char** argv)
+{
+#ifndef _WIN32
+    if (argc >= 3 && std::strcmp(argv[1], "--child") == 0)
+        return RunChild(argv[2]);
+#endif
+    return doctest::Context(argc, argv).run();
 }

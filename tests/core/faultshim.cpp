@@ -1,4 +1,4 @@
-// A library preloaded into a child of tst_filecore (LD_PRELOAD) that
+// A library preloaded into a child of tst_core_filecore (LD_PRELOAD) that
 // stands between the safe write and the C library. Between fault_arm() and
 // fault_disarm() it counts the calls that reach the system and, as
 // FAULT_PLAN says, does one thing to call n:
