@@ -615,20 +615,20 @@ TEST_CASE("a copy's name keeps the game folder's letters, of any script, and is 
     // path's hash in 16 hexadecimal digits, the part and its "-" left out
     // for the root.
     const struct {
-        const char* parts;  // after the root
-        const char* kept;
+        std::string parts;  // after the root
+        std::string kept;
     } names[] = {
         {"games/varnholt", "varnholt"},
+        {"other/varnholt", "varnholt"},
         {"g/Var holt\xc3\xa9*\n", "Var_holt\xc3\xa9__"},
         {"g/.varnholt", "_varnholt"},
         {"", ""},
-        {"g/xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx",
-         "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"},
+        {"g/" + std::string(300, 'x'), std::string(40, 'x')},
     };
     for (const auto& name : names) {
         const std::string named = RecoveryCopyStem(GamePath(name.parts));
         CAPTURE(named);
-        const std::string head = *name.kept ? std::string(name.kept) + "-" : std::string();
+        const std::string head = name.kept.empty() ? std::string() : name.kept + "-";
         CHECK(named.size() == head.size() + 16);
         CHECK(named.starts_with(head));
         CHECK(named.find_first_not_of("0123456789abcdef", head.size()) == std::string::npos);
@@ -636,7 +636,6 @@ TEST_CASE("a copy's name keeps the game folder's letters, of any script, and is 
     // One folder, one name: another folder of the same last part has
     // another; a relative path has none.
     CHECK(RecoveryCopyStem(GamePath("other/varnholt")) != RecoveryCopyStem(GamePath("games/varnholt")));
-    CHECK(RecoveryCopyStem(GamePath("other/varnholt")).starts_with("varnholt-"));
     CHECK(RecoveryCopyStem("games/varnholt").empty());
 #ifndef _WIN32
     // The name that every version gave the copies of this folder.
