@@ -2,7 +2,7 @@
 // and then fails with the operator's words (naming the holder where the
 // system tells it), two names of one file share one lock, a folder's files
 // have locks of their own, a file that a save renamed over meanwhile is
-// free (on Windows, where that save goes in place, still locked), a taker
+// free (one that it rewrote in place, as Windows does, still locked), a taker
 // that waited meanwhile takes the saved file's lock, and a lock
 // given back while a taker waits is taken. On POSIX systems also a link
 // from another folder, and a folder that takes no new file or cannot be
@@ -14,6 +14,7 @@
 
 #define DOCTEST_CONFIG_IMPLEMENT
 #include "platform/core/Errors.h"
+#include "platform/core/FileDescriptor.h"
 #include "platform/core/SafeWrite.h"
 #include "platform/core/WriterLock.h"
 #include "tests/scratch/ScratchFolder.h"
@@ -128,16 +129,8 @@ TEST_CASE("a second taker waits its time, then gives up with the operator's word
 #endif
         {"no file yet: its folder", "game/new/vmobs.dat", "game/new/vmobs.dat", true},
         {"files of two folders", "game/vmobs.dat", "game/new/vmobs.dat", false},
-        // Saved between the two takers. On POSIX systems the save renames a
-        // new file over the old one: the holder's lock stays with the old
-        // file, and the rename was its last write. Windows renames nothing
-        // over a file that is open, the holder's lock included: the save
-        // rewrites it in place, and the lock holds.
-#ifndef _WIN32
-        {"the file renamed over meanwhile: the new one is free", "game/vmobs.dat", "game/vmobs.dat", false},
-#else
-        {"the file saved meanwhile, in place: still locked", "game/vmobs.dat", "game/vmobs.dat", true},
-#endif
+        // Saved between the two takers: see below.
+        {"the file saved meanwhile", "game/vmobs.dat", "game/vmobs.dat", false},
     };
     for (const auto& c : cases) {
         CAPTURE(std::string(c.what));
@@ -150,15 +143,34 @@ TEST_CASE("a second taker waits its time, then gives up with the operator's word
 #endif
         std::unique_ptr<WriterLock> holder;
         REQUIRE(Take(dir.File(c.first), 0ms, holder) == "ok");
-        if (std::string(c.what).find("meanwhile") != std::string::npos) {
-            const std::string saved = "new monsters";
-            WriteFileSafely(dir.File("game/vmobs.dat"), std::span(reinterpret_cast<const unsigned char*>(saved.data()),
-                                                                  saved.size()));
+        bool shared = c.shared;
+        const bool saved = std::string(c.what).find("meanwhile") != std::string::npos;
+        if (saved) {
+            FileStatus before, after;
+            REQUIRE(StatusOfPath(dir.File("game/vmobs.dat"), before));
+            const std::string text = "new monsters";
+            WriteFileSafely(dir.File("game/vmobs.dat"),
+                            std::span(reinterpret_cast<const unsigned char*>(text.data()), text.size()));
+            REQUIRE(StatusOfPath(dir.File("game/vmobs.dat"), after));
+            // A save that renames a new file over the old one leaves the
+            // holder's lock with the old file, and the rename was its last
+            // write: the new one is free. One that rewrites the file in place
+            // leaves it locked. POSIX systems rename; Windows renames nothing
+            // over a file that is open (the holder's), under Wine at least,
+            // and the save goes in place.
+            const bool renamed = before.st_dev != after.st_dev || before.st_ino != after.st_ino;
+#ifndef _WIN32
+            CHECK(renamed);
+#else
+            MESSAGE(std::string(renamed ? "the save renamed a new file over the locked one"
+                                        : "the save rewrote the locked file in place"));
+#endif
+            shared = !renamed;
         }
         // A lock that is free is had without waiting at all; a held one is
         // waited for as long as asked.
-        const Taken second = TakeElsewhere(dir.File(c.second), c.shared ? 300ms : 0ms);
-        if (!c.shared) {
+        const Taken second = TakeElsewhere(dir.File(c.second), shared ? 300ms : 0ms);
+        if (!shared) {
             CHECK(second.outcome == "ok");
             continue;
         }
@@ -168,7 +180,7 @@ TEST_CASE("a second taker waits its time, then gives up with the operator's word
         CHECK(TakeElsewhere(dir.File(c.second), 0ms).outcome == "ok");
         // Nothing is left beside the file.
         CHECK(dir.Names("game") == std::vector<std::string>{"new", "vmobs.dat"});
-        if (std::string(c.what).find("meanwhile") != std::string::npos)
+        if (saved)
             CHECK(ReadBytes(dir.File("game/vmobs.dat")) == Bytes{'n', 'e', 'w', ' ', 'm', 'o', 'n', 's', 't', 'e', 'r', 's'});
         CHECK(dir.Names("game/new").empty());
     }
