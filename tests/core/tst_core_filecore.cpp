@@ -3,9 +3,9 @@
 // temporary file (named beside its target, gone unless committed), the safe
 // save (a new file, a replaced one, nothing left beside it, a read-only file
 // refused and kept, no folder on the way or a folder in the file's place),
-// the status of a path, and the writer lock between two holders, also across
-// a save; on Windows also the save in place of a file that another program
-// holds open without letting it be renamed.
+// and the status of a path; on Windows also the save in place of a file that
+// another program holds open without letting it be renamed. (The writer
+// lock: tst_core_writerlock.cpp.)
 //
 // On POSIX systems also the safe write met through real files: permissions,
 // a full disk, mode, owner and extended attributes carried over, symbolic
@@ -23,7 +23,6 @@
 #include "platform/core/FileDescriptor.h"
 #include "platform/core/SafeWrite.h"
 #include "platform/core/TempFile.h"
-#include "platform/core/WriterLock.h"
 #include "tests/core/OddTargets.h"
 #include "tests/scratch/ScratchFolder.h"
 
@@ -48,17 +47,14 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <memory>
 #include <span>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -327,78 +323,6 @@ TEST_CASE("the status of a path tells files apart and knows one file by two name
     FileStatus none;
     CHECK_FALSE(StatusOfPath(dir.File("none.dat"), none));
     CHECK(errno == ENOENT);
-}
-
-TEST_CASE("a second writer waits, then gives up with the operator's words")
-{
-    ScratchFolder dir;
-    const std::string target = dir.File("vmobs.dat");
-    const WriterLock first(target);
-    // Another holder: a thread of its own, as the lock is held per thread on
-    // one system and per open file on the other.
-    auto second = std::async(std::launch::async, [&] {
-        const auto start = std::chrono::steady_clock::now();
-        try {
-            const WriterLock lock(target, std::chrono::milliseconds(300));
-            return std::string("taken");
-        } catch (const EInOutError& e) {
-            CHECK(std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(250));
-            return std::string(e.what());
-        }
-    });
-#ifdef _WIN32
-    // A lock on a Windows file does not tell its holder.
-    const std::string holder;
-#else
-    // The holder, this process, as the system names it.
-    std::ifstream comm("/proc/self/comm");
-    std::string command;
-    std::getline(comm, command);
-    const std::string holder = " (" + command + ", process " + std::to_string(::getpid()) + ")";
-#endif
-    CHECK(second.get()
-          == "Another program" + holder + " is writing vmobs.dat; nothing was saved. Try again when it has finished.");
-}
-
-TEST_CASE("the writer lock is free again once given back, also for another name of the file")
-{
-    ScratchFolder dir;
-    const std::string target = dir.File("vmobs.dat");
-    { const WriterLock first(target); }
-    auto second = std::async(std::launch::async, [&] {
-        const WriterLock lock(dir.File("./vmobs.dat"), std::chrono::milliseconds(0));
-        return true;
-    });
-    CHECK(second.get());
-}
-
-// The holder saves, as vmobs import does under the lock; a taker that was
-// waiting meanwhile has the lock of the file that the name now stands for,
-// and keeps the next one out.
-TEST_CASE("a save under the writer lock lands, and a waiting taker then holds the saved file's lock")
-{
-    ScratchFolder dir;
-    const std::string target = dir.File("vmobs.dat");
-    WriteBytes(target, RandomBytes(31309, 4));
-    auto holder = std::make_unique<WriterLock>(target);
-    auto waiter = std::async(std::launch::async, [&] { return std::make_unique<WriterLock>(target); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const Bytes saved = RandomBytes(31309, 5);
-    Save(target, saved);
-    CHECK(holder->Unlocked().empty());
-    holder.reset();
-    const std::unique_ptr<WriterLock> taken = waiter.get();
-    CHECK(ReadBytes(target) == saved);
-    CHECK(dir.Names() == Names{"vmobs.dat"});
-    auto third = std::async(std::launch::async, [&] {
-        try {
-            const WriterLock lock(target, std::chrono::milliseconds(0));
-            return std::string("taken");
-        } catch (const EInOutError&) {
-            return std::string("busy");
-        }
-    });
-    CHECK(third.get() == "busy");
 }
 
 #ifndef _WIN32

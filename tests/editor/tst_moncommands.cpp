@@ -78,11 +78,11 @@ bool IsStock(const TMonster& m, int number)
 // unprivileged user, from a copy of the program that user can reach.
 QString RunAsNobody(const char* testFunction)
 {
-    QTemporaryDir home;
-    ::chmod(QFile::encodeName(home.path()), 0755);
-    const QString copy = home.path() + "/" + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    const ScratchDir home;
+    ::chmod(QFile::encodeName(home.Path()), 0755);
+    const QString copy = home.Path(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
     if (!QFile::copy(QCoreApplication::applicationFilePath(), copy)
-        || ::chown(QFile::encodeName(home.path()), Nobody, Nobody) != 0)
+        || ::chown(QFile::encodeName(home.Path()), Nobody, Nobody) != 0)
         return "cannot prepare the child";
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -92,15 +92,15 @@ QString RunAsNobody(const char* testFunction)
     for (QString& option : leakOptions) {
         if (!option.startsWith("suppressions="))
             continue;
-        const QString reachable = home.path() + "/lsan.supp";
+        const QString reachable = home.Path() + "/lsan.supp";
         QFile::copy(option.mid(int(qstrlen("suppressions="))), reachable);
         option = "suppressions=" + reachable;
     }
     if (!leakOptions.isEmpty())
         env.insert("LSAN_OPTIONS", leakOptions.join(':'));
-    env.insert("HOME", home.path());
+    env.insert("HOME", home.Path());
     child.setProcessEnvironment(env);
-    child.setWorkingDirectory(home.path());
+    child.setWorkingDirectory(home.Path());
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start("setpriv", {QStringLiteral("--reuid=%1").arg(Nobody), QStringLiteral("--regid=%1").arg(Nobody),
                             "--clear-groups", copy, testFunction});

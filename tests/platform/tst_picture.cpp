@@ -6,11 +6,11 @@
 #include "platform/Picture.h"
 #include "platform/qt/PictureFile.h"
 #include "platform/qt/TestAccess.h"
+#include "tests/support/ScratchDir.h"
 
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
-#include <QTemporaryDir>
 #include <QtTest>
 
 class TestPicture : public QObject {
@@ -32,17 +32,17 @@ void TestPicture::takesTheVariantForTheScreen_data()
 void TestPicture::takesTheVariantForTheScreen()
 {
     QFETCH(bool, withVariant);
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
+    const ScratchDir dir;
+    QVERIFY(dir.IsValid());
     QImage normal(4, 3, QImage::Format_RGB32);
     normal.fill(Qt::red);
-    QVERIFY(normal.save(dir.filePath("button.png")));
+    QVERIFY(normal.save(dir.Path("button.png")));
     if (withVariant) {
         QImage dense(8, 6, QImage::Format_RGB32);
         dense.fill(Qt::blue);
-        QVERIFY(dense.save(dir.filePath("button@2x.png")));
+        QVERIFY(dense.save(dir.Path("button@2x.png")));
     }
-    const QPixmap shown = LoadPicture(dir.filePath("button.png"), qApp->devicePixelRatio());
+    const QPixmap shown = LoadPicture(dir.Path("button.png"), qApp->devicePixelRatio());
     if (qgetenv("QT_SCALE_FACTOR") == "2")
         QCOMPARE(qApp->devicePixelRatio(), 2.0);
     const bool dense = withVariant && qApp->devicePixelRatio() > 1.0;

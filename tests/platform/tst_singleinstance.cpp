@@ -2,11 +2,12 @@
 // way the editor does. Each test gets its own runtime directory, so that the
 // cases do not meet each other or a copy of the editor that happens to run.
 
+#include "tests/support/ScratchDir.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QScopeGuard>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -123,9 +124,9 @@ class tst_SingleInstance : public QObject {
 private slots:
     void init()
     {
-        runtime_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(runtime_->isValid());
-        QVERIFY(QFile::setPermissions(runtime_->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        runtime_ = std::make_unique<ScratchDir>();
+        QVERIFY(runtime_->IsValid());
+        QVERIFY(QFile::setPermissions(runtime_->Path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     }
 
     // The second copy hands on the desktop's activation token where it has one.
@@ -144,7 +145,7 @@ private slots:
         QFETCH(QString, variable);
         QFETCH(QString, token);
         QFETCH(QByteArray, handedOn);
-        QProcessEnvironment environment = environmentWithRuntime(runtime_->path());
+        QProcessEnvironment environment = environmentWithRuntime(runtime_->Path());
         Copy first(environment);
         QVERIFY(first.says("ready"));
         if (!variable.isEmpty())
@@ -160,10 +161,10 @@ private slots:
     // answers the next copy.
     void strayConnectionsAreIgnored()
     {
-        const QProcessEnvironment environment = environmentWithRuntime(runtime_->path());
+        const QProcessEnvironment environment = environmentWithRuntime(runtime_->Path());
         Copy first(environment);
         QVERIFY(first.says("ready"));
-        const QByteArray path = QFile::encodeName(runtime_->filePath(probeName + ".socket"));
+        const QByteArray path = QFile::encodeName(runtime_->Path(probeName + ".socket"));
         const QByteArray strays[] = {QByteArray(), "lower the window\n", "raise " + QByteArray(5000, 'x') + "\n",
                                      QByteArray(5000, 'y')};
         for (const QByteArray& stray : strays) {
@@ -184,13 +185,13 @@ private slots:
 
     void killedCopyLeavesNoLockBehind()
     {
-        const QProcessEnvironment environment = environmentWithRuntime(runtime_->path());
+        const QProcessEnvironment environment = environmentWithRuntime(runtime_->Path());
         {
             Copy crashed(environment);
             QVERIFY(crashed.says("ready"));
             crashed.kill();
         }
-        QVERIFY2(QFile::exists(runtime_->filePath(probeName + ".socket")), "the killed copy left no socket");
+        QVERIFY2(QFile::exists(runtime_->Path(probeName + ".socket")), "the killed copy left no socket");
         Copy next(environment);
         QVERIFY2(next.says("ready"), "a start after a killed copy did not run");
         checkSecondCopyRaisesFirst(next, environment);
@@ -200,10 +201,10 @@ private slots:
     // copy does not claim to have brought it forward, and ends with an error.
     void unreachedCopyIsNotReportedAsBroughtForward()
     {
-        const int lock = holdLock(runtime_->filePath(probeName + ".lock"));
+        const int lock = holdLock(runtime_->Path(probeName + ".lock"));
         QVERIFY(lock >= 0);
         const auto release = qScopeGuard([lock] { ::close(lock); });
-        Copy second(environmentWithRuntime(runtime_->path()));
+        Copy second(environmentWithRuntime(runtime_->Path()));
         QVERIFY(second.says("another copy, not reached"));
         QVERIFY(second.endsWith(1));
         QVERIFY(second.errors().contains("did not answer"));
@@ -214,10 +215,10 @@ private slots:
     // claiming that the window came.
     void unansweredRequestIsNotReportedAsBroughtForward()
     {
-        const int lock = holdLock(runtime_->filePath(probeName + ".lock"));
+        const int lock = holdLock(runtime_->Path(probeName + ".lock"));
         QVERIFY(lock >= 0);
         const auto release = qScopeGuard([lock] { ::close(lock); });
-        const QByteArray path = QFile::encodeName(runtime_->filePath(probeName + ".socket"));
+        const QByteArray path = QFile::encodeName(runtime_->Path(probeName + ".socket"));
         const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         QVERIFY(listener >= 0);
         const auto closeIt = qScopeGuard([listener] { ::close(listener); });
@@ -227,7 +228,7 @@ private slots:
         QVERIFY(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0);
         QVERIFY(::listen(listener, 4) == 0);
 
-        Copy second(environmentWithRuntime(runtime_->path()));
+        Copy second(environmentWithRuntime(runtime_->Path()));
         QVERIFY(second.endsWith(0));
         QVERIFY(second.says("another copy"));
         QVERIFY(!second.says("brought forward"));
@@ -246,14 +247,14 @@ private slots:
     void unsafeRuntimeDirectoryIsPassedOver()
     {
         QFETCH(QString, kind);
-        const QString target = runtime_->filePath("target");
+        const QString target = runtime_->Path("target");
         QVERIFY(QDir().mkdir(target));
         QVERIFY(::chmod(target.toLocal8Bit(), 0700) == 0);
         QString runtime = target;
         if (kind == "mode 0755") {
             QVERIFY(::chmod(target.toLocal8Bit(), 0755) == 0);
         } else if (kind == "link") {
-            runtime = runtime_->filePath("link");
+            runtime = runtime_->Path("link");
             QVERIFY(QFile::link(target, runtime));
         } else if (kind == "relative") {
             runtime = QDir::current().relativeFilePath(target);
@@ -303,7 +304,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<QTemporaryDir> runtime_;
+    std::unique_ptr<ScratchDir> runtime_;
 };
 
 QTEST_GUILESS_MAIN(tst_SingleInstance)
