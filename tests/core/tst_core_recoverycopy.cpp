@@ -29,7 +29,7 @@
 #include <vector>
 
 #ifndef _WIN32
-#include "tests/core/ChildUser.h"
+#include "tests/scratch/GameFolder.h"
 
 #include <climits>
 #include <sys/stat.h>
@@ -529,7 +529,7 @@ TEST_CASE("an unprivileged user refuses a folder of the copies that another user
     ProgramOptions options;
     options.environment = {{"XDG_STATE_HOME", dir.File()}};
     options.folder = "/";
-    const ProgramEnd end = RunChild({"refused", game}, Nobody, options);
+    const ProgramEnd end = RunChild({"refused", game}, As::Unprivileged, options);
     CAPTURE(end.err);
     REQUIRE(end.Exited(0));
     CHECK(end.out == folder + " belongs to another user|none|0 aside|refused");

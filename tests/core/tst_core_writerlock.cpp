@@ -34,7 +34,7 @@
 #include <vector>
 
 #ifndef _WIN32
-#include "tests/core/ChildUser.h"
+#include "tests/scratch/GameFolder.h"
 
 #include <fstream>
 #include <sys/stat.h>
@@ -262,7 +262,7 @@ TEST_CASE("the lock works in a folder that takes no new file or cannot be listed
     for (const auto& c : cases) {
         CAPTURE(std::string(c.what));
         ScratchFolder dir;
-        const uid_t taker = ChildUser();
+        const uid_t taker = GameFolder::UserOf(As::Unprivileged);
         const std::string game = dir.File("game");
         std::filesystem::create_directory(game);
         const std::string file = dir.File("game/vmobs.dat");
@@ -273,7 +273,7 @@ TEST_CASE("the lock works in a folder that takes no new file or cannot be listed
         const auto child = [&] {
             ProgramOptions options;
             options.folder = "/";
-            const ProgramEnd end = RunChild({"take", file}, taker, options);
+            const ProgramEnd end = RunChild({"take", file}, As::Unprivileged, options);
             return end.Exited(0) ? end.out : "child failed: " + end.err;
         };
         auto holder = std::make_unique<WriterLock>(file);

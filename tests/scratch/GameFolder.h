@@ -1,7 +1,8 @@
 #pragma once
 // A scratch game folder for tests that run a child copy of themselves
-// ("--child op ...") in it, as an unprivileged user when the suite runs as
-// root, so that permissions hold for the child as they would for a player.
+// ("--child op ...") in it, or anywhere (RunChild), as an unprivileged user
+// when the suite runs as root, so that permissions hold for the child as
+// they would for a player.
 // POSIX systems only (users, modes, setpriv): tests include it under
 // #ifndef _WIN32. What cannot be set up throws std::runtime_error, which
 // fails the test case that asked for it.
@@ -136,17 +137,7 @@ public:
     // The same with more to the environment, for a caller that tells a kill
     // from a failure.
     ProgramEnd Spawn(const std::string& op, const std::vector<std::string>& arguments, As user,
-                     const std::vector<std::pair<std::string, std::string>>& environment = {}) const
-    {
-        std::vector<std::string> command = ChildCommand(user);
-        command.push_back("--child");
-        command.push_back(op);
-        command.insert(command.end(), arguments.begin(), arguments.end());
-        ProgramOptions options;
-        options.folder = dir_;
-        options.environment = environment;
-        return RunProgram(command, options);
-    }
+                     const std::vector<std::pair<std::string, std::string>>& environment = {}) const;
 
     // This test program, where a child can reach it.
     static std::string Program() { return ReachableByChild(ThisProgram()); }
@@ -188,3 +179,25 @@ private:
     ScratchFolder scratch_;
     std::string dir_;
 };
+
+// Runs this test program as a child ("--child" and arguments) as that user
+// and waits for its end.
+inline ProgramEnd RunChild(const std::vector<std::string>& arguments, As user = As::Unprivileged,
+                           const ProgramOptions& options = {})
+{
+    std::vector<std::string> command = GameFolder::ChildCommand(user);
+    command.push_back("--child");
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return RunProgram(command, options);
+}
+
+inline ProgramEnd GameFolder::Spawn(const std::string& op, const std::vector<std::string>& arguments, As user,
+                                    const std::vector<std::pair<std::string, std::string>>& environment) const
+{
+    std::vector<std::string> childArguments{op};
+    childArguments.insert(childArguments.end(), arguments.begin(), arguments.end());
+    ProgramOptions options;
+    options.folder = dir_;
+    options.environment = environment;
+    return RunChild(childArguments, user, options);
+}
