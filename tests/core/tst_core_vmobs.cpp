@@ -165,9 +165,15 @@ TEST_CASE("an export imports back unchanged, from its file and from standard inp
             REQUIRE(game.Write(original));
             const std::string table = "table." + format;
 
-            const ProgramEnd exported = game.Run({"export", "--force", "--output", table});
+            const ProgramEnd exported = game.Run({"export", "--force", "--format", format, "--output", table});
             CHECK(exported.Exited(0));
             CHECK(Contains(exported.err, "length byte above") == (kind == "random"));
+            // The same bytes with the format told by the file's name, and on
+            // standard output.
+            const ProgramEnd named = game.Run({"export", "--force", "--output", "named." + format});
+            CHECK(named.Exited(0));
+            CHECK(game.Read("named." + format) == game.Read(table));
+            std::filesystem::remove(std::filesystem::u8path(game.Path("named." + format)));
             const ProgramEnd piped = game.Run({"export", "--force", "--format", format});
             CHECK(piped.Exited(0));
             CHECK(piped.out == game.Read(table));
