@@ -137,9 +137,9 @@ void CheckOutcome(const Game& game, const ProgramEnd& result, const Expected& ex
     for (const auto& [name, bytes] : expected.after)
         names.push_back(name);
     CHECK(game.Entries() == names);
-    for (const auto& [name, bytes] : expected.after) {
-        CAPTURE(name);
-        CHECK(game.Read(name) == bytes);
+    for (const auto& file : expected.after) {
+        CAPTURE(file.first);
+        CHECK(game.Read(file.first) == file.second);
     }
 }
 
@@ -251,7 +251,9 @@ TEST_CASE("an edited row changes that row's two fields and nothing else")
     const std::string name = "`@Grey W\u00F6lf \u20AC";
     const std::vector<std::pair<std::string, std::string>> rows{
         {"csv, the whole table", "csv"}, {"json, one object", "json"}, {"json, the whole export", "json"}};
-    for (const auto& [tag, format] : rows) {
+    for (const auto& row : rows) {
+        const std::string& tag = row.first;
+        const std::string& format = row.second;
         CAPTURE(tag);
         Game game;
         const std::string original = Text(RandomBytes(FileSize, 3));
@@ -989,7 +991,7 @@ unwanted() {
         ScratchFolder scratch;
         ProgramOptions options;
         options.environment = {{"V", VmobsProgram()},
-                               {"M", std::filesystem::absolute(MONEDIT_PROGRAM).string()},
+                               {"M", MONEDIT_PROGRAM},
                                {"FULL", scratch.File()}};
         CheckOutcome(game, RunProgram({"bash", "-c", prelude + c.command}, game.Options(c.input, options)), c.expected);
     }
