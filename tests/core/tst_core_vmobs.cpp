@@ -513,8 +513,11 @@ TEST_CASE("an export never lands on the monster file")
 {
     Game game;
     REQUIRE(game.Write(StockFile()));
-    std::vector<std::string> names{"vmobs.dat", "./vmobs.dat"};
-#ifndef _WIN32
+    std::vector<std::string> names{"vmobs.dat", "./vmobs.dat", game.Path()};
+#ifdef _WIN32
+    // The same file by Windows' other spellings of its name.
+    names.insert(names.end(), {".\\vmobs.dat", "VMOBS.DAT"});
+#else
     std::filesystem::create_symlink(std::filesystem::u8path(game.Path()), std::filesystem::u8path(game.Path("link.csv")));
     names.push_back("link.csv");
 #endif
