@@ -15,6 +15,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -215,6 +216,29 @@ long Program::Id() const
 
 namespace {
 
+// Writes to the program's input; a program that has ended without reading
+// it all gives EPIPE here, not a SIGPIPE that would end the test itself.
+ssize_t WriteInput(int fd, const char* data, std::size_t size)
+{
+    sigset_t pipeSignal, old;
+    ::sigemptyset(&pipeSignal);
+    ::sigaddset(&pipeSignal, SIGPIPE);
+    ::pthread_sigmask(SIG_BLOCK, &pipeSignal, &old);
+    sigset_t pending;
+    ::sigpending(&pending);
+    const bool pendingBefore = ::sigismember(&pending, SIGPIPE) == 1;
+    const ssize_t n = ::write(fd, data, size);
+    const int error = errno;
+    if (n < 0 && error == EPIPE && !pendingBefore) {
+        const timespec now{};
+        while (::sigtimedwait(&pipeSignal, nullptr, &now) < 0 && errno == EINTR) {
+        }
+    }
+    ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    errno = error;
+    return n;
+}
+
 void CloseBoth(int (&pipe)[2])
 {
     for (int& fd : pipe)
@@ -261,7 +285,7 @@ struct Program::Running {
                 if (fds[i].revents == 0)
                     continue;
                 if (fds[i].fd == input) {
-                    const ssize_t n = ::write(input, toFeed.data() + fed, toFeed.size() - fed);
+                    const ssize_t n = WriteInput(input, toFeed.data() + fed, toFeed.size() - fed);
                     if (n > 0)
                         fed += std::size_t(n);
                     if ((n < 0 && errno != EAGAIN && errno != EINTR) || fed == toFeed.size())
