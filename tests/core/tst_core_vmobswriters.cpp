@@ -19,6 +19,8 @@
 #include <thread>
 
 #ifndef _WIN32
+#include "tests/scratch/GameFolder.h"
+
 #include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -50,38 +52,23 @@ std::string BothLanded(int round)
 
 #ifndef _WIN32
 
-// The unprivileged user, who runs the other user's side when the suite runs
-// as root; otherwise that side runs as this user.
-constexpr uid_t Nobody = 65534;
-
+// The other user's side runs as the unprivileged user when the suite runs
+// as root, otherwise as this user (GameFolder.h's As::Unprivileged).
 uid_t OtherUser()
 {
-    return ::geteuid() == 0 ? Nobody : ::geteuid();
+    return GameFolder::UserOf(As::Unprivileged);
 }
 
-// vmobs where the other user can start it, whatever folder the build is in:
-// as root a copy in a folder open to all.
-const std::string& ReachableVmobs()
+// vmobs where the other user can start it, whatever folder the build is in.
+std::string ReachableVmobs()
 {
-    static ScratchFolder folder("monedit-vmobs-");
-    static const std::string copy = [] {
-        if (::geteuid() != 0)
-            return VmobsProgram();
-        std::filesystem::permissions(folder.Path(), std::filesystem::perms(0755));
-        std::filesystem::copy_file(VmobsProgram(), folder.File("vmobs"));
-        return folder.File("vmobs");
-    }();
-    return copy;
+    return ReachableByChild(VmobsProgram());
 }
 
 // A command run as the other user.
 std::vector<std::string> AsOtherUser(std::vector<std::string> command)
 {
-    if (OtherUser() != ::geteuid()) {
-        const std::string id = std::to_string(OtherUser());
-        command.insert(command.begin(), {"setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups"});
-    }
-    return command;
+    return GameFolder::CommandAs(As::Unprivileged, std::move(command));
 }
 
 // A game folder that another user can reach ("game" in a scratch folder

@@ -150,16 +150,17 @@ public:
         return user == As::Unprivileged && ::geteuid() == 0 ? Nobody : ::geteuid();
     }
 
-    // This test program as a child, run by setpriv as that user when it is
-    // not this one.
-    static std::vector<std::string> ChildCommand(As user)
+    // A command run as that user: by setpriv when it is not this one.
+    static std::vector<std::string> CommandAs(As user, std::vector<std::string> command)
     {
         const uid_t uid = UserOf(user);
-        if (uid == ::geteuid())
-            return {Program()};
-        return {"setpriv", "--reuid=" + std::to_string(uid), "--regid=" + std::to_string(uid), "--clear-groups",
-                Program()};
+        if (uid != ::geteuid())
+            command.insert(command.begin(), {"setpriv", "--reuid=" + std::to_string(uid),
+                                             "--regid=" + std::to_string(uid), "--clear-groups"});
+        return command;
     }
+    // This test program as a child, run as that user.
+    static std::vector<std::string> ChildCommand(As user) { return CommandAs(user, {Program()}); }
 
     static void SetMode(const std::string& path, int mode)
     {
