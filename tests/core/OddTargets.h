@@ -203,6 +203,24 @@ inline const OddTarget OddTargets[] = {
      "true", "ok", [](const GameFolder& game) { CHECK(game.Read("real.dat") == NewContents); }},
 };
 
+// Meets each odd target in a game folder of its own, set up: look(target,
+// game). Those that set up other users' files are passed over, and said so,
+// unless the suite runs as root.
+template <class Look>
+void ForEachOddTarget(Look look)
+{
+    for (const OddTarget& target : OddTargets) {
+        CAPTURE(std::string(target.name));
+        if (target.needsRoot && ::geteuid() != 0) {
+            MESSAGE("sets up files of other users: runs as root (as in CI)");
+            continue;
+        }
+        GameFolder game;
+        target.setUp(game);
+        look(target, game);
+    }
+}
+
 // A device node that the game file can be a link to, with its numbers.
 struct OddDevice {
     const char* name;

@@ -575,17 +575,10 @@ TEST_CASE("a symbolic link is saved through and kept, one that leads nowhere ref
 
 TEST_CASE("odd files under the file's name: what the save does to each")
 {
-    for (const OddTarget& target : OddTargets) {
-        CAPTURE(std::string(target.name));
-        if (target.needsRoot && ::geteuid() != 0) {
-            MESSAGE("sets up files of other users: runs as root (as in CI)");
-            continue;
-        }
-        GameFolder game;
-        target.setUp(game);
+    ForEachOddTarget([](const OddTarget& target, const GameFolder& game) {
         CHECK(game.Child("save", {}, target.saver) == target.saved);
         target.check(game);
-    }
+    });
 }
 
 TEST_CASE("a link to a device in a private mount is refused")

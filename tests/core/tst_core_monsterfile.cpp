@@ -284,19 +284,12 @@ TEST_CASE("what a player may read of the file: a read-only file exists and loads
 // does not load either.
 TEST_CASE("odd files under the file's name: present, and what does not exist does not load")
 {
-    for (const OddTarget& target : OddTargets) {
-        CAPTURE(std::string(target.name));
-        if (target.needsRoot && ::geteuid() != 0) {
-            MESSAGE("sets up files of other users: runs as root (as in CI)");
-            continue;
-        }
-        GameFolder game;
-        target.setUp(game);
+    ForEachOddTarget([](const OddTarget& target, const GameFolder& game) {
         CHECK(game.Child("exists", {}, target.saver) == target.exists);
         CHECK(game.Child("present", {}, target.saver) == "true");
         if (std::string(target.exists) == "false")
             CHECK(game.Child("load", {}, target.saver) == "File access denied");
-    }
+    });
 }
 
 TEST_CASE("a link to a device in a private mount does not exist")
