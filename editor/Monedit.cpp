@@ -92,15 +92,15 @@ void TMonedit::FormCreate()
 {
     QuitSaving = false;
     AtStart = LoadRosterOrStock(Monsters);
-    if (AtStart.State == LoadState::Incomplete) {
+    if (AtStart.state == LoadState::Incomplete) {
         // The roster now holds part of the file; the window still opens,
         // and saving asks first.
         try {
-            std::rethrow_exception(AtStart.Failure);
+            std::rethrow_exception(AtStart.failure);
         } catch (...) {
             ShowCurrentException();
         }
-    } else if (AtStart.State != LoadState::Read) {
+    } else if (AtStart.state != LoadState::Read) {
         MessageBeep();
         ShowWarning(MissingFileWarning);
     }

@@ -115,17 +115,17 @@ TEST_CASE("what counts as a change of the file since it was read")
             REQUIRE(::mkfifo(name.c_str(), 0644) == 0);
 #endif
             read = FileSnapshot::Take(name);
-            REQUIRE(read.State == FileSnapshot::Kind::Unread);
+            REQUIRE(read.state == FileSnapshot::Kind::Unread);
         } else if (start == "none") {
             read = FileSnapshot::Take(name);
-            REQUIRE(read.State == FileSnapshot::Kind::Missing);
+            REQUIRE(read.state == FileSnapshot::Kind::Missing);
         } else {
             REQUIRE(WriteBytes(name, Contents + tail));
             // An hour old, so that any later write gives it a time of its own.
             fs::last_write_time(fs::u8path(name), fs::file_time_type::clock::now() - std::chrono::hours(1));
             TMonsterRoster monsters;
             read = LoadRoster(monsters, name);
-            REQUIRE(read.State == FileSnapshot::Kind::Read);
+            REQUIRE(read.state == FileSnapshot::Kind::Read);
         }
 
         const std::string other = dir.File("other");
@@ -190,8 +190,8 @@ TEST_CASE("the start-up load: what it reads, what it falls back to, what a save 
 
         TMonsterRoster monsters;
         const RosterLoad load = LoadRosterOrStock(monsters, name);
-        CHECK(Name(load.State) == std::string(Name(row.State)));
-        CHECK(bool(load.Failure) == (row.State == LoadState::Incomplete));
+        CHECK(Name(load.state) == std::string(Name(row.State)));
+        CHECK(bool(load.failure) == (row.State == LoadState::Incomplete));
         FileImage image, expected{};
         EncodeRoster(monsters, image);
         if (row.Stock)

@@ -53,24 +53,24 @@ RecoveryContents Contents(unsigned seed, LoadState state, FileSnapshot::Kind see
 {
     RecoveryContents contents;
     const Bytes bytes = RandomBytes(MonsterFileSize, seed);
-    std::copy(bytes.begin(), bytes.end(), contents.Roster.begin());
+    std::copy(bytes.begin(), bytes.end(), contents.roster.begin());
     RosterLoad read;
-    read.State = state;
-    read.Seen.State = seen;
-    read.Seen.Identity = {0x1122334455667788u, 42, std::int64_t(MonsterFileSize), 1700000000, 123456789};
+    read.state = state;
+    read.seen.state = seen;
+    read.seen.identity = {0x1122334455667788u, 42, std::int64_t(MonsterFileSize), 1700000000, 123456789};
     if (seen == FileSnapshot::Kind::Read)
-        read.Seen.Contents = RandomBytes(MonsterFileSize - 7, seed + 1);
-    contents.Read = read;
+        read.seen.contents = RandomBytes(MonsterFileSize - 7, seed + 1);
+    contents.read = read;
     return contents;
 }
 
 bool SameContents(const RecoveryContents& a, const RecoveryContents& b)
 {
-    if (a.Roster != b.Roster || a.Read.has_value() != b.Read.has_value())
+    if (a.roster != b.roster || a.read.has_value() != b.read.has_value())
         return false;
-    return !a.Read
-           || (a.Read->State == b.Read->State && a.Read->Seen.State == b.Read->Seen.State
-               && a.Read->Seen.Identity == b.Read->Seen.Identity && a.Read->Seen.Contents == b.Read->Seen.Contents);
+    return !a.read
+           || (a.read->state == b.read->state && a.read->seen.state == b.read->seen.state
+               && a.read->seen.identity == b.read->seen.identity && a.read->seen.contents == b.read->seen.contents);
 }
 
 } // namespace
@@ -95,8 +95,8 @@ TEST_CASE("a recovery copy keeps what its session had read, and an earlier versi
     const Bytes old = RandomBytes(MonsterFileSize, 6);
     const auto earlier = DecodeRecoveryCopy(old);
     REQUIRE(earlier);
-    CHECK(std::equal(old.begin(), old.end(), earlier->Roster.begin()));
-    CHECK_FALSE(earlier->Read);
+    CHECK(std::equal(old.begin(), old.end(), earlier->roster.begin()));
+    CHECK_FALSE(earlier->read);
     CHECK_FALSE(DecodeRecoveryCopy(Bytes(old.begin(), old.end() - 1)));
 }
 
@@ -167,9 +167,9 @@ TEST_CASE("a recovery copy that does not read is put aside and named, never remo
     RecoveryCopies reader(game);
     CHECK_FALSE(reader.TakeLeftCopy(aside));
     REQUIRE(aside.size() == 1);
-    CAPTURE(aside[0].Path);
-    CHECK(aside[0].Path.ends_with(".dat.damaged"));
-    CHECK(ReadBytes(aside[0].Path) == RandomBytes(MonsterFileSize + 100, 22));
+    CAPTURE(aside[0].path);
+    CHECK(aside[0].path.ends_with(".dat.damaged"));
+    CHECK(ReadBytes(aside[0].path) == RandomBytes(MonsterFileSize + 100, 22));
     // Said once: the next start finds nothing to say.
     aside.clear();
     CHECK_FALSE(RecoveryCopies(game).TakeLeftCopy(aside));

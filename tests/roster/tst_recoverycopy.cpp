@@ -68,8 +68,8 @@ QStringList Entries(const QString& directory)
 RecoveryContents ContentsOf(const QByteArray& bytes)
 {
     RecoveryContents contents;
-    contents.Roster = ImageOf(bytes);
-    contents.Read.emplace();
+    contents.roster = ImageOf(bytes);
+    contents.read.emplace();
     return contents;
 }
 
@@ -184,7 +184,7 @@ void TestRecoveryCopy::gameDirectoryDeeperThanPathMaxHasACopy()
         QVERIFY(::chdir("..") == 0 && ::rmdir(part.c_str()) == 0);
     QDir::setCurrent(before);
     QVERIFY(written);
-    QVERIFY(left && left->Roster == ImageOf(RandomBytes(int(MonsterFileSize), 9)));
+    QVERIFY(left && left->roster == ImageOf(RandomBytes(int(MonsterFileSize), 9)));
 }
 
 void TestRecoveryCopy::writtenCopyIsPrivateAndReadsBack()
@@ -307,7 +307,7 @@ void TestRecoveryCopy::linkInPlaceOfTheCopyIsRefused()
     std::vector<SetAsideCopy> aside;
     QVERIFY(!copies.TakeLeftCopy(aside));
     QCOMPARE(aside.size(), std::size_t(1));
-    QVERIFY(QFileInfo(QString::fromStdString(aside[0].Path)).isSymLink());
+    QVERIFY(QFileInfo(QString::fromStdString(aside[0].path)).isSymLink());
     copies.Write(ContentsOf(RandomBytes(int(MonsterFileSize), 5)));
     QFile check(target);
     QVERIFY(check.open(QIODevice::ReadOnly));
@@ -358,7 +358,7 @@ void TestRecoveryCopy::earlierVersionsCopyIsFoundByItsOwnName()
     RecoveryCopies copies(game);
     std::vector<SetAsideCopy> aside;
     const auto left = copies.TakeLeftCopy(aside);
-    QVERIFY(left && left->Roster == ImageOf(RandomBytes(int(MonsterFileSize), 3)) && !left->Read);
+    QVERIFY(left && left->roster == ImageOf(RandomBytes(int(MonsterFileSize), 3)) && !left->read);
     copies.DropLeftCopy();
     QVERIFY(!copy.exists());
 }
