@@ -15,7 +15,7 @@ std::string Sgr(TColour colour)
     // Every colour of a run is in the table: BaseColour is code 2's green.
     for (const ColourCode& entry : ColourCodeTable)
         if (entry.Colour == colour)
-            return "\x1b[" + std::to_string(entry.TerminalColour) + 'm';
+            return "\x1b[" + std::to_string(entry.terminalColour) + 'm';
     return "\x1b[39m";
 }
 
@@ -23,16 +23,16 @@ std::string ColouredText(const std::string& coded, Colouring colouring)
 {
     const DecodedText decoded = DecodeColourText(coded);
     if (colouring == Colouring::Plain)
-        return Printable(Utf8OfBytes(decoded.Plain));
+        return Printable(Utf8OfBytes(decoded.plain));
     std::string out;
     TColour current = 0xFFFFFFFFu;
-    for (std::size_t i = 0; i < decoded.Plain.size(); ++i) {
-        const TColour colour = ColourAt(decoded.Runs, i);
+    for (std::size_t i = 0; i < decoded.plain.size(); ++i) {
+        const TColour colour = ColourAt(decoded.runs, i);
         if (colour != current)
             out += Sgr(current = colour);
-        out += Printable(Utf8OfBytes(decoded.Plain.substr(i, 1)));
+        out += Printable(Utf8OfBytes(decoded.plain.substr(i, 1)));
     }
-    return decoded.Plain.empty() ? out : out + "\x1b[0m";
+    return decoded.plain.empty() ? out : out + "\x1b[0m";
 }
 
 } // namespace

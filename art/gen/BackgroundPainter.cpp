@@ -221,7 +221,7 @@ void BackgroundPainter::legend()
         const QColor colour(RedOf(code.Colour), GreenOf(code.Colour), BlueOf(code.Colour));
         p_.fillRect(cell, QColor(24, 23, 27));
         Chisel::Bevel(p_, cell, 1.5, false, 110, 170);
-        const QString text = QStringLiteral("`") + QChar(code.Code);
+        const QString text = QStringLiteral("`") + QChar(code.code);
         p_.setPen(Qt::NoPen);
         p_.setBrush(colour);
         p_.drawPath(Chisel::TextPath(codeFont, text, cell.adjusted(2, 2, -2, -8)));

@@ -97,7 +97,7 @@ void PicturesTest::legendEntryShowsItsColour_data()
     };
     for (int scale : {1, 2})
         for (int i = 0; i < LegendCount; ++i) {
-            QCOMPARE(ColourCodeTable[std::size_t(i)].Code, codes[i].code);
+            QCOMPARE(ColourCodeTable[std::size_t(i)].code, codes[i].code);
             QTest::addRow("`%c at %dx", codes[i].code, scale) << scale << i << codes[i].colour;
         }
 }
