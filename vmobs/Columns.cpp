@@ -43,25 +43,25 @@ const std::array<TableColumn, ColumnCount>& Columns()
 const TableColumn* ColumnOfKey(std::string_view key)
 {
     for (const TableColumn& column : Table)
-        if (SameKey(column.Key, key))
+        if (SameKey(column.key, key))
             return &column;
     return nullptr;
 }
 
 std::string TextOf(const TMonster& monster, const TableColumn& column)
 {
-    const ConstTextSlotRef slot = TextSlot(monster, column.Field);
+    const ConstTextSlotRef slot = TextSlot(monster, column.field);
     return std::string(slot.chars.data(), std::min<std::size_t>(slot.length, slot.chars.size()));
 }
 
 int LengthByteOf(const TMonster& monster, const TableColumn& column)
 {
-    return TextSlot(monster, column.Field).length;
+    return TextSlot(monster, column.field).length;
 }
 
 void AssignText(TMonster& monster, const TableColumn& column, std::string_view bytes)
 {
-    const TextSlotRef slot = TextSlot(monster, column.Field);
+    const TextSlotRef slot = TextSlot(monster, column.field);
     const std::size_t n = std::min(bytes.size(), slot.chars.size());
     slot.length = std::uint8_t(n);
     bytes.copy(slot.chars.data(), n);
@@ -69,6 +69,6 @@ void AssignText(TMonster& monster, const TableColumn& column, std::string_view b
 
 std::string SlotOf(const TMonster& monster, const TableColumn& column)
 {
-    const ConstTextSlotRef slot = TextSlot(monster, column.Field);
+    const ConstTextSlotRef slot = TextSlot(monster, column.field);
     return char(slot.length) + std::string(slot.chars.data(), slot.chars.size());
 }

@@ -6,9 +6,9 @@
 #include <string_view>
 
 struct CsvOptions {
-    char Separator = 0;    // the one between fields, or 0 for the one that the header line uses
-    bool Quoting = true;   // false: a tab file, without CSV quoting
-    bool Raw = false;      // cells as they are: a leading ' is part of the text
+    char separator = 0;    // the one between fields, or 0 for the one that the header line uses
+    bool quoting = true;   // false: a tab file, without CSV quoting
+    bool raw = false;      // cells as they are: a leading ' is part of the text
 };
 
 // input: UTF-8 (a byte order mark at its start is skipped). Unless Raw, one

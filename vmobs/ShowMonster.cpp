@@ -42,12 +42,12 @@ std::string ShowMonsterText(const TMonster& monster, int number, Colouring colou
     std::string out = "Monster " + std::to_string(number) + " of " + std::to_string(MonsterCount) + ", level "
                       + std::to_string(LevelOf(number)) + "\n";
     for (const TableColumn& column : Columns()) {
-        if (column.Kind != ColumnKind::Stat && column.Kind != ColumnKind::Text)
+        if (column.kind != ColumnKind::Stat && column.kind != ColumnKind::Text)
             continue;
-        std::string caption = std::string(column.Caption) + ":";
+        std::string caption = std::string(column.caption) + ":";
         caption.resize(std::max<std::size_t>(caption.size(), 14), ' ');
         out += "  " + caption;
-        out += column.Kind == ColumnKind::Stat ? std::to_string(monster.*column.Stat)
+        out += column.kind == ColumnKind::Stat ? std::to_string(monster.*column.stat)
                                                : ColouredText(TextOf(monster, column), colouring);
         out += '\n';
     }

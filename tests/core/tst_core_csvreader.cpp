@@ -21,9 +21,9 @@ std::string Records(std::string_view input, char separator = ',')
     CsvRecord record;
     std::string records;
     while (reader.Next(record)) {
-        records += (records.empty() ? "" : "/") + std::to_string(record.Line) + ":";
-        for (std::size_t i = 0; i < record.Fields.size(); ++i)
-            records += (i ? "|" : "") + record.Fields[i];
+        records += (records.empty() ? "" : "/") + std::to_string(record.line) + ":";
+        for (std::size_t i = 0; i < record.fields.size(); ++i)
+            records += (i ? "|" : "") + record.fields[i];
     }
     return records;
 }

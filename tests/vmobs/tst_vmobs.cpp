@@ -353,12 +353,12 @@ private slots:
             const QByteArray exported = game.Run({"export", "--force"}).out;
             CsvReader reader(std::string_view(exported.constData(), std::size_t(exported.size())));
             for (CsvRecord record; reader.Next(record);) {
-                if (record.Line > 1 && record.Fields[0] == "12") {
-                    record.Fields[2] = name.toStdString();
-                    record.Fields[7] = "777";
+                if (record.line > 1 && record.fields[0] == "12") {
+                    record.fields[2] = name.toStdString();
+                    record.fields[7] = "777";
                 }
                 QByteArrayList fields;
-                for (const std::string& field : record.Fields)
+                for (const std::string& field : record.fields)
                     fields << QByteArray::fromStdString(CsvField(field));
                 table += fields.join(',') + "\r\n";
             }
