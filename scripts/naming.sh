@@ -51,7 +51,11 @@ if [ ${#builds[@]} -eq 0 ]; then
   # The sources that the build generates (moc's, included by the Qt tests).
   autogen=$(ninja -C "$linux" -t targets all | grep -oE '^[A-Za-z0-9_]+_autogen:' | tr -d : | sort -u)
   # shellcheck disable=SC2086
-  ninja -C "$linux" -j "$jobs" $autogen >/dev/null
+  if ! ninja -C "$linux" -j "$jobs" $autogen >"$linux/naming-autogen.log" 2>&1; then
+    grep -E -A3 'error|FAILED' "$linux/naming-autogen.log" >&2
+    echo "naming.sh: the generated sources of $linux could not be made (it must compile)" >&2
+    exit 2
+  fi
   builds+=("$linux")
   windows=$repo/build-naming-windows
   if [ -n "$mingw_cxx" ]; then
