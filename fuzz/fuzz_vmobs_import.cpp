@@ -111,7 +111,7 @@ void CheckImported(const std::vector<unsigned char>& saved, const std::vector<Im
         Check(number >= 1 && number <= MonsterCount && named.insert(number).second, "an accepted row has a bad number");
         for (const ImportCell& cell : row.cells) {
             if (cell.column->kind == ColumnKind::Stat)
-                Check(monsters[number].*cell.column->stat == std::stoll(cell.text),
+                Check(monsters[number].*cell.column->member == std::stoll(cell.text),
                       "a number does not read back as imported");
             else if (cell.column->kind == ColumnKind::Text)
                 Check(TextOf(monsters[number], *cell.column) == Bytes1252(cell.text), "a text does not read back as imported");

@@ -19,7 +19,7 @@ struct MonsterFieldInfo {
     std::string_view key;      // "hit_points"
     std::string_view caption;  // "Hit Points", as the editor's window says
     int capacity;              // text fields: the capacity; numbers: 0
-    std::int32_t TMonster::*stat;  // number fields: the member; texts: nullptr
+    std::int32_t TMonster::*member;  // number fields: the member; texts: nullptr
     constexpr bool IsText() const { return capacity > 0; }
 };
 

@@ -27,8 +27,8 @@ Range StockRange(int level, const TableColumn& column)
     Range range;
     const int first = (level - 1) * MonstersPerLevel + 1;
     for (int n = first; n <= std::min(first + MonstersPerLevel - 1, MonsterCount); ++n) {
-        range.least = std::min(range.least, stock[n].*column.stat);
-        range.most = std::max(range.most, stock[n].*column.stat);
+        range.least = std::min(range.least, stock[n].*column.member);
+        range.most = std::max(range.most, stock[n].*column.member);
     }
     return range;
 }
@@ -153,7 +153,7 @@ std::vector<CheckFinding> CheckMonsters(const MonsterSource& source)
     for (int n = 1; n <= records; ++n) {
         for (const TableColumn& column : Columns()) {
             if (column.kind == ColumnKind::Stat)
-                checker.Number(n, column, source.monsters[n].*column.stat);
+                checker.Number(n, column, source.monsters[n].*column.member);
             else if (column.kind == ColumnKind::Text)
                 checker.Text(n, column, source.monsters[n]);
         }

@@ -7,7 +7,7 @@ namespace {
 constexpr TableColumn FieldColumn(MonsterField field)
 {
     const MonsterFieldInfo& info = FieldInfo(field);
-    return {info.key, info.caption, info.IsText() ? ColumnKind::Text : ColumnKind::Stat, field, info.stat,
+    return {info.key, info.caption, info.IsText() ? ColumnKind::Text : ColumnKind::Stat, field, info.member,
             info.capacity};
 }
 

@@ -26,7 +26,7 @@ struct TableColumn {
     // Stat and Text columns: the field of the record.
     MonsterField field = MonsterField::Name;
     // Stat columns: the member of the record.
-    std::int32_t TMonster::*stat = nullptr;
+    std::int32_t TMonster::*member = nullptr;
     // Text columns: the capacity of the field.
     int capacity = 0;
 };

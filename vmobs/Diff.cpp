@@ -15,9 +15,9 @@ std::string QuotedText(const std::string& bytes)
 std::string FieldDifference(const TMonster& a, const TMonster& b, const TableColumn& column)
 {
     if (column.kind == ColumnKind::Stat) {
-        if (a.*column.stat == b.*column.stat)
+        if (a.*column.member == b.*column.member)
             return {};
-        return std::to_string(a.*column.stat) + " -> " + std::to_string(b.*column.stat);
+        return std::to_string(a.*column.member) + " -> " + std::to_string(b.*column.member);
     }
     const std::string textA = TextOf(a, column), textB = TextOf(b, column);
     if (textA != textB)

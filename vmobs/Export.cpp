@@ -22,7 +22,7 @@ std::string NumberOf(const TMonster& monster, int number, const TableColumn& col
     case ColumnKind::Level:
         return std::to_string(LevelOf(number));
     default:
-        return std::to_string(monster.*column.stat);
+        return std::to_string(monster.*column.member);
     }
 }
 

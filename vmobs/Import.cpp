@@ -375,12 +375,12 @@ public:
             if (column.kind == ColumnKind::Stat) {
                 std::int32_t value = 0;
                 problem = NumberProblem(cell, value);
-                if (problem.empty() && value != monster.*column.stat) {
+                if (problem.empty() && value != monster.*column.member) {
                     if (value > MaxStat)
                         problem = std::to_string(value) + " is above " + std::to_string(MaxStat)
                                   + ", the most the editor keeps";
                     else {
-                        monster.*column.stat = value;
+                        monster.*column.member = value;
                         ++outcome_.changedFields;
                         changed = true;
                     }

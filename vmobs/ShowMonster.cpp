@@ -47,7 +47,7 @@ std::string ShowMonsterText(const TMonster& monster, int number, Colouring colou
         std::string caption = std::string(column.caption) + ":";
         caption.resize(std::max<std::size_t>(caption.size(), 14), ' ');
         out += "  " + caption;
-        out += column.kind == ColumnKind::Stat ? std::to_string(monster.*column.stat)
+        out += column.kind == ColumnKind::Stat ? std::to_string(monster.*column.member)
                                                : ColouredText(TextOf(monster, column), colouring);
         out += '\n';
     }
