@@ -110,7 +110,7 @@ status=0
 python3 - "$repo" "$out" "$fix" "$only" <<'EOF' || status=$?
 import glob, os, re, sys, yaml
 repo, out, fix, only = sys.argv[1], sys.argv[2], sys.argv[3] == '1', sys.argv[4]
-seen, kept, apply = set(), [], []
+seen, kept, apply, stuck = set(), [], [], set()
 for name in sorted(glob.glob(os.path.join(out, 'fixes-*.yaml'))):
     with open(name) as f:
         doc = yaml.safe_load(f) or {}
@@ -126,6 +126,10 @@ for name in sorted(glob.glob(os.path.join(out, 'fixes-*.yaml'))):
         for r in m.get('Replacements') or []:
             r['FilePath'] = os.path.realpath(r['FilePath'])
         apply.append(d)
+        # A name that one file or build cannot take (a macro of that name
+        # there, say MinGW's stat) is renamed nowhere.
+        if 'cannot be fixed' in m['Message']:
+            stuck.add((path, m['FileOffset']))
         key = (path, m['FileOffset'], m['Message'])
         if key not in seen:
             seen.add(key)
@@ -135,12 +139,17 @@ def line_col(path, offset):
         head = f.read(offset)
     return head.count(b'\n') + 1, offset - (head.rfind(b'\n') + 1) + 1
 for (path, offset, message), d in sorted(kept, key=lambda k: k[0]):
+    if (path, offset) in stuck and 'cannot be fixed' not in message:
+        continue
     line, col = line_col(path, offset)
     print(f'{path}:{line}:{col}: {message}')
 if fix:
     os.makedirs(os.path.join(out, 'apply'), exist_ok=True)
     with open(os.path.join(out, 'apply', 'fixes.yaml'), 'w') as f:
-        yaml.safe_dump({'MainSourceFile': '', 'Diagnostics': apply}, f)
+        yaml.safe_dump({'MainSourceFile': '', 'Diagnostics': [
+            d for d in apply
+            if (os.path.relpath(os.path.realpath(d['DiagnosticMessage']['FilePath']), repo),
+                d['DiagnosticMessage']['FileOffset']) not in stuck]}, f)
 print(f'{len(kept)} names do not follow the naming rule' if kept else 'Every name follows the naming rule',
       file=sys.stderr)
 sys.exit(1 if kept and not fix else 0)
