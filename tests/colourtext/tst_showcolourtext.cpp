@@ -143,8 +143,8 @@ void TestShowColourText::showingAgainPutsEverythingBack()
     switch (change) {
     case 1: field_->SelectAll(); break;
     case 2: field_->SetSelStart(2); field_->SetSelLength(5); break;
-    case 3: field_->SetSelStart(int(field_->Line0().size())); field_->SetSelColour(clRed); break;
-    case 4: field_->SetSelStart(3); field_->SetSelLength(1); field_->SetSelColour(clNavy); break;
+    case 3: field_->SetSelStart(int(field_->Line0().size())); field_->SetSelColour(ClRed); break;
+    case 4: field_->SetSelStart(3); field_->SetSelLength(1); field_->SetSelColour(ClNavy); break;
     default: break;
     }
     ShowColourText(coded, *field_);

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr TColour Navy = clNavy;
+constexpr TColour Navy = ClNavy;
 constexpr TColour FormColour = RGBColour(10, 20, 30);
 
 QColor qcolour(TColour c)
@@ -144,8 +144,8 @@ void TestControls::flatEditShowsItsColours()
     Edit edit(form, "Field");
     edit.SetBounds(5, 5, 100, 18);
     edit.SetBorder(false);
-    edit.SetColour(clBlack);
-    edit.SetFontColour(clGreen);
+    edit.SetColour(ClBlack);
+    edit.SetFontColour(ClGreen);
     edit.SetFont({"System", 11, false, false, false, true});
     edit.SetText("MMMMMMMM");
     Edit elsewhere(form, "Elsewhere");  // holds the focus, and with it the caret
@@ -153,8 +153,8 @@ void TestControls::flatEditShowsItsColours()
     elsewhere.SetFocus();
     ShowAndExpose(form);
     const QImage image = render(form);
-    QCOMPARE(image.pixelColor(5, 5), qcolour(clBlack));
-    QCOMPARE(image.pixelColor(104, 22), qcolour(clBlack));
+    QCOMPARE(image.pixelColor(5, 5), qcolour(ClBlack));
+    QCOMPARE(image.pixelColor(104, 22), qcolour(ClBlack));
     QCOMPARE(image.pixelColor(4, 5), qcolour(FormColour));
     int green = 0;
     for (int x = 5; x < 105; ++x) {
@@ -194,22 +194,22 @@ void TestControls::panelClipsItsLabels()
     form.SetColour(FormColour);
     Panel panel(form, "Credits");
     panel.SetBounds(10, 20, 60, 40);
-    panel.SetColour(clBlack);
+    panel.SetColour(ClBlack);
     Label above(form, "above", &panel);
     Label below(form, "below", &panel);
     for (Label* l : {&above, &below}) {
         l->SetAutoSize(false);
-        l->SetColour(clBlue);
+        l->SetColour(ClBlue);
         l->SetCaption("");
     }
     above.SetBounds(0, -5, 60, 13);   // rows -5..7 of the panel
     below.SetBounds(0, 35, 60, 13);   // rows 35..47
     ShowAndExpose(form);
     const QImage image = render(form);
-    QCOMPARE(image.pixelColor(15, 20), qcolour(clBlue));      // panel row 0
+    QCOMPARE(image.pixelColor(15, 20), qcolour(ClBlue));      // panel row 0
     QCOMPARE(image.pixelColor(15, 19), qcolour(FormColour));  // above the panel
-    QCOMPARE(image.pixelColor(15, 30), qcolour(clBlack));     // panel between them
-    QCOMPARE(image.pixelColor(15, 59), qcolour(clBlue));      // panel's last row
+    QCOMPARE(image.pixelColor(15, 30), qcolour(ClBlack));     // panel between them
+    QCOMPARE(image.pixelColor(15, 59), qcolour(ClBlue));      // panel's last row
     QCOMPARE(image.pixelColor(15, 60), qcolour(FormColour));  // below the panel
     QCOMPARE(above.Top(), -5);
 }

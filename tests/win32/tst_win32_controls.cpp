@@ -175,18 +175,18 @@ TEST_CASE("a rich-text field colours its selection, and typing at an empty one")
 
     edit.SetSelStart(1);
     edit.SetSelLength(1);
-    edit.SetSelColour(clRed);
-    CHECK(edit.CharColour(0) != clRed);
-    CHECK(edit.CharColour(1) == clRed);
+    edit.SetSelColour(ClRed);
+    CHECK(edit.CharColour(0) != ClRed);
+    CHECK(edit.CharColour(1) == ClRed);
     CHECK(edit.SelStart() == 1);
     CHECK(edit.SelLength() == 1);
 
     edit.SetSelStart(3);
-    edit.SetSelColour(clBlue);
-    CHECK(edit.TypingColour() == clBlue);
+    edit.SetSelColour(ClBlue);
+    CHECK(edit.TypingColour() == ClBlue);
     type(edit, L'd');
     CHECK(edit.Line0() == "abcd");
-    CHECK(edit.CharColour(3) == clBlue);
+    CHECK(edit.CharColour(3) == ClBlue);
     CHECK(edit.Line0Colours().size() == 4);
     CHECK(changes == 2);
 
@@ -194,11 +194,11 @@ TEST_CASE("a rich-text field colours its selection, and typing at an empty one")
     // stay in the line.
     edit.SetSelStart(0);
     edit.SetSelLength(4);
-    edit.SetSelColour(clGreen);
+    edit.SetSelColour(ClGreen);
     edit.SetLine0("x\r\ny");
     CHECK(edit.Line0() == "x\r\ny");
     CHECK(edit.LineCount() == 1);
-    CHECK(edit.CharColour(0) == clGreen);
+    CHECK(edit.CharColour(0) == ClGreen);
 }
 
 TEST_CASE("timers tick while a modal form is open, and its result ends the loop")
