@@ -93,7 +93,21 @@ for build in "${builds[@]}"; do
     these=$windows_files
   fi
   n=$((n + 1))
-  if ! run-clang-tidy -p "$build" -j "$jobs" -quiet "${extra[@]}" -header-filter="$header_filter" \
+  # One compile command for each file: clang-tidy runs a file once for each
+  # of its commands, and where two of them reach a header by different paths
+  # (an include root's link, the tree itself) it takes the same renames for
+  # overlapping ones and drops them all.
+  mkdir -p "$out/db-$n"
+  python3 - "$build/compile_commands.json" "$out/db-$n/compile_commands.json" <<'PY'
+import json, sys
+seen, kept = set(), []
+for entry in json.load(open(sys.argv[1])):
+    if entry['file'] not in seen:
+        seen.add(entry['file'])
+        kept.append(entry)
+json.dump(kept, open(sys.argv[2], 'w'), indent=0)
+PY
+  if ! run-clang-tidy -p "$out/db-$n" -j "$jobs" -quiet "${extra[@]}" -header-filter="$header_filter" \
       -export-fixes "$out/fixes-$n.yaml" "$these" >"$out/log-$n.txt" 2>&1; then
     # Findings alone do not fail it; a file that does not compile does.
     if grep -q 'error:' "$out/log-$n.txt"; then
@@ -127,8 +141,10 @@ for name in sorted(glob.glob(os.path.join(out, 'fixes-*.yaml'))):
             r['FilePath'] = os.path.realpath(r['FilePath'])
         apply.append(d)
         # A name that one file or build cannot take (a macro of that name
-        # there, say MinGW's stat) is renamed nowhere.
-        if 'cannot be fixed' in m['Message']:
+        # there, say MinGW's stat), or whose renames there clash, is renamed
+        # nowhere.
+        if 'cannot be fixed' in m['Message'] or any(
+                'overlaps with another fix' in note['Message'] for note in d.get('Notes') or []):
             stuck.add((path, m['FileOffset']))
         key = (path, m['FileOffset'], m['Message'])
         if key not in seen:
