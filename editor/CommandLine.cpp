@@ -47,8 +47,8 @@ std::optional<bool> toolkitOptionTakesValue(std::string_view argument)
     if (name.empty())
         return std::nullopt;
     for (const ToolkitOption& option : Application::ToolkitOptions())
-        if (option.Name == name)
-            return option.TakesValue;
+        if (option.name == name)
+            return option.takesValue;
     for (std::string_view prefix : Application::ToolkitValueOptions())
         if (name.size() > prefix.size() && name.substr(0, prefix.size()) == prefix)
             return false;
