@@ -96,9 +96,9 @@ void TMonedit::OfferRecovery()
         DecodeRoster(Monsters, copy->roster);
         // Judged against the file as that session had read it: Quit & Save
         // asks when the file has changed since.
-        const std::exception_ptr failure = AtStart.failure;
-        AtStart = copy->read ? *copy->read : UnknownRead();
-        AtStart.failure = failure;
+        const std::exception_ptr failure = atStart.failure;
+        atStart = copy->read ? *copy->read : UnknownRead();
+        atStart.failure = failure;
         // This editor's own copy takes over from the earlier one, which goes
         // only once the new one is written.
         RecoveryWriterTimer();
@@ -150,7 +150,7 @@ void TMonedit::WriteRecoveryCopyNow()
     const Application::EndingHeld held;
     RecoveryContents contents;
     contents.roster = image;
-    contents.read = AtStart;
+    contents.read = atStart;
     contents.read->failure = nullptr;
     copies_->Write(contents);
     recoveryImage_ = image;
