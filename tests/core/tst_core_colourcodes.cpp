@@ -18,11 +18,11 @@
 TEST_CASE("every coded text of the table decodes to its plain text, runs and colours")
 {
     for (const auto& row : codedtext::CodedTextCases) {
-        CAPTURE(row.Tag);
-        const DecodedText decoded = DecodeColourText(row.Coded);
-        CHECK(decoded.plain == std::string(row.Plain));
+        CAPTURE(row.tag);
+        const DecodedText decoded = DecodeColourText(row.coded);
+        CHECK(decoded.plain == std::string(row.plain));
         CHECK(std::ranges::equal(decoded.runs, row.Runs()));
-        for (std::size_t k = 0; k < row.Plain.size(); ++k) {
+        for (std::size_t k = 0; k < row.plain.size(); ++k) {
             CAPTURE(k);
             CHECK(ColourAt(decoded.runs, k) == row.Colours()[k]);
         }
