@@ -29,7 +29,7 @@ struct ToolkitOption {
 // OnEnding runs or an EndingHeld lives: then the program ends as soon as
 // that is done. When the display, the Wayland compositor or the desktop
 // session manager goes away, OnEnding runs, the program says in one line of
-// standard error what was lost and what EndingNote tells (what became of the
+// standard error what was lost and what endingNote tells (what became of the
 // unsaved work), and ends with status 1.
 //
 // A session manager's request to save the session (before it logs out)

@@ -130,7 +130,7 @@ private:
     // at once where the toolkit paints only from its loop; restored from
     // minimised, shown and raised, activated with the desktop's token; made
     // modal over the window the user worked in, the modal run (shown()
-    // opens it; it ends as soon as ended() holds or endModalLoop() is
+    // opens it; it ends as soon as ended() holds or EndModalLoop() is
     // called), and the window hidden with the activation given back.
     void PlaceForFirstShow();
     void ShowWindow(bool wasVisible);

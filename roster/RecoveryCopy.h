@@ -50,8 +50,8 @@ std::string RecoveryCopyStem(const std::string& gameDirectory);
 // What a copy holds.
 struct RecoveryContents {
     FileImage roster{};
-    // What the writing session had read of vmobs.dat at its start (State and
-    // Seen; no Failure): nothing for a copy of an earlier version.
+    // What the writing session had read of vmobs.dat at its start (state and
+    // seen; no failure): nothing for a copy of an earlier version.
     std::optional<RosterLoad> read;
 };
 

@@ -52,7 +52,7 @@ public:
 };
 
 struct ParsedCommandLine {
-    Invocation invoked;  // Run is null when Text is all there is to print
+    Invocation invoked;  // run is null when text is all there is to print
     std::string text;        // the help or the version
 };
 

@@ -11,7 +11,7 @@ struct CsvOptions {
     bool raw = false;      // cells as they are: a leading ' is part of the text
 };
 
-// input: UTF-8 (a byte order mark at its start is skipped). Unless Raw, one
+// input: UTF-8 (a byte order mark at its start is skipped). Unless raw, one
 // ' at the start of a cell is taken away (the spreadsheet escape of export).
 void ReadCsvRows(std::string_view input, const CsvOptions& options, RowConsumer& consumer);
 ImportRows ReadCsvRows(std::string_view input, char separator = 0);

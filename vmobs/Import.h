@@ -47,7 +47,7 @@ struct ImportOutcome {
     std::size_t problemsNotKept = 0;      // how many more there were
     // Changes made all the same that may not be what the table's author
     // meant: an emptied text, a text as a spreadsheet re-formats it. With
-    // Strict they are problems instead.
+    // strict they are problems instead.
     std::vector<ImportProblem> warnings;
     int changedFields = 0;
     int changedRecords = 0;
@@ -71,9 +71,9 @@ struct FileImport : ImportOutcome {
 
 // Reads input, applies it onto the monster file and saves the file with the
 // editor's safe save when something changed (or, with Create, there was no
-// file). A missing file raises "File not found" unless Create is given; a
+// file). A missing file raises "File not found" unless create is given; a
 // file of another size than a monster file's, or the input itself, is
-// refused (Refusal says why) unless Force is given. Raises EInOutError when
+// refused (refusal says why) unless force is given. Raises EInOutError when
 // the file cannot be read or written, or another program holds the file's
 // writer lock (which the editor's save takes too) too long; the file is then
 // as it was. The lock is held from the checks of the file to the end of the

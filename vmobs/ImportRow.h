@@ -26,7 +26,7 @@ struct ImportCell {
     const TableColumn* column;
     CellType type;
     std::string text;      // UTF-8; for Other, what the value is ("null")
-    bool notUtf8 = false;  // the cell's bytes are not valid UTF-8; Text holds them as they are
+    bool notUtf8 = false;  // the cell's bytes are not valid UTF-8; text holds them as they are
     // CSV: a leading ' was taken away that export would not have written
     // (the text after it needs no escape).
     bool strayMarker = false;

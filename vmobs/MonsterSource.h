@@ -14,7 +14,7 @@
 
 struct MonsterSource {
     TMonsterRoster monsters;
-    LoadState state = LoadState::Read;  // Missing: there was no file, Monsters is the stock set
+    LoadState state = LoadState::Read;  // Missing: there was no file, monsters is the stock set
     std::uint64_t fileSize = 0;  // the file's size in bytes as it was read
 };
 

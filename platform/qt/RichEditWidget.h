@@ -13,7 +13,7 @@
 
 #include <vector>
 
-// Enter arrives at KeyPress as 13 and is never typed.
+// Enter arrives at keyPress as 13 and is never typed.
 class RichEditWidget : public TypingWidget<QTextEdit> {
 public:
     RichEditWidget();

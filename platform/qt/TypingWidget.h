@@ -42,7 +42,7 @@ protected:
     virtual void TypeText(const QString& text) = 0;
     // One key's character, as the key notification left it.
     virtual void TypeKey(QKeyEvent& event, const KeyRoute& route) = 0;
-    // The byte that KeyPress leaves of typed (0: discarded).
+    // The byte that keyPress leaves of typed (0: discarded).
     unsigned char OfferKey(unsigned char typed) { return keyPress ? keyPress(typed) : typed; }
 
     int maxChars_ = 0;  // 0: no limit

@@ -86,7 +86,7 @@ const wchar_t* BoxClass()
         wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
         wc.lpszClassName = L"MoneditBox";
         DeclareDpiAwareness();
-        // Null: the system's box stands in (systemBox).
+        // Null: the system's box stands in (SystemBox).
         return RegisterClassExW(&wc) || GetLastError() == ERROR_CLASS_ALREADY_EXISTS ? L"MoneditBox" : nullptr;
     }();
     return name;

@@ -32,7 +32,7 @@ void Tick(TAboutBox& box, int ticks)
 }
 
 // Shows the box modally and runs action inside its event loop. When the box
-// is still open afterwards, ends the show with stillOpen. Returns the
+// is still open afterwards, ends the show with StillOpen. Returns the
 // result of the show.
 int ShowModalAnd(TAboutBox& box, const std::function<void()>& action)
 {
