@@ -21,6 +21,11 @@
 # clang for the x86_64-w64-mingw32 target with MinGW's headers). A file of
 # both is checked on both, so code under #if for one system is seen too.
 # Needs clang-tidy (run-clang-tidy, clang-apply-replacements) and python3-yaml.
+#
+# A new name can meet one already in use (a type or a function of the same
+# scope, a Windows API function that a member now hides): build both systems
+# after --fix; the compiler names each such clash, settled by hand. One
+# directory at a time (--only) keeps each rename's commit its own.
 set -euo pipefail
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
