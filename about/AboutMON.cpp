@@ -8,9 +8,9 @@ namespace {
 
 // The credits' tops when they start, below the 121-pixel viewport: their
 // design tops (0, 16, 48, 64, 96, 112) plus 126.
-constexpr std::array<int, 6> creditStartTops{126, 142, 174, 190, 222, 238};
+constexpr std::array<int, 6> CreditStartTops{126, 142, 174, 190, 222, 238};
 // The last credit has left the viewport when its top reaches this.
-constexpr int creditsEnd = -16;
+constexpr int CreditsEnd = -16;
 
 }  // namespace
 
@@ -49,21 +49,21 @@ TAboutBox::TAboutBox()
 
 TAboutBox::~TAboutBox() = default;
 
-std::array<Label*, 6> TAboutBox::credits()
+std::array<Label*, 6> TAboutBox::CreditLabels()
 {
     return {&cr1, &cr2, &cr4, &cr5, &cr7, &cr8};
 }
 
-void TAboutBox::startCredits()
+void TAboutBox::StartCredits()
 {
-    const auto labels = credits();
+    const auto labels = CreditLabels();
     for (std::size_t i = 0; i < labels.size(); ++i)
-        labels[i]->SetTop(creditStartTops[i]);
+        labels[i]->SetTop(CreditStartTops[i]);
 }
 
 void TAboutBox::FormShow()
 {
-    startCredits();
+    StartCredits();
     Click.SetEnabled(true);
 }
 
@@ -75,10 +75,10 @@ void TAboutBox::FormHide()
 
 void TAboutBox::ClickTimer()
 {
-    for (Label* credit : credits())
+    for (Label* credit : CreditLabels())
         credit->SetTop(credit->Top() - 1);
-    if (cr8.Top() == creditsEnd)
-        startCredits();
+    if (cr8.Top() == CreditsEnd)
+        StartCredits();
 }
 
 void TAboutBox::OKClick()

@@ -53,9 +53,9 @@ public:
     void OKtabKeyPress(char& Key);
 
 private:
-    void startCredits();
+    void StartCredits();
     // The six credit labels in the order they move.
-    std::array<Label*, 6> credits();
+    std::array<Label*, 6> CreditLabels();
 };
 
 // The one About box, created by the program's start-up once the editor

@@ -9,7 +9,7 @@
 
 namespace {
 
-std::string_view bytesOf(const QString& path)
+std::string_view BytesOf(const QString& path)
 {
     const QResource resource(path);
     if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression)
@@ -17,7 +17,7 @@ std::string_view bytesOf(const QString& path)
     return {reinterpret_cast<const char*>(resource.data()), std::size_t(resource.size())};
 }
 
-QString nameOf(ArtPicture picture)
+QString NameOf(ArtPicture picture)
 {
     const std::string_view name = ArtPictureName(picture);
     return QStringLiteral(":/art/") + QString::fromUtf8(name.data(), qsizetype(name.size()));
@@ -27,11 +27,11 @@ QString nameOf(ArtPicture picture)
 
 PixelPicture ArtPixels(ArtPicture picture)
 {
-    const QString name = nameOf(picture);
-    return {bytesOf(name + u'.' + QLatin1String(RawPixelsSuffix)), bytesOf(name + QStringLiteral("@2x.png"))};
+    const QString name = NameOf(picture);
+    return {BytesOf(name + u'.' + QLatin1String(RawPixelsSuffix)), BytesOf(name + QStringLiteral("@2x.png"))};
 }
 
 std::string_view ArtIconPixels(int size)
 {
-    return bytesOf(QStringLiteral(":/art/icon-%1.").arg(size) + QLatin1String(RawPixelsSuffix));
+    return BytesOf(QStringLiteral(":/art/icon-%1.").arg(size) + QLatin1String(RawPixelsSuffix));
 }

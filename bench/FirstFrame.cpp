@@ -23,12 +23,12 @@ bool FirstFrame::eventFilter(QObject* watched, QEvent* event)
         // The frame is complete once the paint of the whole window is done,
         // that is, when the event loop next gets control.
         if (unseen_.contains(name) && queued_.insert(name).second)
-            QTimer::singleShot(0, this, [this, name] { report(name); });
+            QTimer::singleShot(0, this, [this, name] { Report(name); });
     }
     return false;
 }
 
-void FirstFrame::report(const std::string& window)
+void FirstFrame::Report(const std::string& window)
 {
     QGuiApplication::sync();
     timespec now {};
@@ -39,8 +39,8 @@ void FirstFrame::report(const std::string& window)
     if (!unseen_.empty())
         return;
     QCoreApplication::instance()->removeEventFilter(this);
-    if (AfterLastFrame)
-        AfterLastFrame();
+    if (afterLastFrame)
+        afterLastFrame();
     else
         std::_Exit(0);
 }

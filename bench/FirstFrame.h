@@ -20,13 +20,13 @@ public:
     explicit FirstFrame(std::set<std::string> windows);
 
     // What happens after the last frame, instead of ending the process.
-    std::function<void()> AfterLastFrame;
+    std::function<void()> afterLastFrame;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void report(const std::string& window);
+    void Report(const std::string& window);
 
     std::set<std::string> unseen_;
     std::set<std::string> queued_;

@@ -56,14 +56,14 @@ struct Program {
     std::string window;  // the window whose first frame counts
 };
 
-long long monotonicNanoseconds()
+long long MonotonicNanoseconds()
 {
     timespec now {};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
-[[noreturn]] void fail(const std::string& what)
+[[noreturn]] void Fail(const std::string& what)
 {
     std::fprintf(stderr, "bench_startup: %s: %s\n", what.c_str(), std::strerror(errno));
     std::exit(1);
@@ -71,7 +71,7 @@ long long monotonicNanoseconds()
 
 // What a child gets: only what it needs to find its libraries, fonts and
 // display, and nothing that starts or reaches a desktop session.
-std::vector<std::string> cleanEnvironment(const std::vector<std::string>& settings)
+std::vector<std::string> CleanEnvironment(const std::vector<std::string>& settings)
 {
     std::vector<std::string> result{"PATH=/usr/bin:/bin", "LANG=C.UTF-8", "DBUS_SESSION_BUS_ADDRESS=disabled:"};
     if (const char* home = std::getenv("HOME"))
@@ -80,7 +80,7 @@ std::vector<std::string> cleanEnvironment(const std::vector<std::string>& settin
     return result;
 }
 
-std::vector<char*> pointers(std::vector<std::string>& strings)
+std::vector<char*> Pointers(std::vector<std::string>& strings)
 {
     std::vector<char*> result;
     for (std::string& s : strings)
@@ -94,20 +94,20 @@ struct Child {
     int output = -1;  // the read end of its standard output
 };
 
-Child start(const Program& program, const std::vector<std::string>& extraArguments, const fs::path& directory,
+Child Start(const Program& program, const std::vector<std::string>& extraArguments, const fs::path& directory,
             std::vector<std::string> environment)
 {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0)
-        fail("pipe");
+        Fail("pipe");
     std::vector<std::string> arguments{program.path};
     arguments.insert(arguments.end(), program.arguments.begin(), program.arguments.end());
     arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
-    std::vector<char*> argv = pointers(arguments);
-    std::vector<char*> envp = pointers(environment);
+    std::vector<char*> argv = Pointers(arguments);
+    std::vector<char*> envp = Pointers(environment);
     const pid_t pid = fork();
     if (pid < 0)
-        fail("fork");
+        Fail("fork");
     if (pid == 0) {
         setpgid(0, 0);
         dup2(pipeEnds[1], STDOUT_FILENO);
@@ -125,18 +125,18 @@ Child start(const Program& program, const std::vector<std::string>& extraArgumen
 }
 
 // Kills what is left of the child's process group.
-void endGroup(pid_t pid)
+void EndGroup(pid_t pid)
 {
     kill(-pid, SIGKILL);
 }
 
 // Starts program, waits for it and returns the times of its reported frames
 // and its peak memory.
-std::optional<Sample> runOnce(const Program& program, const fs::path& directory,
+std::optional<Sample> RunOnce(const Program& program, const fs::path& directory,
                               const std::vector<std::string>& environment)
 {
-    const long long started = monotonicNanoseconds();
-    const Child child = start(program, {}, directory, environment);
+    const long long started = MonotonicNanoseconds();
+    const Child child = Start(program, {}, directory, environment);
     std::string output;
     char buffer[256];
     for (ssize_t n; (n = read(child.output, buffer, sizeof buffer)) > 0;)
@@ -146,8 +146,8 @@ std::optional<Sample> runOnce(const Program& program, const fs::path& directory,
     int status = 0;
     rusage usage {};
     if (wait4(child.pid, &status, 0, &usage) != child.pid)
-        fail("wait4");
-    endGroup(child.pid);
+        Fail("wait4");
+    EndGroup(child.pid);
     Sample sample;
     std::istringstream lines(output);
     std::string window;
@@ -161,7 +161,7 @@ std::optional<Sample> runOnce(const Program& program, const fs::path& directory,
     return sample;
 }
 
-double quantile(std::vector<double> values, double q)
+double Quantile(std::vector<double> values, double q)
 {
     std::sort(values.begin(), values.end());
     const double at = q * double(values.size() - 1);
@@ -170,22 +170,22 @@ double quantile(std::vector<double> values, double q)
     return values[below] + (values[above] - values[below]) * (at - double(below));
 }
 
-double median(const std::vector<double>& values)
+double Median(const std::vector<double>& values)
 {
-    return quantile(values, 0.5);
+    return Quantile(values, 0.5);
 }
 
-void printSpread(const char* what, const std::vector<double>& values, const char* unit)
+void PrintSpread(const char* what, const std::vector<double>& values, const char* unit)
 {
-    std::printf("  %-44s median %7.2f%s   quartiles %.2f-%.2f   range %.2f-%.2f\n", what, median(values), unit,
-                quantile(values, 0.25), quantile(values, 0.75), *std::min_element(values.begin(), values.end()),
+    std::printf("  %-44s median %7.2f%s   quartiles %.2f-%.2f   range %.2f-%.2f\n", what, Median(values), unit,
+                Quantile(values, 0.25), Quantile(values, 0.75), *std::min_element(values.begin(), values.end()),
                 *std::max_element(values.begin(), values.end()));
 }
 
-void measure(const char* platform, const Program& bare, const Program& editor, const fs::path& gameDirectory,
+void Measure(const char* platform, const Program& bare, const Program& editor, const fs::path& gameDirectory,
              const std::vector<std::string>& settings, int rounds)
 {
-    const std::vector<std::string> environment = cleanEnvironment(settings);
+    const std::vector<std::string> environment = CleanEnvironment(settings);
     std::vector<double> bareMs, editorMs, aboutMs, ratios, bareMb, editorMb, extraMb;
     for (int round = -1; round < rounds; ++round) {  // round -1 warms the caches
         // A/B, then B/A: neither program always runs right after the other.
@@ -194,7 +194,7 @@ void measure(const char* platform, const Program& bare, const Program& editor, c
         for (int turn = 0; turn < 2; ++turn) {
             const bool runBare = (turn == 0) == bareFirst;
             std::optional<Sample>& sample = runBare ? bareSample : editorSample;
-            sample = runOnce(runBare ? bare : editor, gameDirectory, environment);
+            sample = RunOnce(runBare ? bare : editor, gameDirectory, environment);
             if (!sample) {
                 std::printf("\n%s: %s did not start\n", platform, (runBare ? bare : editor).label);
                 return;
@@ -214,16 +214,16 @@ void measure(const char* platform, const Program& bare, const Program& editor, c
         extraMb.push_back(editorSample->peakMegabytes - bareSample->peakMegabytes);
     }
     std::printf("\n%s, %d rounds (A/B and B/A in turn)\n", platform, rounds);
-    printSpread(bare.label, bareMs, " ms");
-    printSpread(editor.label, editorMs, " ms");
+    PrintSpread(bare.label, bareMs, " ms");
+    PrintSpread(editor.label, editorMs, " ms");
     if (!aboutMs.empty())
-        printSpread("editor: About box's first frame", aboutMs, " ms");
-    printSpread("per-round ratio editor / bare", ratios, "x ");
-    printSpread("peak memory, bare", bareMb, " MB");
-    printSpread("peak memory, editor", editorMb, " MB");
-    printSpread("per-round peak memory editor - bare", extraMb, " MB");
-    const double ratio = median(ratios);
-    const double extra = median(extraMb);
+        PrintSpread("editor: About box's first frame", aboutMs, " ms");
+    PrintSpread("per-round ratio editor / bare", ratios, "x ");
+    PrintSpread("peak memory, bare", bareMb, " MB");
+    PrintSpread("peak memory, editor", editorMb, " MB");
+    PrintSpread("per-round peak memory editor - bare", extraMb, " MB");
+    const double ratio = Median(ratios);
+    const double extra = Median(extraMb);
     std::printf("  start-up: %.2fx the bare program (aim: at most 1.25x) %s\n", ratio, ratio <= 1.25 ? "met" : "ABOVE AIM");
     std::printf("  peak memory: %+.1f MB over the bare program (aim: at most 5 MB) %s\n", extra,
                 extra <= 5.0 ? "met" : "ABOVE AIM");
@@ -231,7 +231,7 @@ void measure(const char* platform, const Program& bare, const Program& editor, c
 
 // The context switches (voluntary and not) of a thread so far: each time it
 // wakes up from waiting costs one.
-long contextSwitchesOf(const fs::path& task)
+long ContextSwitchesOf(const fs::path& task)
 {
     std::ifstream status(task / "status");
     long total = 0;
@@ -246,22 +246,22 @@ struct Wakeups {
     long allThreads = 0;
 };
 
-Wakeups contextSwitches(pid_t pid)
+Wakeups ContextSwitches(pid_t pid)
 {
     const fs::path process = "/proc/" + std::to_string(pid);
-    Wakeups count{contextSwitchesOf(process / "task" / std::to_string(pid)), 0};
+    Wakeups count{ContextSwitchesOf(process / "task" / std::to_string(pid)), 0};
     std::error_code error;
     for (const fs::directory_entry& task : fs::directory_iterator(process / "task", error))
-        count.allThreads += contextSwitchesOf(task.path());
+        count.allThreads += ContextSwitchesOf(task.path());
     return count;
 }
 
 // Starts the editor, lets it close its About box, and counts its wake-ups
 // over a few seconds of doing nothing.
-void measureIdle(const char* platform, const Program& editor, const fs::path& gameDirectory,
+void MeasureIdle(const char* platform, const Program& editor, const fs::path& gameDirectory,
                  const std::vector<std::string>& settings)
 {
-    const Child child = start(editor, {"idle"}, gameDirectory, cleanEnvironment(settings));
+    const Child child = Start(editor, {"idle"}, gameDirectory, CleanEnvironment(settings));
     pollfd ready{child.output, POLLIN, 0};
     std::string output;
     char buffer[256];
@@ -274,12 +274,12 @@ void measureIdle(const char* platform, const Program& editor, const fs::path& ga
     if (output.find("idle\n") != std::string::npos) {
         timespec settle{0, 500'000'000};
         nanosleep(&settle, nullptr);
-        const Wakeups before = contextSwitches(child.pid);
-        const long long from = monotonicNanoseconds();
+        const Wakeups before = ContextSwitches(child.pid);
+        const long long from = MonotonicNanoseconds();
         timespec span{3, 0};
         nanosleep(&span, nullptr);
-        const Wakeups after = contextSwitches(child.pid);
-        const double seconds = double(monotonicNanoseconds() - from) / 1e9;
+        const Wakeups after = ContextSwitches(child.pid);
+        const double seconds = double(MonotonicNanoseconds() - from) / 1e9;
         const double main = double(after.mainThread - before.mainThread) / seconds;
         const double all = double(after.allThreads - before.allThreads) / seconds;
         std::printf("\n%s, idle after the About box closed, wake-ups a second:\n", platform);
@@ -293,7 +293,7 @@ void measureIdle(const char* platform, const Program& editor, const fs::path& ga
     close(child.output);
     kill(child.pid, SIGKILL);
     waitpid(child.pid, nullptr, 0);
-    endGroup(child.pid);
+    EndGroup(child.pid);
 }
 
 // A private Xvfb display: its number, or nothing when Xvfb is not there.
@@ -305,7 +305,7 @@ struct XServer {
     {
         int pipeEnds[2];
         if (pipe(pipeEnds) != 0)
-            fail("pipe");
+            Fail("pipe");
         pid = fork();
         if (pid == 0) {
             close(pipeEnds[0]);
@@ -352,15 +352,15 @@ int main(int argc, char** argv)
 
     const std::string runtimeSetting = "XDG_RUNTIME_DIR=" + runtime.string();
     std::printf("First frame on the display, in ms from the start of the process.\n");
-    measure("offscreen platform", bare, editor, game, {"QT_QPA_PLATFORM=offscreen", runtimeSetting}, rounds);
+    Measure("offscreen platform", bare, editor, game, {"QT_QPA_PLATFORM=offscreen", runtimeSetting}, rounds);
     {
         XServer server;
         if (server.display.empty()) {
             std::printf("\nXvfb: not available, skipped\n");
         } else {
             const std::vector<std::string> x11{"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server.display, runtimeSetting};
-            measure("Xvfb (xcb platform)", bare, editor, game, x11, rounds);
-            measureIdle("Xvfb (xcb platform)", editor, game, x11);
+            Measure("Xvfb (xcb platform)", bare, editor, game, x11, rounds);
+            MeasureIdle("Xvfb (xcb platform)", editor, game, x11);
         }
     }
     return 0;

@@ -19,12 +19,12 @@
 
 namespace {
 
-void watchFrames()
+void WatchFrames()
 {
     auto* frames = new FirstFrame({"Monedit", "AboutBox"});
     frames->setParent(QCoreApplication::instance());
     if (QCoreApplication::arguments().contains(QStringLiteral("idle"))) {
-        frames->AfterLastFrame = [] {
+        frames->afterLastFrame = [] {
             char enter = KeyEnter;
             AboutBox->OKtabKeyPress(enter);
             std::printf("idle\n");
@@ -35,7 +35,7 @@ void watchFrames()
 
 }  // namespace
 
-Q_COREAPP_STARTUP_FUNCTION(watchFrames)
+Q_COREAPP_STARTUP_FUNCTION(WatchFrames)
 
 int main(int argc, char** argv)
 {

@@ -9,7 +9,7 @@ constexpr char Backtick = '`';
 std::optional<TColour> CodeColour(char ch)
 {
     for (const ColourCode& entry : ColourCodeTable)
-        if (entry.Code == ch)
+        if (entry.code == ch)
             return entry.Colour;
     return std::nullopt;
 }
@@ -20,9 +20,9 @@ DecodedText DecodeColourText(std::string_view text)
     std::size_t p = 0;
     while (p < text.size()) {
         if (text[p] != Backtick) {
-            if (decoded.Plain.size() == PlainCapacity)
+            if (decoded.plain.size() == PlainCapacity)
                 break;
-            decoded.Plain += text[p++];
+            decoded.plain += text[p++];
             continue;
         }
         while (p < text.size() && text[p] == Backtick)
@@ -30,7 +30,7 @@ DecodedText DecodeColourText(std::string_view text)
         if (p == text.size())
             break;
         if (const auto colour = CodeColour(text[p]))
-            decoded.Runs.push_back({std::uint8_t(decoded.Plain.size()), *colour});
+            decoded.runs.push_back({std::uint8_t(decoded.plain.size()), *colour});
         ++p;
     }
     return decoded;

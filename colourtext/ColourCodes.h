@@ -30,14 +30,14 @@ struct TColourRun {
 };
 
 struct DecodedText {
-    std::string Plain;
-    std::vector<TColourRun> Runs;
+    std::string plain;
+    std::vector<TColourRun> runs;
 };
 
 struct ColourCode {
-    char Code;
+    char code;
     TColour Colour;
-    int TerminalColour;  // the same colour on a terminal: its SGR foreground code
+    int terminalColour;  // the same colour on a terminal: its SGR foreground code
 };
 
 // The fifteen codes, in the order of the legend on the editor's background

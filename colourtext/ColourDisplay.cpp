@@ -11,11 +11,11 @@ namespace {
 // when a record is shown a second time in a row.
 bool AlreadyShows(const RichEdit& field, const DecodedText& decoded)
 {
-    if (field.LineCount() != 1 || field.Line0() != decoded.Plain)
+    if (field.LineCount() != 1 || field.Line0() != decoded.plain)
         return false;
     const std::vector<TColour> colours = field.Line0Colours();
     for (std::size_t i = 0; i < colours.size(); ++i)
-        if (colours[i] != ColourAt(decoded.Runs, i))
+        if (colours[i] != ColourAt(decoded.runs, i))
             return false;
     return true;
 }
@@ -36,9 +36,9 @@ void ShowColourText(const std::string& text, RichEdit& field)
     }
     field.SelectAll();
     field.SetSelColour(BaseColour);
-    field.SetLine0(decoded.Plain);
+    field.SetLine0(decoded.plain);
 
-    for (const TColourRun& run : decoded.Runs) {
+    for (const TColourRun& run : decoded.runs) {
         field.SetSelStart(run.Start);
         field.SetSelLength(int(field.Line0().size()) - run.Start);
         field.SetSelColour(run.Colour);

@@ -31,7 +31,7 @@ constexpr char HelpOptions[] =
 
 // The option's name without its one or two leading dashes, or empty for an
 // argument that is no option.
-std::string_view optionName(std::string_view argument)
+std::string_view OptionName(std::string_view argument)
 {
     if (argument.size() < 2 || argument[0] != '-')
         return {};
@@ -41,14 +41,14 @@ std::string_view optionName(std::string_view argument)
 
 // For one of the toolkit's options, whether the next argument is its value;
 // nothing for any other argument.
-std::optional<bool> toolkitOptionTakesValue(std::string_view argument)
+std::optional<bool> ToolkitOptionTakesValue(std::string_view argument)
 {
-    const std::string_view name = optionName(argument);
+    const std::string_view name = OptionName(argument);
     if (name.empty())
         return std::nullopt;
     for (const ToolkitOption& option : Application::ToolkitOptions())
-        if (option.Name == name)
-            return option.TakesValue;
+        if (option.name == name)
+            return option.takesValue;
     for (std::string_view prefix : Application::ToolkitValueOptions())
         if (name.size() > prefix.size() && name.substr(0, prefix.size()) == prefix)
             return false;
@@ -56,7 +56,7 @@ std::optional<bool> toolkitOptionTakesValue(std::string_view argument)
 }
 
 // One line on standard error, in the usual "program: problem" form.
-int refuse(const char* problem, std::string_view argument, const char* detail)
+int Refuse(const char* problem, std::string_view argument, const char* detail)
 {
     SayOnConsole(ConsoleStream::Error, std::string(ProgramName) + ": " + problem + " '" + std::string(argument) + "' "
                                            + detail + "\n");
@@ -67,7 +67,7 @@ constexpr char TakesOnly[] = "(monedit takes only --help and --version)";
 
 // The help or the version on standard output: a text that did not arrive
 // whole (a full disk, a closed pipe) is a failure.
-int printed(const std::string& text)
+int Printed(const std::string& text)
 {
     if (SayOnConsole(ConsoleStream::Output, text))
         return 0;
@@ -89,18 +89,18 @@ std::optional<int> HandleCommandLine(int argc, const char* const* argv)
             help = true;
         } else if (argument == "--version") {
             version = true;
-        } else if (const auto takesValue = toolkitOptionTakesValue(argument)) {
+        } else if (const auto takesValue = ToolkitOptionTakesValue(argument)) {
             if (*takesValue && ++i == argc)
-                return refuse("option", argument, "needs a value");
+                return Refuse("option", argument, "needs a value");
         } else {
-            return refuse(optionName(argument).empty() ? "unexpected argument" : "unknown option", argument,
+            return Refuse(OptionName(argument).empty() ? "unexpected argument" : "unknown option", argument,
                           TakesOnly);
         }
     }
     if (help)
-        return printed(std::string(HelpText) + UserStateFolderHelp() + HelpOptions);
+        return Printed(std::string(HelpText) + UserStateFolderHelp() + HelpOptions);
     if (version)
-        return printed(std::string(ProgramName) + " " + MONEDIT_VERSION + "\n");
+        return Printed(std::string(ProgramName) + " " + MONEDIT_VERSION + "\n");
     return std::nullopt;
 }
 

@@ -84,7 +84,7 @@ void TMonedit::TabAllmonKeyPress(char& Key) { ProxyKeyPress(*this, &TMonedit::Al
 // it was read at start-up.
 bool TMonedit::ConfirmSaveOverFile()
 {
-    switch (RiskOfSaving(AtStart)) {
+    switch (RiskOfSaving(atStart)) {
     case SaveRisk::ChangedSince:
         return UserConfirms(ChangedFileQuestion);
     case SaveRisk::Incomplete:

@@ -31,17 +31,17 @@ std::string NoRecoveryWarning(const std::string& why)
 // says why it did not read.
 std::string SetAsideName(const SetAsideCopy& copy)
 {
-    if (copy.Renamed)
-        return copy.Path;
+    if (copy.renamed)
+        return copy.path;
     std::string why;
-    if (copy.Failure) {
+    if (copy.failure) {
         try {
-            std::rethrow_exception(copy.Failure);
+            std::rethrow_exception(copy.failure);
         } catch (const std::exception& error) {
             why = " (" + ErrorText(error) + ")";
         }
     }
-    return copy.Path + why + ", left where it is";
+    return copy.path + why + ", left where it is";
 }
 
 std::string KeptAsideWarning(const std::vector<SetAsideCopy>& names)
@@ -59,8 +59,8 @@ std::string KeptAsideWarning(const std::vector<SetAsideCopy>& names)
 RosterLoad UnknownRead()
 {
     RosterLoad read;
-    read.State = LoadState::Read;
-    read.Seen.State = FileSnapshot::Kind::Unread;
+    read.state = LoadState::Read;
+    read.seen.state = FileSnapshot::Kind::Unread;
     return read;
 }
 
@@ -86,19 +86,19 @@ void TMonedit::OfferRecovery()
     }
     if (!copy)
         return;
-    if (copy->Roster == recoveryImage_) {
+    if (copy->roster == recoveryImage_) {
         copies_->DropLeftCopy();
         return;
     }
     MessageBeep();
     switch (AskConfirmation(RecoveryQuestion)) {
     case ModalAnswer::Yes: {
-        DecodeRoster(Monsters, copy->Roster);
+        DecodeRoster(Monsters, copy->roster);
         // Judged against the file as that session had read it: Quit & Save
         // asks when the file has changed since.
-        const std::exception_ptr failure = AtStart.Failure;
-        AtStart = copy->Read ? *copy->Read : UnknownRead();
-        AtStart.Failure = failure;
+        const std::exception_ptr failure = atStart.failure;
+        atStart = copy->read ? *copy->read : UnknownRead();
+        atStart.failure = failure;
         // This editor's own copy takes over from the earlier one, which goes
         // only once the new one is written.
         RecoveryWriterTimer();
@@ -149,9 +149,9 @@ void TMonedit::WriteRecoveryCopyNow()
     // A signal that ends the program waits until the copy is whole.
     const Application::EndingHeld held;
     RecoveryContents contents;
-    contents.Roster = image;
-    contents.Read = AtStart;
-    contents.Read->Failure = nullptr;
+    contents.roster = image;
+    contents.read = atStart;
+    contents.read->failure = nullptr;
     copies_->Write(contents);
     recoveryImage_ = image;
     copies_->DropLeftCopy();  // a restored copy, held until its edits were in this one

@@ -26,13 +26,13 @@ TMonedit::TMonedit() : Form("Monedit")
     Scroller.SetInterval(ScrollerInterval);
     RecoveryWriter.SetEnabled(false);
     RecoveryWriter.SetInterval(RecoveryDelay);
-    bindEvents();
+    BindEvents();
     Scroller.SetEnabled(true);
     Guarded([this] { FormCreate(); });
 }
 
 // Every control's events, bound to their handlers by type.
-void TMonedit::bindEvents()
+void TMonedit::BindEvents()
 {
     using M = TMonedit;
     const struct {
@@ -91,16 +91,16 @@ void TMonedit::bindEvents()
 void TMonedit::FormCreate()
 {
     QuitSaving = false;
-    AtStart = LoadRosterOrStock(Monsters);
-    if (AtStart.State == LoadState::Incomplete) {
+    atStart = LoadRosterOrStock(Monsters);
+    if (atStart.state == LoadState::Incomplete) {
         // The roster now holds part of the file; the window still opens,
         // and saving asks first.
         try {
-            std::rethrow_exception(AtStart.Failure);
+            std::rethrow_exception(atStart.failure);
         } catch (...) {
             ShowCurrentException();
         }
-    } else if (AtStart.State != LoadState::Read) {
+    } else if (atStart.state != LoadState::Read) {
         MessageBeep();
         ShowWarning(MissingFileWarning);
     }

@@ -45,7 +45,7 @@ public:
     // a file that was not read whole or that another program has changed
     // since (ConfirmSaveOverFile, MonCommands.cpp: true at once when nothing
     // calls for a question, else the beep and the question, true only on Yes).
-    RosterLoad AtStart;
+    RosterLoad atStart;
     bool ConfirmSaveOverFile();
 
     // The controls, bottom of the stacking order first (the order they are
@@ -190,7 +190,7 @@ public:
     void DropRecoveryCopy();
 
 private:
-    void bindEvents();
+    void BindEvents();
 
     std::vector<Control*> controls_;  // bottom first
     std::unique_ptr<RecoveryCopies> copies_;  // none: this session keeps no copy

@@ -41,7 +41,7 @@ int RunMonsterEditor(int argc, char** argv)
             copyError = error.what();
         }
     };
-    application.EndingNote = [&window, &copyError] { return window.RecoveryNote(copyError); };
+    application.endingNote = [&window, &copyError] { return window.RecoveryNote(copyError); };
     // The About box costs the window's first frame nothing: it is made once
     // that frame is on the screen, just before FormShow opens it over the
     // window (the window takes no input in between).
@@ -52,7 +52,7 @@ int RunMonsterEditor(int argc, char** argv)
     });
     const int result = application.Run(window);
     application.OnEnding = nullptr;
-    application.EndingNote = nullptr;
+    application.endingNote = nullptr;
     AboutBox = nullptr;
     return result;
 }

@@ -113,19 +113,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::fprintf(stderr, "fuzz_vmobs_commandline: %s\n", e.what());
         Check(false, "the parser raised something other than a usage error");
     }
-    const Invocation& invocation = parsed.Invoked;
-    if (!invocation.Run) {
-        Check(!parsed.Text.empty(), "neither a command nor a text");
+    const Invocation& invocation = parsed.invoked;
+    if (!invocation.run) {
+        Check(!parsed.text.empty(), "neither a command nor a text");
         return 0;
     }
-    bool inside = Inside(invocation.File) && (invocation.Output.empty() || Inside(invocation.Output));
-    for (const std::string& operand : invocation.Operands)
+    bool inside = Inside(invocation.file) && (invocation.output.empty() || Inside(invocation.output));
+    for (const std::string& operand : invocation.operands)
         inside = inside && Inside(operand);
     if (!inside)
         return 0;
     PrepareDirectory();
     std::string out;
-    const ExitStatus status = invocation.Run(invocation, out);
+    const ExitStatus status = invocation.run(invocation, out);
     Check(status == ExitStatus::Success || status == ExitStatus::Found || status == ExitStatus::Trouble,
           "an exit status outside 0 to 2");
     return 0;

@@ -105,16 +105,16 @@ void CheckImported(const std::vector<unsigned char>& saved, const std::vector<Im
     std::set<int> named;
     for (const ImportRow& row : rows) {
         int number = 0;
-        for (const ImportCell& cell : row.Cells)
-            if (cell.Column->Kind == ColumnKind::Number)
-                number = std::stoi(cell.Text);
+        for (const ImportCell& cell : row.cells)
+            if (cell.column->kind == ColumnKind::Number)
+                number = std::stoi(cell.text);
         Check(number >= 1 && number <= MonsterCount && named.insert(number).second, "an accepted row has a bad number");
-        for (const ImportCell& cell : row.Cells) {
-            if (cell.Column->Kind == ColumnKind::Stat)
-                Check(monsters[number].*cell.Column->Stat == std::stoll(cell.Text),
+        for (const ImportCell& cell : row.cells) {
+            if (cell.column->kind == ColumnKind::Stat)
+                Check(monsters[number].*cell.column->member == std::stoll(cell.text),
                       "a number does not read back as imported");
-            else if (cell.Column->Kind == ColumnKind::Text)
-                Check(TextOf(monsters[number], *cell.Column) == Bytes1252(cell.Text), "a text does not read back as imported");
+            else if (cell.column->kind == ColumnKind::Text)
+                Check(TextOf(monsters[number], *cell.column) == Bytes1252(cell.text), "a text does not read back as imported");
         }
     }
     for (int n = 1; n <= MonsterCount; ++n) {
@@ -132,7 +132,7 @@ void CheckCsvRewrite(std::string_view input, char separator)
     try {
         CsvReader reader(input, separator);
         for (CsvRecord record; reader.Next(record);)
-            first.push_back(record.Fields);
+            first.push_back(record.fields);
     } catch (const ECsvError&) {
         return;
     }
@@ -146,7 +146,7 @@ void CheckCsvRewrite(std::string_view input, char separator)
     }
     CsvReader again(rewritten);
     for (CsvRecord record; again.Next(record);)
-        second.push_back(record.Fields);
+        second.push_back(record.fields);
     // A lone empty field written out is a blank line, which reads back as one.
     Check(first == second, "CSV written out again reads back differently");
 }
@@ -159,24 +159,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0)
         return 0;
     ImportOptions options;
-    options.Format = data[0] & 1 ? TableFormat::Json : TableFormat::Csv;
-    options.Encoding = data[0] & 2 ? TextEncoding::Windows1252 : TextEncoding::Utf8;
+    options.format = data[0] & 1 ? TableFormat::Json : TableFormat::Csv;
+    options.encoding = data[0] & 2 ? TextEncoding::Windows1252 : TextEncoding::Utf8;
     constexpr char Separators[] = {0, ',', ';', '\t'};
-    options.Separator = Separators[(data[0] >> 2) & 3];
+    options.separator = Separators[(data[0] >> 2) & 3];
     const std::string input(reinterpret_cast<const char*>(data + 1), size - 1);
-    if (options.Format == TableFormat::Csv && options.Encoding == TextEncoding::Utf8)
-        CheckCsvRewrite(input, options.Separator ? options.Separator : SeparatorOfHeader(WithoutBom(input)));
+    if (options.format == TableFormat::Csv && options.encoding == TextEncoding::Utf8)
+        CheckCsvRewrite(input, options.separator ? options.separator : SeparatorOfHeader(WithoutBom(input)));
 
     WriteFile(scratch.File(), BaseImage());
     const FileImport report = ImportIntoFile(scratch.File(), input, InputIdentity{}, options);
     const std::vector<unsigned char> saved = ReadFile(scratch.File());
     Check(scratch.Entries() == 1, "a file is left beside the monster file");
     const bool unchanged = saved.size() == MonsterFileSize && std::memcmp(saved.data(), BaseImage().data(), MonsterFileSize) == 0;
-    if (!report.Problems.empty() || !report.Written) {
+    if (!report.problems.empty() || !report.written) {
         Check(unchanged, "the monster file changed although nothing was written");
-        Check(report.Problems.empty() || (report.ChangedFields == 0 && !report.Written), "a refused import reports changes");
+        Check(report.problems.empty() || (report.changedFields == 0 && !report.written), "a refused import reports changes");
         return 0;
     }
-    CheckImported(saved, ReadImportRows(input, options).Rows);
+    CheckImported(saved, ReadImportRows(input, options).rows);
     return 0;
 }

@@ -16,8 +16,8 @@ class Form;
 // One of the toolkit's own command-line options, which the toolkit takes out
 // of the arguments itself when it starts.
 struct ToolkitOption {
-    std::string_view Name;  // without its leading dash
-    bool TakesValue;        // the next argument is its value
+    std::string_view name;  // without its leading dash
+    bool takesValue;        // the next argument is its value
 };
 
 // Runs the program's event loop until the main form has closed.
@@ -29,7 +29,7 @@ struct ToolkitOption {
 // OnEnding runs or an EndingHeld lives: then the program ends as soon as
 // that is done. When the display, the Wayland compositor or the desktop
 // session manager goes away, OnEnding runs, the program says in one line of
-// standard error what was lost and what EndingNote tells (what became of the
+// standard error what was lost and what endingNote tells (what became of the
 // unsaved work), and ends with status 1.
 //
 // A session manager's request to save the session (before it logs out)
@@ -78,7 +78,7 @@ public:
         EndingHeld(const EndingHeld&) = delete;
         EndingHeld& operator=(const EndingHeld&) = delete;
     };
-    std::function<std::string()> EndingNote;
+    std::function<std::string()> endingNote;
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;

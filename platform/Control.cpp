@@ -7,7 +7,7 @@ Control::~Control()
     goingAway_ = true;
     if (attached_)
         owner_.Detach(this);
-    leaveToolkit();
+    LeaveToolkit();
 }
 
 bool Control::Focused() const

@@ -108,11 +108,11 @@ private:
     friend class Form;
     // Whether the control is shown on its form and enabled, so that the
     // focus can go there; and the toolkit's focus put on it.
-    bool canTakeFocus() const;
-    void takeToolkitFocus();
+    bool CanTakeFocus() const;
+    void TakeToolkitFocus();
     // The toolkit's last step as the control goes, once its form has let
     // go of it (a form that paints its controls repaints where it was).
-    void leaveToolkit();
+    void LeaveToolkit();
 
     ControlHost& owner_;
     std::string name_;

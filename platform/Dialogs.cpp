@@ -8,7 +8,7 @@
 
 namespace {
 
-std::function<void()>& beepHandler()
+std::function<void()>& BeepHandler()
 {
     static std::function<void()> handler;
     return handler;
@@ -34,13 +34,13 @@ void ShowErrorBox(const std::string& text)
 
 void MessageBeep()
 {
-    if (beepHandler())
-        beepHandler()();
+    if (BeepHandler())
+        BeepHandler()();
     else
         SystemBeep();
 }
 
 void SetBeepHandler(std::function<void()> handler)
 {
-    beepHandler() = std::move(handler);
+    BeepHandler() = std::move(handler);
 }

@@ -23,10 +23,10 @@ void Form::SetTabOrder(std::vector<Control*> order)
 
 void Form::FocusControl(Control* control)
 {
-    moveFocus(control, false);
+    MoveFocus(control, false);
 }
 
-void Form::moveFocus(Control* control, bool byMouse)
+void Form::MoveFocus(Control* control, bool byMouse)
 {
     if (takenApart_ || !control || &control->Owner() != this || !control->TakesFocus())
         return;
@@ -36,7 +36,7 @@ void Form::moveFocus(Control* control, bool byMouse)
         return;
     }
     if (control == active_) {
-        followFocus();
+        FollowFocus();
         return;
     }
     Control* left = active_;
@@ -50,13 +50,13 @@ void Form::moveFocus(Control* control, bool byMouse)
     if (!active_)
         return;
     active_->Entering(byMouse);
-    followFocus();
+    FollowFocus();
     Guarded(active_->OnEnter);
 }
 
-void Form::focusNext(bool backwards)
+void Form::FocusNext(bool backwards)
 {
-    const std::vector<Control*>& order = walkOrder();
+    const std::vector<Control*>& order = WalkOrder();
     const int count = int(order.size());
     if (count == 0)
         return;
@@ -64,14 +64,14 @@ void Form::focusNext(bool backwards)
     int index = at == order.end() ? (backwards ? count : -1) : int(at - order.begin());
     for (int step = 0; step < count; ++step) {
         index = (index + (backwards ? count - 1 : 1)) % count;
-        if (canFocus(order[std::size_t(index)])) {
+        if (CanFocus(order[std::size_t(index)])) {
             FocusControl(order[std::size_t(index)]);
             return;
         }
     }
 }
 
-const std::vector<Control*>& Form::walkOrder() const
+const std::vector<Control*>& Form::WalkOrder() const
 {
     if (!tabOrder_.empty())
         return tabOrder_;
@@ -81,25 +81,25 @@ const std::vector<Control*>& Form::walkOrder() const
     return walk_;
 }
 
-bool Form::canFocus(const Control* control) const
+bool Form::CanFocus(const Control* control) const
 {
-    return control->TakesFocus() && control->canTakeFocus();
+    return control->TakesFocus() && control->CanTakeFocus();
 }
 
-void Form::followFocus()
+void Form::FollowFocus()
 {
     if (takenApart_)
         return;
     if (!active_) {
-        for (Control* control : walkOrder()) {
-            if (canFocus(control)) {
+        for (Control* control : WalkOrder()) {
+            if (CanFocus(control)) {
                 FocusControl(control);
                 return;
             }
         }
         return;
     }
-    active_->takeToolkitFocus();
+    active_->TakeToolkitFocus();
 }
 
 void Form::Attach(Control* control)
@@ -127,16 +127,16 @@ void Form::AfterFirstFrame(NotifyEvent action)
     afterFirstFrame_.push_back(std::move(action));
 }
 
-void Form::firstFrameOnScreen()
+void Form::FirstFrameShown()
 {
     frameOnScreen_ = true;
     std::vector<NotifyEvent> actions;
     actions.swap(afterFirstFrame_);
     for (NotifyEvent& action : actions)
-        notify(action);
+        Notify(action);
 }
 
-void Form::takeApart()
+void Form::TakeApart()
 {
     takenApart_ = true;
     for (Control* control : controls_)
@@ -146,10 +146,10 @@ void Form::takeApart()
     active_ = pending_ = nullptr;
     if (mainForm_ == this)
         mainForm_ = nullptr;
-    endModalLoop();
+    EndModalLoop();
 }
 
-void Form::notify(const NotifyEvent& event)
+void Form::Notify(const NotifyEvent& event)
 {
     if (!takenApart_)
         Guarded(event);
@@ -159,36 +159,36 @@ void Form::Show()
 {
     if (!shownOnce_) {
         shownOnce_ = true;
-        placeForFirstShow();
+        PlaceForFirstShow();
     }
     const bool wasVisible = Visible();
-    showWindow(wasVisible);
+    ShowWindow(wasVisible);
     if (!wasVisible)
-        notify(OnShow);
-    paintShown();
-    followFocus();
+        Notify(OnShow);
+    PaintShown();
+    FollowFocus();
 }
 
 bool Form::BringToFront(const std::string& activationToken)
 {
     // Before its first show the window stays hidden: it must not show early.
     if (shownOnce_)
-        restoreWindow();
+        RestoreWindow();
     if (BringModalBoxToFront(activationToken))
         return true;
     if (shownOnce_)
-        activateWindow(activationToken);
+        ActivateWindow(activationToken);
     return shownOnce_;
 }
 
 int Form::ShowModal()
 {
     modalResult_ = 0;
-    beginModal();
+    BeginModal();
     // The run is open before the form shows (and OnShow runs); it ends with
     // a modal result, or as the form is hidden.
-    runModal([this] { Show(); }, [this] { return modalResult_ != 0 || !Visible(); });
-    endModal();
+    RunModal([this] { Show(); }, [this] { return modalResult_ != 0 || !Visible(); });
+    EndModal();
     return modalResult_;
 }
 
@@ -196,7 +196,7 @@ void Form::SetModalResult(int result)
 {
     modalResult_ = result;
     if (result != 0)
-        endModalLoop();
+        EndModalLoop();
 }
 
 void Form::Close()
@@ -217,9 +217,9 @@ void Form::Close()
     }
     if (!canClose)
         return;
-    if (inModalLoop()) {
+    if (InModalLoop()) {
         SetModalResult(modalResult_ != 0 ? modalResult_ : CancelResult);
         return;
     }
-    hideOnClose();
+    HideOnClose();
 }

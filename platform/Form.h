@@ -106,44 +106,44 @@ private:
     void Detach(Control* control) override;
     void FocusOn(Control* control) override { FocusControl(control); }
     const Control* FocusedControl() const override { return active_; }
-    void focusNext(bool backwards);
-    void moveFocus(Control* control, bool byMouse);
-    bool canFocus(const Control* control) const;
-    const std::vector<Control*>& walkOrder() const;
+    void FocusNext(bool backwards);
+    void MoveFocus(Control* control, bool byMouse);
+    bool CanFocus(const Control* control) const;
+    const std::vector<Control*>& WalkOrder() const;
     // The toolkit's focus follows the form's; with no active control yet,
     // the first control of the tab order becomes active.
-    void followFocus();
+    void FollowFocus();
     // The form's window has painted a frame.
-    void framePainted();
-    void firstFrameOnScreen();
-    bool holdsInput() const { return !afterFirstFrame_.empty(); }
+    void FramePainted();
+    void FirstFrameShown();
+    bool HoldsInput() const { return !afterFirstFrame_.empty(); }
     // A notification of the form itself, unless it is being taken apart.
-    void notify(const NotifyEvent& event);
+    void Notify(const NotifyEvent& event);
     // The toolkit's side of closing: whether a modal loop runs, ending it,
     // and hiding the window (which ends the event loop of a main form).
-    bool inModalLoop() const;
-    void endModalLoop();
-    void hideOnClose();
+    bool InModalLoop() const;
+    void EndModalLoop();
+    void HideOnClose();
     // The toolkit's steps of Show, BringToFront and ShowModal (Form.cpp
     // holds their order): the window placed before its first show (centred
     // on the screen, frame and all), shown, raised and activated, painted
     // at once where the toolkit paints only from its loop; restored from
     // minimised, shown and raised, activated with the desktop's token; made
     // modal over the window the user worked in, the modal run (shown()
-    // opens it; it ends as soon as ended() holds or endModalLoop() is
+    // opens it; it ends as soon as ended() holds or EndModalLoop() is
     // called), and the window hidden with the activation given back.
-    void placeForFirstShow();
-    void showWindow(bool wasVisible);
-    void paintShown();
-    void restoreWindow();
-    void activateWindow(const std::string& activationToken);
-    void beginModal();
-    void runModal(const NotifyEvent& shown, const std::function<bool()>& ended);
-    void endModal();
+    void PlaceForFirstShow();
+    void ShowWindow(bool wasVisible);
+    void PaintShown();
+    void RestoreWindow();
+    void ActivateWindow(const std::string& activationToken);
+    void BeginModal();
+    void RunModal(const NotifyEvent& shown, const std::function<bool()>& ended);
+    void EndModal();
     // The first step of a form's destructor on every toolkit: no control,
     // notification or focus move reaches it any more, and a modal loop it
     // runs ends.
-    void takeApart();
+    void TakeApart();
 
     std::string name_;
     std::unique_ptr<FormPeer> peer_;

@@ -8,7 +8,7 @@ namespace {
 // What a caption shows: "&&" is one ampersand, a single "&" marks the
 // mnemonic letter after it and is not shown. (The code page's one byte for
 // '&' is the character '&', so the rule reads the bytes.)
-std::string shownCaption(const std::string& caption)
+std::string ShownCaption(const std::string& caption)
 {
     std::string shown;
     for (std::size_t i = 0; i < caption.size(); ++i) {
@@ -26,7 +26,7 @@ std::string shownCaption(const std::string& caption)
 void Label::SetCaption(const std::string& caption)
 {
     caption_ = caption;
-    showCaption(shownCaption(caption));
+    ShowCaption(ShownCaption(caption));
     FontChanged();
 }
 
@@ -38,7 +38,7 @@ std::string Label::Caption() const
 void Label::SetTransparent(bool transparent)
 {
     transparent_ = transparent;
-    showBackground(!transparent);
+    ShowBackground(!transparent);
 }
 
 void Label::SetAutoSize(bool autoSize)
@@ -55,5 +55,5 @@ bool Label::FillsBackground() const
 void Label::FontChanged()
 {
     if (autoSize_)
-        fitToText();
+        FitToText();
 }

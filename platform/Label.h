@@ -28,9 +28,9 @@ protected:
 private:
     // The toolkit's part: the caption as shown, the background painted or
     // not, the size of the text in the label's font.
-    void showCaption(const std::string& shown);
-    void showBackground(bool fills);
-    void fitToText();
+    void ShowCaption(const std::string& shown);
+    void ShowBackground(bool fills);
+    void FitToText();
 
     std::string caption_;
     bool transparent_ = false;

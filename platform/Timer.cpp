@@ -5,13 +5,13 @@
 void Timer::SetInterval(int milliseconds)
 {
     interval_ = std::max(0, milliseconds);
-    apply();
+    Apply();
 }
 
 void Timer::SetEnabled(bool enabled)
 {
     enabled_ = enabled;
-    apply();
+    Apply();
 }
 
 bool Timer::Enabled() const

@@ -18,7 +18,7 @@ public:
 private:
     // The toolkit's side: makes its timer tick every interval_ while
     // enabled_ and interval_ > 0, and keeps it still otherwise.
-    void apply();
+    void Apply();
 
     int interval_ = 1000;
     bool enabled_ = true;

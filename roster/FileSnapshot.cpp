@@ -19,10 +19,10 @@ FileIdentity IdentityOf(const FileStatus& status)
 FileSnapshot FileSnapshot::OfOpenFile(FileDescriptor& file)
 {
     FileSnapshot read;
-    read.State = Kind::Read;
-    read.Identity = IdentityOf(file.Status());
-    read.Contents.resize(MonsterFileSize);
-    read.Contents.resize(file.ReadUpToAt(read.Contents.data(), read.Contents.size(), 0));
+    read.state = Kind::Read;
+    read.identity = IdentityOf(file.Status());
+    read.contents.resize(MonsterFileSize);
+    read.contents.resize(file.ReadUpToAt(read.contents.data(), read.contents.size(), 0));
     return read;
 }
 
@@ -32,11 +32,11 @@ FileSnapshot FileSnapshot::Take(const std::string& fileName) noexcept
     FileStatus status;
     if (!StatusOfPath(fileName, status)) {
         if (errno != ENOENT && errno != ENOTDIR)
-            seen.State = Kind::Unread;
+            seen.state = Kind::Unread;
         return seen;
     }
-    seen.State = Kind::Unread;
-    seen.Identity = IdentityOf(status);
+    seen.state = Kind::Unread;
+    seen.identity = IdentityOf(status);
     if (!S_ISREG(status.st_mode))
         return seen;
     try {
@@ -52,10 +52,10 @@ FileSnapshot FileSnapshot::Take(const std::string& fileName) noexcept
 
 bool FileSnapshot::Matches(const FileSnapshot& earlier) const
 {
-    if (State == Kind::Missing || earlier.State == Kind::Missing)
-        return State == earlier.State;
-    if (State == Kind::Read && earlier.State == Kind::Read)
-        return Contents == earlier.Contents && Identity.Size == earlier.Identity.Size
-               && (Identity.Size <= off_t(Contents.size()) || Identity == earlier.Identity);
-    return Identity == earlier.Identity;
+    if (state == Kind::Missing || earlier.state == Kind::Missing)
+        return state == earlier.state;
+    if (state == Kind::Read && earlier.state == Kind::Read)
+        return contents == earlier.contents && identity.size == earlier.identity.size
+               && (identity.size <= off_t(contents.size()) || identity == earlier.identity);
+    return identity == earlier.identity;
 }

@@ -14,11 +14,11 @@
 #include <sys/types.h>
 
 struct FileIdentity {
-    std::uint64_t Device = 0;
-    std::uint64_t Inode = 0;
-    std::int64_t Size = 0;
-    std::int64_t ModifiedSeconds = 0;
-    std::int64_t ModifiedNanoseconds = 0;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t modifiedSeconds = 0;
+    std::int64_t modifiedNanoseconds = 0;
 
     bool operator==(const FileIdentity&) const = default;
 };
@@ -26,9 +26,9 @@ struct FileIdentity {
 struct FileSnapshot {
     enum class Kind { Missing, Unread, Read };
 
-    Kind State = Kind::Missing;
-    FileIdentity Identity;                // all zero when the name did not even stat
-    std::vector<unsigned char> Contents;   // Read: the first MonsterFileSize bytes
+    Kind state = Kind::Missing;
+    FileIdentity identity;                // all zero when the name did not even stat
+    std::vector<unsigned char> contents;   // Read: the first MonsterFileSize bytes
 
     // What stands under fileName now, following symbolic links as a save
     // does. Never raises: a name without a file behind it is Missing, one

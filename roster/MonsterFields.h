@@ -15,12 +15,12 @@
 enum class MonsterField { Name, Strength, Gold, Weapon, ExpPoints, HitPoints, Death };
 
 struct MonsterFieldInfo {
-    MonsterField Field;
-    std::string_view Key;      // "hit_points"
-    std::string_view Caption;  // "Hit Points", as the editor's window says
-    int Capacity;              // text fields: the capacity; numbers: 0
-    std::int32_t TMonster::*Stat;  // number fields: the member; texts: nullptr
-    constexpr bool IsText() const { return Capacity > 0; }
+    MonsterField field;
+    std::string_view key;      // "hit_points"
+    std::string_view caption;  // "Hit Points", as the editor's window says
+    int capacity;              // text fields: the capacity; numbers: 0
+    std::int32_t TMonster::*member;  // number fields: the member; texts: nullptr
+    constexpr bool IsText() const { return capacity > 0; }
 };
 
 inline constexpr std::array<MonsterFieldInfo, 7> MonsterFields{{
@@ -41,8 +41,8 @@ constexpr const MonsterFieldInfo& FieldInfo(MonsterField field)
 // A text field of a record: its length byte and its character slot.
 template <class Byte, class Char>
 struct TextSlotOf {
-    Byte& Length;
-    std::span<Char> Chars;
+    Byte& length;
+    std::span<Char> chars;
 };
 using TextSlotRef = TextSlotOf<std::uint8_t, char>;
 using ConstTextSlotRef = TextSlotOf<const std::uint8_t, const char>;

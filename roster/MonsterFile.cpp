@@ -46,7 +46,7 @@ FileSnapshot LoadRoster(TMonsterRoster& monsters, const std::string& fileName)
         throw EInOutError(EACCES);
     file.SetBlocking();
     FileSnapshot read = FileSnapshot::OfOpenFile(file);
-    DecodeRoster(monsters, read.Contents);
+    DecodeRoster(monsters, read.contents);
     file.Close();
     return read;
 }
@@ -61,26 +61,26 @@ RosterLoad LoadRosterOrStock(TMonsterRoster& monsters, const std::string& fileNa
     RosterLoad load;
     if (MonFileExists(fileName)) {
         try {
-            load.Seen = LoadRoster(monsters, fileName);
-            load.State = LoadState::Read;
+            load.seen = LoadRoster(monsters, fileName);
+            load.state = LoadState::Read;
         } catch (...) {
-            load.State = LoadState::Incomplete;
-            load.Failure = std::current_exception();
-            load.Seen = FileSnapshot::Take(fileName);
+            load.state = LoadState::Incomplete;
+            load.failure = std::current_exception();
+            load.seen = FileSnapshot::Take(fileName);
         }
         return load;
     }
-    load.Seen = FileSnapshot::Take(fileName);
-    load.State = MonFileNameTaken(fileName) ? LoadState::Unreadable : LoadState::Missing;
+    load.seen = FileSnapshot::Take(fileName);
+    load.state = MonFileNameTaken(fileName) ? LoadState::Unreadable : LoadState::Missing;
     LoadAllDefaultMonsters(monsters);
     return load;
 }
 
 SaveRisk RiskOfSaving(const RosterLoad& atStart, const std::string& fileName)
 {
-    if (!FileSnapshot::Take(fileName).Matches(atStart.Seen))
+    if (!FileSnapshot::Take(fileName).Matches(atStart.seen))
         return SaveRisk::ChangedSince;
-    if (atStart.State == LoadState::Incomplete)
+    if (atStart.state == LoadState::Incomplete)
         return SaveRisk::Incomplete;
-    return atStart.State == LoadState::Unreadable ? SaveRisk::Unread : SaveRisk::None;
+    return atStart.state == LoadState::Unreadable ? SaveRisk::Unread : SaveRisk::None;
 }

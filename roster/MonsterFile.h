@@ -43,9 +43,9 @@ enum class LoadState {
 };
 
 struct RosterLoad {
-    LoadState State = LoadState::Missing;
-    FileSnapshot Seen;            // what stood under the name then
-    std::exception_ptr Failure;    // Incomplete: why the read stopped
+    LoadState state = LoadState::Missing;
+    FileSnapshot seen;            // what stood under the name then
+    std::exception_ptr failure;    // Incomplete: why the read stopped
 };
 
 // Fills the roster from the file when it opens (see MonFileExists), else from

@@ -14,7 +14,7 @@ namespace {
 
 // FNV-1a, 64 bits: the same name for the same directory in every version of
 // the program, which std::hash does not promise.
-std::uint64_t fnv1a(std::span<const unsigned char> bytes)
+std::uint64_t Fnv1a(std::span<const unsigned char> bytes)
 {
     std::uint64_t hash = 0xcbf29ce484222325u;
     for (const unsigned char c : bytes) {
@@ -24,14 +24,14 @@ std::uint64_t fnv1a(std::span<const unsigned char> bytes)
     return hash;
 }
 
-std::uint64_t pathHash(const std::string& path)
+std::uint64_t PathHash(const std::string& path)
 {
-    return fnv1a({reinterpret_cast<const unsigned char*>(path.data()), path.size()});
+    return Fnv1a({reinterpret_cast<const unsigned char*>(path.data()), path.size()});
 }
 
 // The length of the UTF-8 sequence at text[at] when it is a whole one of a
 // character that a file name may show (U+00A0 and up), else 0.
-std::size_t readableSequence(const std::string& text, std::size_t at)
+std::size_t ReadableSequence(const std::string& text, std::size_t at)
 {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned char lead = byte(at);
@@ -56,7 +56,7 @@ std::size_t readableSequence(const std::string& text, std::size_t at)
 // Letters of any script stay as they are (asciiOnly: as earlier versions
 // named their copy, with "_" for each byte of them); a character cut by the
 // length limit goes whole.
-std::string readablePart(const std::string& directory, bool asciiOnly = false)
+std::string ReadablePart(const std::string& directory, bool asciiOnly = false)
 {
     constexpr std::size_t MaxLength = 40;  // bytes
     const std::string last = directory.substr(directory.find_last_of(PathSeparators()) + 1);
@@ -65,7 +65,7 @@ std::string readablePart(const std::string& directory, bool asciiOnly = false)
         const unsigned char c = static_cast<unsigned char>(last[at]);
         const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-'
                            || c == '_' || c == '.';
-        const std::size_t sequence = plain ? 1 : asciiOnly ? 0 : readableSequence(last, at);
+        const std::size_t sequence = plain ? 1 : asciiOnly ? 0 : ReadableSequence(last, at);
         const std::size_t length = sequence ? sequence : 1;
         if (part.size() + length > MaxLength)
             break;
@@ -80,7 +80,7 @@ std::string readablePart(const std::string& directory, bool asciiOnly = false)
 // A name of this game directory's copies: the stem and ".dat" (an earlier
 // version's one copy) or the stem, ".", a tag of digits and "-", and suffix.
 // Returns the tag ("" for the earlier version's name), or nothing.
-std::optional<std::string> tagOf(const std::string& name, const std::string& stem, const std::string& suffix)
+std::optional<std::string> TagOf(const std::string& name, const std::string& stem, const std::string& suffix)
 {
     if (name == stem + suffix)
         return std::string();
@@ -97,13 +97,13 @@ std::optional<std::string> tagOf(const std::string& name, const std::string& ste
 
 constexpr unsigned char Magic[8] = {'V', 'M', 'R', 'E', 'A', 'D', '0', '1'};
 
-void putNumber(std::vector<unsigned char>& out, std::uint64_t value, int bytes)
+void PutNumber(std::vector<unsigned char>& out, std::uint64_t value, int bytes)
 {
     for (int i = 0; i < bytes; ++i)
         out.push_back(static_cast<unsigned char>(value >> (8 * i)));
 }
 
-std::uint64_t getNumber(std::span<const unsigned char> bytes, std::size_t& at, int count)
+std::uint64_t GetNumber(std::span<const unsigned char> bytes, std::size_t& at, int count)
 {
     std::uint64_t value = 0;
     for (int i = 0; i < count; ++i)
@@ -132,13 +132,13 @@ std::string RecoveryDirectory()
 
 namespace {
 
-std::string copyStem(const std::string& gameDirectory, bool asciiOnly)
+std::string CopyStem(const std::string& gameDirectory, bool asciiOnly)
 {
     if (!IsAbsolutePath(gameDirectory.c_str()))
         return {};
     char hash[17];
-    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(pathHash(gameDirectory)));
-    const std::string part = readablePart(gameDirectory, asciiOnly);
+    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(PathHash(gameDirectory)));
+    const std::string part = ReadablePart(gameDirectory, asciiOnly);
     return (part.empty() ? "" : part + "-") + hash;
 }
 
@@ -146,27 +146,27 @@ std::string copyStem(const std::string& gameDirectory, bool asciiOnly)
 
 std::string RecoveryCopyStem(const std::string& gameDirectory)
 {
-    return copyStem(gameDirectory, false);
+    return CopyStem(gameDirectory, false);
 }
 
 // --- a copy's bytes ----------------------------------------------------------
 
 std::vector<unsigned char> EncodeRecoveryCopy(const RecoveryContents& contents)
 {
-    std::vector<unsigned char> out(contents.Roster.begin(), contents.Roster.end());
-    if (!contents.Read)
+    std::vector<unsigned char> out(contents.roster.begin(), contents.roster.end());
+    if (!contents.read)
         return out;
-    const RosterLoad& read = *contents.Read;
+    const RosterLoad& read = *contents.read;
     out.insert(out.end(), std::begin(Magic), std::end(Magic));
-    out.push_back(static_cast<unsigned char>(read.State));
-    out.push_back(static_cast<unsigned char>(read.Seen.State));
-    const FileIdentity& id = read.Seen.Identity;
-    for (const std::uint64_t value : {id.Device, id.Inode, std::uint64_t(id.Size), std::uint64_t(id.ModifiedSeconds),
-                                      std::uint64_t(id.ModifiedNanoseconds)})
-        putNumber(out, value, 8);
-    putNumber(out, read.Seen.Contents.size(), 4);
-    out.insert(out.end(), read.Seen.Contents.begin(), read.Seen.Contents.end());
-    putNumber(out, fnv1a(out), 8);
+    out.push_back(static_cast<unsigned char>(read.state));
+    out.push_back(static_cast<unsigned char>(read.seen.state));
+    const FileIdentity& id = read.seen.identity;
+    for (const std::uint64_t value : {id.device, id.inode, std::uint64_t(id.size), std::uint64_t(id.modifiedSeconds),
+                                      std::uint64_t(id.modifiedNanoseconds)})
+        PutNumber(out, value, 8);
+    PutNumber(out, read.seen.contents.size(), 4);
+    out.insert(out.end(), read.seen.contents.begin(), read.seen.contents.end());
+    PutNumber(out, Fnv1a(out), 8);
     return out;
 }
 
@@ -175,7 +175,7 @@ std::optional<RecoveryContents> DecodeRecoveryCopy(std::span<const unsigned char
     if (bytes.size() < MonsterFileSize)
         return std::nullopt;
     RecoveryContents contents;
-    std::copy_n(bytes.begin(), MonsterFileSize, contents.Roster.begin());
+    std::copy_n(bytes.begin(), MonsterFileSize, contents.roster.begin());
     if (bytes.size() == MonsterFileSize)
         return contents;
     if (bytes.size() < MonsterFileSize + RecordHead + CheckSize
@@ -187,22 +187,22 @@ std::optional<RecoveryContents> DecodeRecoveryCopy(std::span<const unsigned char
     if (state > unsigned(LoadState::Unreadable) || seen > unsigned(FileSnapshot::Kind::Read))
         return std::nullopt;
     RosterLoad read;
-    read.State = static_cast<LoadState>(state);
-    read.Seen.State = static_cast<FileSnapshot::Kind>(seen);
-    FileIdentity& id = read.Seen.Identity;
-    id.Device = getNumber(bytes, at, 8);
-    id.Inode = getNumber(bytes, at, 8);
-    id.Size = std::int64_t(getNumber(bytes, at, 8));
-    id.ModifiedSeconds = std::int64_t(getNumber(bytes, at, 8));
-    id.ModifiedNanoseconds = std::int64_t(getNumber(bytes, at, 8));
-    const std::uint64_t length = getNumber(bytes, at, 4);
+    read.state = static_cast<LoadState>(state);
+    read.seen.state = static_cast<FileSnapshot::Kind>(seen);
+    FileIdentity& id = read.seen.identity;
+    id.device = GetNumber(bytes, at, 8);
+    id.inode = GetNumber(bytes, at, 8);
+    id.size = std::int64_t(GetNumber(bytes, at, 8));
+    id.modifiedSeconds = std::int64_t(GetNumber(bytes, at, 8));
+    id.modifiedNanoseconds = std::int64_t(GetNumber(bytes, at, 8));
+    const std::uint64_t length = GetNumber(bytes, at, 4);
     if (length > MonsterFileSize || bytes.size() != at + length + CheckSize)
         return std::nullopt;
-    read.Seen.Contents.assign(bytes.begin() + std::ptrdiff_t(at), bytes.begin() + std::ptrdiff_t(at + length));
+    read.seen.contents.assign(bytes.begin() + std::ptrdiff_t(at), bytes.begin() + std::ptrdiff_t(at + length));
     at += length;
-    if (getNumber(bytes, at, 8) != fnv1a(bytes.first(bytes.size() - CheckSize)))
+    if (GetNumber(bytes, at, 8) != Fnv1a(bytes.first(bytes.size() - CheckSize)))
         return std::nullopt;
-    contents.Read = std::move(read);
+    contents.read = std::move(read);
     return contents;
 }
 
@@ -246,7 +246,7 @@ RecoveryCopies::RecoveryCopies(const std::string& gameDirectory) : impl_(std::ma
 {
     impl_->directory = RecoveryDirectory();
     impl_->stem = RecoveryCopyStem(gameDirectory);
-    impl_->earlierName = copyStem(gameDirectory, true) + ".dat";
+    impl_->earlierName = CopyStem(gameDirectory, true) + ".dat";
     if (impl_->directory.empty())
         impl_->refusal = "there is no home folder to keep it in";
     else if (impl_->stem.empty())
@@ -291,7 +291,7 @@ std::optional<RecoveryContents> RecoveryCopies::TakeLeftCopy(std::vector<SetAsid
     HeldLock newestLock;
     for (const std::string& name : folder.Names()) {
         const auto tag = name == impl_->earlierName ? std::optional<std::string>(std::string())
-                                                    : tagOf(name, impl_->stem, ".dat");
+                                                    : TagOf(name, impl_->stem, ".dat");
         if (!tag || (!impl_->ownTag.empty() && *tag == impl_->ownTag))
             continue;
         const std::string lockName = impl_->Name(*tag, ".lock");
@@ -347,7 +347,7 @@ std::optional<RecoveryContents> RecoveryCopies::TakeLeftCopy(std::vector<SetAsid
         newest = Candidate{name, tag->empty() ? std::string() : lockName, modified, std::move(*contents)};
         newestLock = std::move(lock);
     }
-    removeLeftovers();
+    RemoveLeftovers();
     if (!newest)
         return std::nullopt;
     impl_->leftName = newest->name;
@@ -359,7 +359,7 @@ std::optional<RecoveryContents> RecoveryCopies::TakeLeftCopy(std::vector<SetAsid
 // What editors that have gone left beside no copy: a lock made just before
 // the first write, a new copy that a kill stopped before it took the
 // copy's name.
-void RecoveryCopies::removeLeftovers() noexcept
+void RecoveryCopies::RemoveLeftovers() noexcept
 {
     const PrivateFolder& folder = *impl_->folder;
     const auto gone = [&](const std::string& tag) {
@@ -368,7 +368,7 @@ void RecoveryCopies::removeLeftovers() noexcept
     };
     try {
         for (const std::string& name : folder.Names()) {
-            if (const auto tag = tagOf(name, impl_->stem, ".lock"); tag && gone(*tag)) {
+            if (const auto tag = TagOf(name, impl_->stem, ".lock"); tag && gone(*tag)) {
                 if (!folder.Exists(impl_->Name(*tag, ".dat"))) {
                     HeldLock lock;
                     if (folder.TryLock(name, lock) == LockTry::Taken)
@@ -379,7 +379,7 @@ void RecoveryCopies::removeLeftovers() noexcept
             const std::size_t copyEnd = name.find(".dat.");
             if (name.size() < 2 || name[0] != '.' || !name.ends_with(".tmp") || copyEnd == std::string::npos)
                 continue;
-            if (const auto tag = tagOf(name.substr(1, copyEnd + 3), impl_->stem, ".dat"); tag && gone(*tag))
+            if (const auto tag = TagOf(name.substr(1, copyEnd + 3), impl_->stem, ".dat"); tag && gone(*tag))
                 folder.Remove(name);
         }
     } catch (...) {

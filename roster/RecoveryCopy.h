@@ -49,10 +49,10 @@ std::string RecoveryCopyStem(const std::string& gameDirectory);
 
 // What a copy holds.
 struct RecoveryContents {
-    FileImage Roster{};
-    // What the writing session had read of vmobs.dat at its start (State and
-    // Seen; no Failure): nothing for a copy of an earlier version.
-    std::optional<RosterLoad> Read;
+    FileImage roster{};
+    // What the writing session had read of vmobs.dat at its start (state and
+    // seen; no failure): nothing for a copy of an earlier version.
+    std::optional<RosterLoad> read;
 };
 
 // A copy's bytes, and back. Decoding gives nothing for bytes that are no
@@ -64,11 +64,11 @@ std::optional<RecoveryContents> DecodeRecoveryCopy(std::span<const unsigned char
 // at: renamed aside to <name>.damaged (its path then), or where the rename
 // failed, left at its own path.
 struct SetAsideCopy {
-    std::string Path;
-    bool Renamed = false;
+    std::string path;
+    bool renamed = false;
     // What reading it raised (an EInOutError); none for bytes that are no
     // copy.
-    std::exception_ptr Failure;
+    std::exception_ptr failure;
 };
 
 // One editor's view of the copies of one game directory.
@@ -113,7 +113,7 @@ public:
     void RemoveOwn() noexcept;
 
 private:
-    void removeLeftovers() noexcept;
+    void RemoveLeftovers() noexcept;
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

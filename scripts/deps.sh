@@ -10,7 +10,7 @@ MONEDIT_PACKAGES=(
 )
 MONEDIT_PACKAGING_PACKAGES=(dpkg-dev file)
 MONEDIT_TEST_PACKAGES=(
-  clang libclang-rt-14-dev libbenchmark-dev doctest-dev
+  clang libclang-rt-14-dev clang-tidy python3-yaml libbenchmark-dev doctest-dev
   xvfb xauth xdotool x11-utils imagemagick util-linux openbox acl attr
   desktop-file-utils appstream "${MONEDIT_PACKAGING_PACKAGES[@]}" lintian dpkg-repack man-db
   at-spi2-core python3-pyatspi dbus-daemon libreoffice-calc-nogui

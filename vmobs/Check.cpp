@@ -16,8 +16,8 @@
 namespace {
 
 struct Range {
-    std::int32_t Least = std::numeric_limits<std::int32_t>::max();
-    std::int32_t Most = std::numeric_limits<std::int32_t>::min();
+    std::int32_t least = std::numeric_limits<std::int32_t>::max();
+    std::int32_t most = std::numeric_limits<std::int32_t>::min();
 };
 
 // The smallest and largest stock value of a number column on a level.
@@ -27,8 +27,8 @@ Range StockRange(int level, const TableColumn& column)
     Range range;
     const int first = (level - 1) * MonstersPerLevel + 1;
     for (int n = first; n <= std::min(first + MonstersPerLevel - 1, MonsterCount); ++n) {
-        range.Least = std::min(range.Least, stock[n].*column.Stat);
-        range.Most = std::max(range.Most, stock[n].*column.Stat);
+        range.least = std::min(range.least, stock[n].*column.member);
+        range.most = std::max(range.most, stock[n].*column.member);
     }
     return range;
 }
@@ -45,9 +45,9 @@ public:
             Warning(record, column, std::to_string(value) + " is negative");
         } else {
             const Range range = StockRange(LevelOf(record), column);
-            if (value < range.Least || value > range.Most)
-                Warning(record, column, std::to_string(value) + " lies outside " + std::to_string(range.Least) + ".."
-                                            + std::to_string(range.Most) + ", the stock range of level "
+            if (value < range.least || value > range.most)
+                Warning(record, column, std::to_string(value) + " lies outside " + std::to_string(range.least) + ".."
+                                            + std::to_string(range.most) + ", the stock range of level "
                                             + std::to_string(LevelOf(record)));
         }
     }
@@ -56,22 +56,22 @@ public:
     {
         const int length = LengthByteOf(monster, column);
         const std::string text = TextOf(monster, column);
-        if (length > column.Capacity) {
+        if (length > column.capacity) {
             Damage(record, column, "the length byte " + std::to_string(length) + " is above the capacity of "
-                                      + std::to_string(column.Capacity));
+                                      + std::to_string(column.capacity));
         } else if (const auto control = std::find_if(text.begin(), text.end(), [](char c) {
                        return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
                    });
                    control != text.end()) {
             char hex[8];
             std::snprintf(hex, sizeof hex, "0x%02X", unsigned(static_cast<unsigned char>(*control)));
-            findings_.push_back({true, record, std::string(column.Key),
+            findings_.push_back({true, record, std::string(column.key),
                                  std::string("the control character ") + hex + " at character "
                                      + std::to_string(control - text.begin() + 1)
                                      + ", which the game would send to its callers' terminals",
                                  true, true});
         }
-        if (column.Field == MonsterField::Name && text.empty())
+        if (column.field == MonsterField::Name && text.empty())
             Warning(record, column, "the name is empty");
         if (StartsFormula(Utf8OfBytes(text)))
             Warning(record, column, "the text begins with " + Quoted(Utf8OfBytes(text.substr(0, 1)))
@@ -100,15 +100,15 @@ private:
 
     void Error(int record, const TableColumn& column, const std::string& message)
     {
-        findings_.push_back({true, record, std::string(column.Key), message});
+        findings_.push_back({true, record, std::string(column.key), message});
     }
     void Damage(int record, const TableColumn& column, const std::string& message)
     {
-        findings_.push_back({true, record, std::string(column.Key), message, true});
+        findings_.push_back({true, record, std::string(column.key), message, true});
     }
     void Warning(int record, const TableColumn& column, const std::string& message)
     {
-        findings_.push_back({false, record, std::string(column.Key), message});
+        findings_.push_back({false, record, std::string(column.key), message});
     }
 
     std::vector<CheckFinding>& findings_;
@@ -140,22 +140,22 @@ std::vector<CheckFinding> CheckMonsters(const MonsterSource& source)
 {
     std::vector<CheckFinding> findings;
     int records = MonsterCount;
-    if (source.State != LoadState::Missing && source.FileSize != MonsterFileSize) {
+    if (source.state != LoadState::Missing && source.fileSize != MonsterFileSize) {
         findings.push_back({true, 0, "",
-                            std::to_string(source.FileSize) + " bytes where a monster file has "
+                            std::to_string(source.fileSize) + " bytes where a monster file has "
                                 + std::to_string(MonsterFileSize) + " (" + std::to_string(MonsterCount)
                                 + " records of " + std::to_string(RecordSize) + " bytes)"
-                                + MissingRecords(source.FileSize),
+                                + MissingRecords(source.fileSize),
                             true});
-        records = int(std::min<std::uint64_t>(source.FileSize / RecordSize, MonsterCount));
+        records = int(std::min<std::uint64_t>(source.fileSize / RecordSize, MonsterCount));
     }
     Checker checker(findings);
     for (int n = 1; n <= records; ++n) {
         for (const TableColumn& column : Columns()) {
-            if (column.Kind == ColumnKind::Stat)
-                checker.Number(n, column, source.Monsters[n].*column.Stat);
-            else if (column.Kind == ColumnKind::Text)
-                checker.Text(n, column, source.Monsters[n]);
+            if (column.kind == ColumnKind::Stat)
+                checker.Number(n, column, source.monsters[n].*column.member);
+            else if (column.kind == ColumnKind::Text)
+                checker.Text(n, column, source.monsters[n]);
         }
     }
     return findings;
@@ -164,7 +164,7 @@ std::vector<CheckFinding> CheckMonsters(const MonsterSource& source)
 std::string DescribeFinding(const CheckFinding& finding)
 {
     std::string text;
-    if (finding.Record > 0)
-        text = "record " + std::to_string(finding.Record) + ", " + finding.Field + ": ";
-    return text + (finding.Error ? "error: " : "warning: ") + finding.Message;
+    if (finding.record > 0)
+        text = "record " + std::to_string(finding.record) + ", " + finding.field + ": ";
+    return text + (finding.error ? "error: " : "warning: ") + finding.message;
 }

@@ -12,15 +12,15 @@
 #include <vector>
 
 struct CheckFinding {
-    bool Error = false;
-    int Record = 0;     // 0: the finding is about the whole file
-    std::string Field;  // the column's key
-    std::string Message;
+    bool error = false;
+    int record = 0;     // 0: the finding is about the whole file
+    std::string field;  // the column's key
+    std::string message;
     // The file is not what the editor would save: not 131 records, a
     // length byte above its capacity, a control character in a text. Export
     // and show warn of these.
-    bool Damage = false;
-    bool Control = false;  // a control character in a text
+    bool damage = false;
+    bool control = false;  // a control character in a text
 };
 
 // Records that the file does not hold in full are not looked at.

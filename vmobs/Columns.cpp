@@ -7,8 +7,8 @@ namespace {
 constexpr TableColumn FieldColumn(MonsterField field)
 {
     const MonsterFieldInfo& info = FieldInfo(field);
-    return {info.Key, info.Caption, info.IsText() ? ColumnKind::Text : ColumnKind::Stat, field, info.Stat,
-            info.Capacity};
+    return {info.key, info.caption, info.IsText() ? ColumnKind::Text : ColumnKind::Stat, field, info.member,
+            info.capacity};
 }
 
 constexpr std::array<TableColumn, ColumnCount> Table{{
@@ -43,32 +43,32 @@ const std::array<TableColumn, ColumnCount>& Columns()
 const TableColumn* ColumnOfKey(std::string_view key)
 {
     for (const TableColumn& column : Table)
-        if (SameKey(column.Key, key))
+        if (SameKey(column.key, key))
             return &column;
     return nullptr;
 }
 
 std::string TextOf(const TMonster& monster, const TableColumn& column)
 {
-    const ConstTextSlotRef slot = TextSlot(monster, column.Field);
-    return std::string(slot.Chars.data(), std::min<std::size_t>(slot.Length, slot.Chars.size()));
+    const ConstTextSlotRef slot = TextSlot(monster, column.field);
+    return std::string(slot.chars.data(), std::min<std::size_t>(slot.length, slot.chars.size()));
 }
 
 int LengthByteOf(const TMonster& monster, const TableColumn& column)
 {
-    return TextSlot(monster, column.Field).Length;
+    return TextSlot(monster, column.field).length;
 }
 
 void AssignText(TMonster& monster, const TableColumn& column, std::string_view bytes)
 {
-    const TextSlotRef slot = TextSlot(monster, column.Field);
-    const std::size_t n = std::min(bytes.size(), slot.Chars.size());
-    slot.Length = std::uint8_t(n);
-    bytes.copy(slot.Chars.data(), n);
+    const TextSlotRef slot = TextSlot(monster, column.field);
+    const std::size_t n = std::min(bytes.size(), slot.chars.size());
+    slot.length = std::uint8_t(n);
+    bytes.copy(slot.chars.data(), n);
 }
 
 std::string SlotOf(const TMonster& monster, const TableColumn& column)
 {
-    const ConstTextSlotRef slot = TextSlot(monster, column.Field);
-    return char(slot.Length) + std::string(slot.Chars.data(), slot.Chars.size());
+    const ConstTextSlotRef slot = TextSlot(monster, column.field);
+    return char(slot.length) + std::string(slot.chars.data(), slot.chars.size());
 }

@@ -20,15 +20,15 @@ enum class ColumnKind {
 };
 
 struct TableColumn {
-    std::string_view Key;      // "hit_points"
-    std::string_view Caption;  // "Hit Points", as the editor's window says
-    ColumnKind Kind;
+    std::string_view key;      // "hit_points"
+    std::string_view caption;  // "Hit Points", as the editor's window says
+    ColumnKind kind;
     // Stat and Text columns: the field of the record.
-    MonsterField Field = MonsterField::Name;
+    MonsterField field = MonsterField::Name;
     // Stat columns: the member of the record.
-    std::int32_t TMonster::*Stat = nullptr;
+    std::int32_t TMonster::*member = nullptr;
     // Text columns: the capacity of the field.
-    int Capacity = 0;
+    int capacity = 0;
 };
 
 inline constexpr std::size_t ColumnCount = 9;

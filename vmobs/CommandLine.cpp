@@ -26,13 +26,13 @@ enum Option : unsigned {
 };
 
 struct CommandSpec {
-    const char* Name;
-    std::string Summary;
-    std::vector<const char*> OperandNames;  // one positional each
-    const char* OperandHelp;
-    unsigned Options;
-    const char* ForceHelp;  // what --force lets the command do
-    RunCommand Run;
+    const char* name;
+    std::string summary;
+    std::vector<const char*> operandNames;  // one positional each
+    const char* operandHelp;
+    unsigned options;
+    const char* forceHelp;  // what --force lets the command do
+    RunCommand run;
 };
 
 const std::array<CommandSpec, 5> Commands{{
@@ -61,8 +61,8 @@ const std::array<CommandSpec, 5> Commands{{
 
 // Where the parser puts what it reads before it becomes the invocation.
 struct RawOptions {
-    std::string Format, Colour, Encoding = "utf-8", Separator;
-    bool NoColour = false;
+    std::string format, colour, encoding = "utf-8", separator;
+    bool noColour = false;
 };
 
 // The values of an option, whatever the case of their letters, as header
@@ -74,45 +74,45 @@ CLI::Validator OneOf(std::vector<std::string> values)
 
 void AddOptions(CLI::App& command, const CommandSpec& spec, Invocation& invocation, RawOptions& raw)
 {
-    const unsigned options = spec.Options;
+    const unsigned options = spec.options;
     if (options & FormatOption)
-        command.add_option("--format", raw.Format, "csv or json; by default a FILE ending in .json is JSON, one "
+        command.add_option("--format", raw.format, "csv or json; by default a FILE ending in .json is JSON, one "
                                                    "ending in .csv or .tsv CSV, and anything else is told by its "
                                                    "first character")
             ->transform(OneOf({"csv", "json"}))
             ->type_name("FORMAT");
     if (options & OutputOption)
-        command.add_option("-o,--output", invocation.Output, "write to FILE instead of standard output (-)")
+        command.add_option("-o,--output", invocation.output, "write to FILE instead of standard output (-)")
             ->type_name("FILE");
     if (options & StrictOption)
-        command.add_flag("--strict", invocation.Strict,
-                         spec.Run == RunImport ? "refuse the import when it warns (an emptied text, a text that a "
+        command.add_flag("--strict", invocation.strict,
+                         spec.run == RunImport ? "refuse the import when it warns (an emptied text, a text that a "
                                                  "spreadsheet changed)"
                                                : "warnings count as problems too");
     if (options & ColourOption) {
-        command.add_option("--colour,--color", raw.Colour, "always, never or auto (colour on a terminal)")
+        command.add_option("--colour,--color", raw.colour, "always, never or auto (colour on a terminal)")
             ->transform(OneOf({"always", "never", "auto"}))
             ->type_name("WHEN");
-        command.add_flag("--no-colour,--no-color", raw.NoColour, "the same as --colour=never");
+        command.add_flag("--no-colour,--no-color", raw.noColour, "the same as --colour=never");
     }
     if (options & ForceOption)
-        command.add_flag("--force", invocation.Force, spec.ForceHelp);
+        command.add_flag("--force", invocation.force, spec.forceHelp);
     if (options & RawOption)
-        command.add_flag("--raw", invocation.Raw,
-                         spec.Run == RunImport
+        command.add_flag("--raw", invocation.raw,
+                         spec.run == RunImport
                              ? "take CSV cells as they are: a leading ' is part of the text"
                              : "write CSV cells as they are, without the ' before a text that a spreadsheet "
                                "would take for a formula");
     if (options & CreateOption)
-        command.add_flag("--create", invocation.Create, "make a missing monster file from the stock set");
+        command.add_flag("--create", invocation.create, "make a missing monster file from the stock set");
     if (options & DryRunOption)
-        command.add_flag("--dry-run", invocation.DryRun, "check everything and say what would change; write nothing and take no lock");
+        command.add_flag("--dry-run", invocation.dryRun, "check everything and say what would change; write nothing and take no lock");
     if (options & EncodingOption)
-        command.add_option("--encoding", raw.Encoding, "utf-8 (the default; a file with a UTF-16 byte order mark is read as UTF-16) or windows-1252")
+        command.add_option("--encoding", raw.encoding, "utf-8 (the default; a file with a UTF-16 byte order mark is read as UTF-16) or windows-1252")
             ->transform(OneOf({"utf-8", "windows-1252"}))
             ->type_name("ENCODING");
     if (options & SeparatorOption)
-        command.add_option("--separator", raw.Separator,
+        command.add_option("--separator", raw.separator,
                            "comma, semicolon or tab (tab: fields without CSV quoting, as for a FILE "
                            "ending in .tsv); by default the one that the header line uses")
             ->transform(OneOf({"comma", "semicolon", "tab"}))
@@ -121,20 +121,20 @@ void AddOptions(CLI::App& command, const CommandSpec& spec, Invocation& invocati
 
 void Finish(Invocation& invocation, const RawOptions& raw)
 {
-    if (!raw.Format.empty())
-        invocation.Format = raw.Format == "json" ? TableFormat::Json : TableFormat::Csv;
-    if (raw.NoColour || raw.Colour == "never")
-        invocation.Colour = ColourChoice::Never;
-    else if (raw.Colour == "always")
-        invocation.Colour = ColourChoice::Always;
-    invocation.Encoding = raw.Encoding == "windows-1252" ? TextEncoding::Windows1252 : TextEncoding::Utf8;
-    invocation.TabFile = raw.Separator == "tab";
-    if (raw.Separator == "comma")
-        invocation.Separator = ',';
-    else if (raw.Separator == "semicolon")
-        invocation.Separator = ';';
-    else if (raw.Separator == "tab")
-        invocation.Separator = '\t';
+    if (!raw.format.empty())
+        invocation.format = raw.format == "json" ? TableFormat::Json : TableFormat::Csv;
+    if (raw.noColour || raw.colour == "never")
+        invocation.colour = ColourChoice::Never;
+    else if (raw.colour == "always")
+        invocation.colour = ColourChoice::Always;
+    invocation.encoding = raw.encoding == "windows-1252" ? TextEncoding::Windows1252 : TextEncoding::Utf8;
+    invocation.tabFile = raw.separator == "tab";
+    if (raw.separator == "comma")
+        invocation.separator = ',';
+    else if (raw.separator == "semicolon")
+        invocation.separator = ';';
+    else if (raw.separator == "tab")
+        invocation.separator = '\t';
 }
 
 const char Footer[] = R"(
@@ -154,7 +154,7 @@ Exit status:
 void RefuseMisreadWords(int argc, const char* const* argv)
 {
     const auto isCommand = [](std::string_view word) {
-        return std::any_of(Commands.begin(), Commands.end(), [&](const CommandSpec& spec) { return word == spec.Name; });
+        return std::any_of(Commands.begin(), Commands.end(), [&](const CommandSpec& spec) { return word == spec.name; });
     };
     bool commandSeen = false;
     for (int i = 1; i < argc; ++i) {
@@ -196,7 +196,7 @@ std::optional<TableFormat> FormatOfName(const std::string& fileName)
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, const std::string& version)
 {
     ParsedCommandLine parsed;
-    Invocation& invocation = parsed.Invoked;
+    Invocation& invocation = parsed.invoked;
     RawOptions raw;
     CLI::App app("Exports, imports, checks, compares and shows the monster file of the Varnholt door game: "
                  "vmobs.dat in the current directory, unless --file names another.",
@@ -204,7 +204,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, const std:
     app.set_help_flag("-h,--help", "show this help and end");
     bool versionAsked = false;
     app.add_flag("-v,--version", versionAsked, "show the version and end");
-    app.add_option("-f,--file", invocation.File, "the monster file (default: vmobs.dat; - for standard input)")
+    app.add_option("-f,--file", invocation.file, "the monster file (default: vmobs.dat; - for standard input)")
         ->type_name("PATH");
     app.fallthrough();
     app.require_subcommand(0, 1);
@@ -213,9 +213,9 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, const std:
     std::vector<std::pair<CLI::App*, const CommandSpec*>> commands;
     std::vector<std::string> operands(2);
     for (const CommandSpec& spec : Commands) {
-        CLI::App* command = app.add_subcommand(spec.Name, spec.Summary);
-        for (std::size_t i = 0; i < spec.OperandNames.size(); ++i)
-            command->add_option(spec.OperandNames[i], operands[i], spec.OperandHelp)->required()->type_name("");
+        CLI::App* command = app.add_subcommand(spec.name, spec.summary);
+        for (std::size_t i = 0; i < spec.operandNames.size(); ++i)
+            command->add_option(spec.operandNames[i], operands[i], spec.operandHelp)->required()->type_name("");
         AddOptions(*command, spec, invocation, raw);
         commands.emplace_back(command, &spec);
     }
@@ -224,29 +224,29 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, const std:
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
-        parsed.Text = app.help();
+        parsed.text = app.help();
         return parsed;
     } catch (const CLI::ParseError& e) {
         throw EUsageError(e.what());
     }
     if (versionAsked) {
-        parsed.Text = "vmobs " + version + "\n";
+        parsed.text = "vmobs " + version + "\n";
         return parsed;
     }
     const CLI::App* chosen = nullptr;
     for (const auto& [command, spec] : commands)
         if (command->parsed()) {
             chosen = command;
-            invocation.Run = spec->Run;
-            invocation.Operands.assign(operands.begin(), operands.begin() + std::ptrdiff_t(spec->OperandNames.size()));
+            invocation.run = spec->run;
+            invocation.operands.assign(operands.begin(), operands.begin() + std::ptrdiff_t(spec->operandNames.size()));
         }
-    if (!invocation.Run)
+    if (!invocation.run)
         throw EUsageError("no command given");
-    invocation.FileGiven = app.count("--file") > 0;
-    if (invocation.File.empty())
+    invocation.fileGiven = app.count("--file") > 0;
+    if (invocation.file.empty())
         throw EUsageError("--file needs a file name");
     const CLI::Option* output = chosen->get_option_no_throw("--output");
-    if (output && output->count() > 0 && invocation.Output.empty())
+    if (output && output->count() > 0 && invocation.output.empty())
         throw EUsageError("--output needs a file name");
     Finish(invocation, raw);
     return parsed;

@@ -28,21 +28,21 @@ struct Invocation;
 using RunCommand = ExitStatus (*)(const Invocation& invocation, std::string& out);
 
 struct Invocation {
-    RunCommand Run = nullptr;
-    std::string File = MonsterFile;
-    bool FileGiven = false;             // --file named it; the default alone stands for the stock set
-    std::optional<TableFormat> Format;
-    std::string Output;                 // export: empty or "-" for standard output
-    std::vector<std::string> Operands;  // import FILE, diff A B, show N
-    bool Strict = false;
-    bool Force = false;
-    bool Create = false;
-    bool DryRun = false;
-    ColourChoice Colour = ColourChoice::Auto;
-    TextEncoding Encoding = TextEncoding::Utf8;
-    char Separator = 0;
-    bool TabFile = false;  // --separator tab: fields without CSV quoting
-    bool Raw = false;      // CSV cells as they are, without the spreadsheet escape
+    RunCommand run = nullptr;
+    std::string file = MonsterFile;
+    bool fileGiven = false;             // --file named it; the default alone stands for the stock set
+    std::optional<TableFormat> format;
+    std::string output;                 // export: empty or "-" for standard output
+    std::vector<std::string> operands;  // import FILE, diff A B, show N
+    bool strict = false;
+    bool force = false;
+    bool create = false;
+    bool dryRun = false;
+    ColourChoice colour = ColourChoice::Auto;
+    TextEncoding encoding = TextEncoding::Utf8;
+    char separator = 0;
+    bool tabFile = false;  // --separator tab: fields without CSV quoting
+    bool raw = false;      // CSV cells as they are, without the spreadsheet escape
 };
 
 // A command line that vmobs cannot follow; the text says why.
@@ -52,8 +52,8 @@ public:
 };
 
 struct ParsedCommandLine {
-    Invocation Invoked;  // Run is null when Text is all there is to print
-    std::string Text;        // the help or the version
+    Invocation invoked;  // run is null when text is all there is to print
+    std::string text;        // the help or the version
 };
 
 // Raises EUsageError.

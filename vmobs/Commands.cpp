@@ -79,27 +79,27 @@ bool EndsWith(const std::string& name, std::string_view suffix)
 // --file, stands for the stock set when there is no such file.
 MonsterSource ReadMonsterFile(const Invocation& invocation, const char* doing)
 {
-    const Missing missing = invocation.FileGiven ? Missing::IsError : Missing::MeansStock;
-    MonsterSource source = Blaming(invocation.File, [&] { return ReadMonsterSource(invocation.File, missing); });
-    if (source.State == LoadState::Missing)
-        SayError(Named(invocation.File) + " does not exist; " + doing + " the stock monster set");
+    const Missing missing = invocation.fileGiven ? Missing::IsError : Missing::MeansStock;
+    MonsterSource source = Blaming(invocation.file, [&] { return ReadMonsterSource(invocation.file, missing); });
+    if (source.state == LoadState::Missing)
+        SayError(Named(invocation.file) + " does not exist; " + doing + " the stock monster set");
     return source;
 }
 
 // Warns of what the file lacks or holds wrongly; returns whether there was any.
 bool WarnOfDamage(const Invocation& invocation, const MonsterSource& source)
 {
-    const std::string file = Named(invocation.File);
+    const std::string file = Named(invocation.file);
     std::vector<CheckFinding> overLong;
     std::vector<int> controlRecords;
     for (const CheckFinding& finding : CheckMonsters(source)) {
-        if (!finding.Damage)
+        if (!finding.damage)
             continue;
-        if (finding.Record == 0)
-            SayError("warning: " + file + ": " + finding.Message);
-        else if (finding.Control) {
-            if (controlRecords.empty() || controlRecords.back() != finding.Record)
-                controlRecords.push_back(finding.Record);
+        if (finding.record == 0)
+            SayError("warning: " + file + ": " + finding.message);
+        else if (finding.control) {
+            if (controlRecords.empty() || controlRecords.back() != finding.record)
+                controlRecords.push_back(finding.record);
         } else
             overLong.push_back(finding);
     }
@@ -108,7 +108,7 @@ bool WarnOfDamage(const Invocation& invocation, const MonsterSource& source)
     else if (!overLong.empty())
         SayError("warning: " + file + ": " + std::to_string(overLong.size())
                  + " texts have a length byte above their capacity, the first record "
-                 + std::to_string(overLong.front().Record) + ", " + overLong.front().Field);
+                 + std::to_string(overLong.front().record) + ", " + overLong.front().field);
     if (!controlRecords.empty()) {
         std::string records;
         for (std::size_t i = 0; i < controlRecords.size() && i < 20; ++i)
@@ -120,7 +120,7 @@ bool WarnOfDamage(const Invocation& invocation, const MonsterSource& source)
                  + "; vmobs check lists them");
     }
     return !overLong.empty() || !controlRecords.empty()
-           || (source.State != LoadState::Missing && source.FileSize != MonsterFileSize);
+           || (source.state != LoadState::Missing && source.fileSize != MonsterFileSize);
 }
 
 std::string Counted(int count, const char* one, const char* many)
@@ -137,8 +137,8 @@ bool SameFile(const std::string& a, const std::string& b)
 
 bool ColourWanted(const Invocation& invocation)
 {
-    if (invocation.Colour != ColourChoice::Auto)
-        return invocation.Colour == ColourChoice::Always;
+    if (invocation.colour != ColourChoice::Auto)
+        return invocation.colour == ColourChoice::Always;
     if (!::isatty(STDOUT_FILENO))
         return false;
     const char* noColour = std::getenv("NO_COLOR");
@@ -148,20 +148,20 @@ bool ColourWanted(const Invocation& invocation)
 
 ExitStatus Export(const Invocation& invocation, std::string& out)
 {
-    const std::string& target = invocation.Output;
+    const std::string& target = invocation.output;
     const bool toStandardOutput = target.empty() || target == "-";
     const TableFormat format =
-        invocation.Format.value_or(toStandardOutput ? TableFormat::Csv : FormatOfName(target).value_or(TableFormat::Csv));
-    if (!toStandardOutput && (target == invocation.File || SameFile(target, invocation.File))) {
+        invocation.format.value_or(toStandardOutput ? TableFormat::Csv : FormatOfName(target).value_or(TableFormat::Csv));
+    if (!toStandardOutput && (target == invocation.file || SameFile(target, invocation.file))) {
         SayError(Named(target) + " is the monster file itself; export writes a table, never over the monster file");
         return ExitStatus::Trouble;
     }
     const MonsterSource source = ReadMonsterFile(invocation, "exporting");
-    if (WarnOfDamage(invocation, source) && !invocation.Force) {
+    if (WarnOfDamage(invocation, source) && !invocation.force) {
         SayError("nothing exported: the table would not hold what the file should (--force exports it as it is)");
         return ExitStatus::Found;
     }
-    std::string text = ExportRoster(source.Monsters, format, invocation.Raw);
+    std::string text = ExportRoster(source.monsters, format, invocation.raw);
     if (toStandardOutput) {
         out = std::move(text);
         return ExitStatus::Success;
@@ -174,79 +174,79 @@ ExitStatus Export(const Invocation& invocation, std::string& out)
 
 ExitStatus Import(const Invocation& invocation, std::string& out)
 {
-    const std::string& input = invocation.Operands.at(0);
+    const std::string& input = invocation.operands.at(0);
     FileStatus inputStatus {};
     const std::string rows = Blaming(input, [&] { return ReadWholeFile(input, MaxInputSize, &inputStatus); });
     ImportOptions options;
-    options.Format = invocation.Format.value_or(FormatOfName(input).value_or(FormatOfContent(rows)));
-    options.Encoding = invocation.Encoding;
-    options.Separator = invocation.Separator;
-    options.Force = invocation.Force;
-    options.Create = invocation.Create;
-    options.DryRun = invocation.DryRun;
-    options.TabFile = invocation.TabFile || (!invocation.Separator && EndsWith(input, ".tsv"));
-    if (options.TabFile)
-        options.Separator = '\t';
-    options.Raw = invocation.Raw;
-    options.Strict = invocation.Strict;
+    options.format = invocation.format.value_or(FormatOfName(input).value_or(FormatOfContent(rows)));
+    options.encoding = invocation.encoding;
+    options.separator = invocation.separator;
+    options.force = invocation.force;
+    options.create = invocation.create;
+    options.dryRun = invocation.dryRun;
+    options.tabFile = invocation.tabFile || (!invocation.separator && EndsWith(input, ".tsv"));
+    if (options.tabFile)
+        options.separator = '\t';
+    options.raw = invocation.raw;
+    options.strict = invocation.strict;
     const InputIdentity identity{S_ISREG(inputStatus.st_mode), inputStatus.st_dev, inputStatus.st_ino};
     const FileImport report =
-        Blaming(invocation.File, [&] { return ImportIntoFile(invocation.File, rows, identity, options); });
+        Blaming(invocation.file, [&] { return ImportIntoFile(invocation.file, rows, identity, options); });
 
-    const std::string file = Named(invocation.File);
+    const std::string file = Named(invocation.file);
     // Said once, before whatever else.
-    if (!report.Unlocked.empty())
-        SayError(file + ": " + report.Unlocked);
-    if (!report.Refusal.empty()) {
-        SayError(file + ": " + report.Refusal);
+    if (!report.unlocked.empty())
+        SayError(file + ": " + report.unlocked);
+    if (!report.refusal.empty()) {
+        SayError(file + ": " + report.refusal);
         return ExitStatus::Trouble;
     }
     const std::string inputName = input == "-" ? "standard input" : Named(input);
-    if (!report.Problems.empty()) {
-        for (const ImportProblem& problem : report.Problems)
+    if (!report.problems.empty()) {
+        for (const ImportProblem& problem : report.problems)
             SayError(inputName + ": " + DescribeProblem(problem));
-        if (report.ProblemsNotKept > 0)
-            SayError(inputName + ": " + std::to_string(report.ProblemsNotKept) + " more problems not shown");
-        SayError("nothing written: " + file + (report.Stock ? " still does not exist" : " is as it was"));
+        if (report.problemsNotKept > 0)
+            SayError(inputName + ": " + std::to_string(report.problemsNotKept) + " more problems not shown");
+        SayError("nothing written: " + file + (report.stock ? " still does not exist" : " is as it was"));
         return ExitStatus::Found;
     }
-    for (const ImportProblem& warning : report.Warnings)
+    for (const ImportProblem& warning : report.warnings)
         SayError("warning: " + inputName + ": " + DescribeProblem(warning));
-    const std::string changed = (report.Stock ? std::string("from the stock monster set, ") : std::string())
-                                + Counted(report.ChangedFields, "field", "fields") + " of "
-                                + Counted(report.ChangedRecords, "monster", "monsters");
-    if (invocation.DryRun) {
-        for (const std::string& line : report.Changes)
+    const std::string changed = (report.stock ? std::string("from the stock monster set, ") : std::string())
+                                + Counted(report.changedFields, "field", "fields") + " of "
+                                + Counted(report.changedRecords, "monster", "monsters");
+    if (invocation.dryRun) {
+        for (const std::string& line : report.changes)
             out += line + "\n";
         out += file + ": dry run: " + changed + " would change; nothing written\n";
-    } else if (!report.Written) {
+    } else if (!report.written) {
         out = file + ": nothing to change; the file is as it was\n";
     } else {
-        out = file + ": " + (report.Stock ? "written " : "") + changed + " changed\n";
+        out = file + ": " + (report.stock ? "written " : "") + changed + " changed\n";
     }
     return ExitStatus::Success;
 }
 
 ExitStatus Check(const Invocation& invocation, std::string& out)
 {
-    const MonsterSource source = Blaming(invocation.File, [&] { return ReadMonsterSource(invocation.File, Missing::IsError); });
+    const MonsterSource source = Blaming(invocation.file, [&] { return ReadMonsterSource(invocation.file, Missing::IsError); });
     int errors = 0, warnings = 0;
     for (const CheckFinding& finding : CheckMonsters(source)) {
-        out += Named(invocation.File) + ": " + DescribeFinding(finding) + "\n";
-        ++(finding.Error ? errors : warnings);
+        out += Named(invocation.file) + ": " + DescribeFinding(finding) + "\n";
+        ++(finding.error ? errors : warnings);
     }
     if (errors + warnings == 0)
-        out += Named(invocation.File) + ": no problems found\n";
+        out += Named(invocation.file) + ": no problems found\n";
     else
-        out += Named(invocation.File) + ": " + Counted(errors, "error", "errors") + ", " + Counted(warnings, "warning", "warnings") + "\n";
-    return errors > 0 || (invocation.Strict && warnings > 0) ? ExitStatus::Found : ExitStatus::Success;
+        out += Named(invocation.file) + ": " + Counted(errors, "error", "errors") + ", " + Counted(warnings, "warning", "warnings") + "\n";
+    return errors > 0 || (invocation.strict && warnings > 0) ? ExitStatus::Found : ExitStatus::Success;
 }
 
 ExitStatus Diff(const Invocation& invocation, std::string& out)
 {
     MonsterSource sources[2];
     for (int i = 0; i < 2; ++i) {
-        const std::string& name = invocation.Operands.at(std::size_t(i));
+        const std::string& name = invocation.operands.at(std::size_t(i));
         sources[i] = Blaming(name, [&] { return ReadMonsterSource(name, Missing::IsError); });
     }
     const std::vector<std::string> lines = DiffMonsters(sources[0], sources[1]);
@@ -257,7 +257,7 @@ ExitStatus Diff(const Invocation& invocation, std::string& out)
 
 ExitStatus Show(const Invocation& invocation, std::string& out)
 {
-    const std::string& operand = invocation.Operands.at(0);
+    const std::string& operand = invocation.operands.at(0);
     const int number = operand.size() <= 3 && operand.find_first_not_of("0123456789") == std::string::npos
                            ? std::atoi(operand.c_str())
                            : 0;
@@ -267,7 +267,7 @@ ExitStatus Show(const Invocation& invocation, std::string& out)
     }
     const MonsterSource source = ReadMonsterFile(invocation, "showing");
     WarnOfDamage(invocation, source);
-    out = ShowMonsterText(source.Monsters[number], number, ColourWanted(invocation) ? Colouring::Ansi : Colouring::Plain);
+    out = ShowMonsterText(source.monsters[number], number, ColourWanted(invocation) ? Colouring::Ansi : Colouring::Plain);
     return ExitStatus::Success;
 }
 

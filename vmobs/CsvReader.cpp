@@ -63,10 +63,10 @@ bool CsvReader::Next(CsvRecord& record)
 {
     if (pos_ == data_.size())
         return false;
-    record.Line = line_;
-    record.Fields.clear();
+    record.line = line_;
+    record.fields.clear();
     for (;;) {
-        record.Fields.push_back(quoting_ && pos_ < data_.size() && data_[pos_] == '"' ? ReadQuoted() : ReadUnquoted());
+        record.fields.push_back(quoting_ && pos_ < data_.size() && data_[pos_] == '"' ? ReadQuoted() : ReadUnquoted());
         if (pos_ < data_.size() && data_[pos_] == separator_) {
             ++pos_;
             continue;

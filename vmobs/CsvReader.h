@@ -12,8 +12,8 @@
 #include <vector>
 
 struct CsvRecord {
-    int Line = 0;  // the line on which the record begins, from 1
-    std::vector<std::string> Fields;
+    int line = 0;  // the line on which the record begins, from 1
+    std::vector<std::string> fields;
 };
 
 // Malformed input: a quote inside an unquoted field, anything but the

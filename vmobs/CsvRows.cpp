@@ -20,7 +20,7 @@ std::string KeyList()
 {
     std::string keys;
     for (const TableColumn& column : Columns())
-        keys += (keys.empty() ? "" : ", ") + std::string(column.Key);
+        keys += (keys.empty() ? "" : ", ") + std::string(column.key);
     return keys;
 }
 
@@ -29,19 +29,19 @@ std::optional<std::vector<const TableColumn*>> ReadHeader(const CsvRecord& heade
 {
     std::vector<const TableColumn*> columns;
     bool bad = false;
-    for (const std::string& field : header.Fields) {
+    for (const std::string& field : header.fields) {
         const TableColumn* column = ColumnOfKey(field);
         if (!column) {
-            problems.Problem({header.Line, 0, "", "unknown column " + Quoted(field) + "; the columns are " + KeyList()});
+            problems.Problem({header.line, 0, "", "unknown column " + Quoted(field) + "; the columns are " + KeyList()});
             bad = true;
         } else if (std::find(columns.begin(), columns.end(), column) != columns.end()) {
-            problems.Problem({header.Line, 0, std::string(column->Key), "the column is given twice"});
+            problems.Problem({header.line, 0, std::string(column->key), "the column is given twice"});
             bad = true;
         }
         columns.push_back(column);
     }
     if (std::find(columns.begin(), columns.end(), ColumnOfKey("number")) == columns.end()) {
-        problems.Problem({header.Line, 0, "number", "the header has no number column"});
+        problems.Problem({header.line, 0, "number", "the header has no number column"});
         bad = true;
     }
     if (bad)
@@ -51,7 +51,7 @@ std::optional<std::vector<const TableColumn*>> ReadHeader(const CsvRecord& heade
 
 bool IsBlankLine(const CsvRecord& record)
 {
-    return record.Fields.size() == 1 && record.Fields.front().empty();
+    return record.fields.size() == 1 && record.fields.front().empty();
 }
 
 } // namespace
@@ -59,8 +59,8 @@ bool IsBlankLine(const CsvRecord& record)
 void ReadCsvRows(std::string_view input, const CsvOptions& options, RowConsumer& consumer)
 {
     const std::string_view text = WithoutBom(input);
-    const char separator = options.Separator ? options.Separator : SeparatorOfHeader(text);
-    CsvReader reader(text, separator, options.Quoting);
+    const char separator = options.separator ? options.separator : SeparatorOfHeader(text);
+    CsvReader reader(text, separator, options.quoting);
     CsvRecord record;
     try {
         if (!reader.Next(record)) {
@@ -74,23 +74,23 @@ void ReadCsvRows(std::string_view input, const CsvOptions& options, RowConsumer&
         while (reader.Next(record)) {
             if (IsBlankLine(record))
                 continue;
-            if (record.Fields.size() != columns->size()) {
-                consumer.Problem({record.Line, 0, "",
-                    std::to_string(record.Fields.size()) + " fields where the header has "
+            if (record.fields.size() != columns->size()) {
+                consumer.Problem({record.line, 0, "",
+                    std::to_string(record.fields.size()) + " fields where the header has "
                         + std::to_string(columns->size())});
                 continue;
             }
-            row.Line = record.Line;
-            row.Cells.clear();
+            row.line = record.line;
+            row.cells.clear();
             for (std::size_t i = 0; i < columns->size(); ++i) {
-                std::string& field = record.Fields[i];
+                std::string& field = record.fields[i];
                 const bool utf8 = IsUtf8(field);
                 bool stray = false;
-                if (!options.Raw && (*columns)[i]->Kind == ColumnKind::Text && field.starts_with(TextMarker)) {
+                if (!options.raw && (*columns)[i]->kind == ColumnKind::Text && field.starts_with(TextMarker)) {
                     field.erase(0, 1);
                     stray = !StartsFormula(field) && !field.starts_with(TextMarker);
                 }
-                row.Cells.push_back({(*columns)[i], CellType::Untyped, std::move(field), !utf8, stray});
+                row.cells.push_back({(*columns)[i], CellType::Untyped, std::move(field), !utf8, stray});
             }
             consumer.Row(row);
         }
@@ -98,7 +98,7 @@ void ReadCsvRows(std::string_view input, const CsvOptions& options, RowConsumer&
         std::string message = std::string("malformed CSV: ") + e.what();
         // A tab file from a tool that writes no CSV quoting, whose texts
         // hold a quote of their own.
-        if (separator == '\t' && options.Quoting && !options.Separator)
+        if (separator == '\t' && options.quoting && !options.separator)
             message += " (a tab-separated file without CSV quoting, as Miller and pandas write one, reads with "
                        "--separator tab or under a name ending in .tsv)";
         consumer.Problem({e.Line(), 0, "", message});
@@ -109,5 +109,5 @@ ImportRows ReadCsvRows(std::string_view input, char separator)
 {
     RowCollector collector;
     ReadCsvRows(input, CsvOptions{separator, true, true}, collector);
-    return std::move(collector.Rows);
+    return std::move(collector.rows);
 }

@@ -14,10 +14,10 @@ std::string QuotedText(const std::string& bytes)
 // The line for one field, or an empty text when the field is the same.
 std::string FieldDifference(const TMonster& a, const TMonster& b, const TableColumn& column)
 {
-    if (column.Kind == ColumnKind::Stat) {
-        if (a.*column.Stat == b.*column.Stat)
+    if (column.kind == ColumnKind::Stat) {
+        if (a.*column.member == b.*column.member)
             return {};
-        return std::to_string(a.*column.Stat) + " -> " + std::to_string(b.*column.Stat);
+        return std::to_string(a.*column.member) + " -> " + std::to_string(b.*column.member);
     }
     const std::string textA = TextOf(a, column), textB = TextOf(b, column);
     if (textA != textB)
@@ -35,14 +35,14 @@ std::string FieldDifference(const TMonster& a, const TMonster& b, const TableCol
 std::vector<std::string> DiffMonsters(const MonsterSource& a, const MonsterSource& b)
 {
     std::vector<std::string> lines;
-    if (a.FileSize != b.FileSize)
-        lines.push_back("size: " + std::to_string(a.FileSize) + " -> " + std::to_string(b.FileSize) + " bytes");
+    if (a.fileSize != b.fileSize)
+        lines.push_back("size: " + std::to_string(a.fileSize) + " -> " + std::to_string(b.fileSize) + " bytes");
     for (int n = 1; n <= MonsterCount; ++n) {
         for (const TableColumn& column : Columns()) {
-            if (column.Kind != ColumnKind::Stat && column.Kind != ColumnKind::Text)
+            if (column.kind != ColumnKind::Stat && column.kind != ColumnKind::Text)
                 continue;
-            if (const std::string difference = FieldDifference(a.Monsters[n], b.Monsters[n], column); !difference.empty())
-                lines.push_back("record " + std::to_string(n) + ", " + std::string(column.Key) + ": " + difference);
+            if (const std::string difference = FieldDifference(a.monsters[n], b.monsters[n], column); !difference.empty())
+                lines.push_back("record " + std::to_string(n) + ", " + std::string(column.key) + ": " + difference);
         }
     }
     return lines;

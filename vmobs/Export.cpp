@@ -16,13 +16,13 @@ std::string Utf8Of(const TMonster& monster, const TableColumn& column)
 
 std::string NumberOf(const TMonster& monster, int number, const TableColumn& column)
 {
-    switch (column.Kind) {
+    switch (column.kind) {
     case ColumnKind::Number:
         return std::to_string(number);
     case ColumnKind::Level:
         return std::to_string(LevelOf(number));
     default:
-        return std::to_string(monster.*column.Stat);
+        return std::to_string(monster.*column.member);
     }
 }
 
@@ -61,16 +61,16 @@ std::string Csv(const TMonsterRoster& monsters, bool raw)
 {
     std::string out;
     for (const TableColumn& column : Columns()) {
-        if (column.Kind != ColumnKind::Number)
+        if (column.kind != ColumnKind::Number)
             out += ',';
-        out += column.Key;
+        out += column.key;
     }
     out += "\r\n";
     for (int n = 1; n <= MonsterCount; ++n) {
         for (const TableColumn& column : Columns()) {
-            if (column.Kind != ColumnKind::Number)
+            if (column.kind != ColumnKind::Number)
                 out += ',';
-            if (column.Kind != ColumnKind::Text)
+            if (column.kind != ColumnKind::Text)
                 out += NumberOf(monsters[n], n, column);
             else
                 out += CsvField(raw ? Utf8Of(monsters[n], column) : SpreadsheetSafe(Utf8Of(monsters[n], column)));
@@ -87,10 +87,10 @@ std::string Json(const TMonsterRoster& monsters)
     for (int n = 1; n <= MonsterCount; ++n) {
         out += "  {";
         for (const TableColumn& column : Columns()) {
-            if (column.Kind != ColumnKind::Number)
+            if (column.kind != ColumnKind::Number)
                 out += ", ";
-            out += JsonString(column.Key) + ": ";
-            out += column.Kind == ColumnKind::Text ? JsonString(Utf8Of(monsters[n], column))
+            out += JsonString(column.key) + ": ";
+            out += column.kind == ColumnKind::Text ? JsonString(Utf8Of(monsters[n], column))
                                                    : NumberOf(monsters[n], n, column);
         }
         out += n < MonsterCount ? "},\n" : "}\n";

@@ -45,18 +45,18 @@ const char NotUtf8Message[] =
 // What is wrong with a cell's value for a number column, or nothing.
 std::string NumberProblem(const ImportCell& cell, std::int32_t& value)
 {
-    if (cell.NotUtf8)
+    if (cell.notUtf8)
         return NotUtf8Message;
-    if (cell.Type == CellType::String)
-        return Quoted(cell.Text) + " is a string, not a number";
-    if (cell.Type == CellType::Other)
-        return cell.Text + " is not a number";
-    const std::string shown = cell.Type == CellType::Number ? cell.Text : Quoted(cell.Text);
-    switch (ParseDecimal(cell.Text, value)) {
+    if (cell.type == CellType::String)
+        return Quoted(cell.text) + " is a string, not a number";
+    if (cell.type == CellType::Other)
+        return cell.text + " is not a number";
+    const std::string shown = cell.type == CellType::Number ? cell.text : Quoted(cell.text);
+    switch (ParseDecimal(cell.text, value)) {
     case Decimal::NotInteger:
         return shown + " is not a decimal integer";
     case Decimal::OutOfRange:
-        return Printable(cell.Text) + " lies outside the signed 32-bit range";
+        return Printable(cell.text) + " lies outside the signed 32-bit range";
     case Decimal::Valid:
         break;
     }
@@ -74,12 +74,12 @@ std::string Hex(char32_t code)
 // the text in Windows-1252. An empty cell is an empty text.
 std::string TextProblem(const ImportCell& cell, std::string& bytes)
 {
-    if (cell.NotUtf8)
+    if (cell.notUtf8)
         return NotUtf8Message;
-    if (cell.Type == CellType::Number || cell.Type == CellType::Other)
-        return cell.Text + " is not a string";
+    if (cell.type == CellType::Number || cell.type == CellType::Other)
+        return cell.text + " is not a string";
     std::u32string codes;
-    DecodeUtf8(cell.Text, codes);
+    DecodeUtf8(cell.text, codes);
     bytes.clear();
     for (const char32_t code : codes) {
         const int byte = ByteOfCodePoint(code);
@@ -90,9 +90,9 @@ std::string TextProblem(const ImportCell& cell, std::string& bytes)
         }
         bytes.push_back(char(byte));
     }
-    if (bytes.size() > std::size_t(cell.Column->Capacity))
-        return std::to_string(bytes.size()) + " characters, but " + std::string(cell.Column->Key)
-               + " holds at most " + std::to_string(cell.Column->Capacity);
+    if (bytes.size() > std::size_t(cell.column->capacity))
+        return std::to_string(bytes.size()) + " characters, but " + std::string(cell.column->key)
+               + " holds at most " + std::to_string(cell.column->capacity);
     return {};
 }
 
@@ -218,8 +218,8 @@ std::string ChangeWarning(const std::string& old, const std::string& now)
 // The record number of a row, or 0 with a problem.
 int RecordNumberOf(const ImportRow& row, RowConsumer& problems)
 {
-    for (const ImportCell& cell : row.Cells) {
-        if (cell.Column->Kind != ColumnKind::Number)
+    for (const ImportCell& cell : row.cells) {
+        if (cell.column->kind != ColumnKind::Number)
             continue;
         std::int32_t number = 0;
         std::string problem = NumberProblem(cell, number);
@@ -227,12 +227,12 @@ int RecordNumberOf(const ImportRow& row, RowConsumer& problems)
             problem = "record " + std::to_string(number) + " does not exist; the records are 1 to "
                       + std::to_string(MonsterCount);
         if (!problem.empty()) {
-            problems.Problem({row.Line, 0, "number", problem});
+            problems.Problem({row.line, 0, "number", problem});
             return 0;
         }
         return number;
     }
-    problems.Problem({row.Line, 0, "number", "the row has no number"});
+    problems.Problem({row.line, 0, "number", "the row has no number"});
     return 0;
 }
 
@@ -254,7 +254,7 @@ std::string TargetRefusal(const std::string& monsterFile, const InputIdentity& i
         // would create its target, wherever that is.
         if (error == ENOENT && StatusOfPath(monsterFile, status, false))
             throw EInOutError(EACCES);
-        if (error != ENOENT || !options.Create)
+        if (error != ENOENT || !options.create)
             throw EInOutError(error);
         missing = true;
         return {};
@@ -265,9 +265,9 @@ std::string TargetRefusal(const std::string& monsterFile, const InputIdentity& i
     // A FIFO, socket or device is no monster file to write into.
     if (!S_ISREG(status.st_mode))
         throw EInOutError(EACCES);
-    if (options.Force)
+    if (options.force)
         return {};
-    if (inputFile.Known && inputFile.Device == status.st_dev && inputFile.Inode == status.st_ino)
+    if (inputFile.known && inputFile.device == status.st_dev && inputFile.inode == status.st_ino)
         return "this is the input file itself; nothing written (--force writes it all the same)";
     if (std::uint64_t(status.st_size) != MonsterFileSize)
         return std::to_string(status.st_size) + " bytes, not the " + std::to_string(MonsterFileSize)
@@ -344,14 +344,14 @@ public:
     }
 
     // The input is valid UTF-8 beyond ASCII, read as Windows-1252.
-    bool Utf8As1252 = false;
+    bool utf8As1252 = false;
 
     void Problem(ImportProblem problem) override
     {
-        if (outcome_.Problems.size() < MaxProblemsKept)
-            outcome_.Problems.push_back(std::move(problem));
+        if (outcome_.problems.size() < MaxProblemsKept)
+            outcome_.problems.push_back(std::move(problem));
         else
-            ++outcome_.ProblemsNotKept;
+            ++outcome_.problemsNotKept;
     }
 
     void Row(ImportRow& row) override
@@ -360,75 +360,75 @@ public:
         if (number == 0)
             return;
         if (const auto first = lineOfRecord_.find(number); first != lineOfRecord_.end()) {
-            Problem({row.Line, number, "number",
+            Problem({row.line, number, "number",
                      "record " + std::to_string(number) + " is given twice (first on line "
                          + std::to_string(first->second) + ")"});
             return;
         }
-        lineOfRecord_[number] = row.Line;
+        lineOfRecord_[number] = row.line;
 
         TMonster& monster = result_[number];
         bool changed = false;
-        for (const ImportCell& cell : row.Cells) {
-            const TableColumn& column = *cell.Column;
+        for (const ImportCell& cell : row.cells) {
+            const TableColumn& column = *cell.column;
             std::string problem;
-            if (column.Kind == ColumnKind::Stat) {
+            if (column.kind == ColumnKind::Stat) {
                 std::int32_t value = 0;
                 problem = NumberProblem(cell, value);
-                if (problem.empty() && value != monster.*column.Stat) {
+                if (problem.empty() && value != monster.*column.member) {
                     if (value > MaxStat)
                         problem = std::to_string(value) + " is above " + std::to_string(MaxStat)
                                   + ", the most the editor keeps";
                     else {
-                        monster.*column.Stat = value;
-                        ++outcome_.ChangedFields;
+                        monster.*column.member = value;
+                        ++outcome_.changedFields;
                         changed = true;
                     }
                 }
-            } else if (column.Kind == ColumnKind::Text) {
+            } else if (column.kind == ColumnKind::Text) {
                 std::string bytes;
                 problem = TextProblem(cell, bytes);
-                if (problem.empty() && Utf8As1252 && !utf8Warned_
+                if (problem.empty() && utf8As1252 && !utf8Warned_
                     && std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
                     utf8Warned_ = true;
-                    Warn({row.Line, number, std::string(column.Key),
-                          "the text reads as " + Quoted(cell.Text) + " in Windows-1252, but the file is valid UTF-8, "
+                    Warn({row.line, number, std::string(column.key),
+                          "the text reads as " + Quoted(cell.text) + " in Windows-1252, but the file is valid UTF-8, "
                               "where it would be " + Quoted(bytes)
                               + " (for a UTF-8 file, leave out --encoding windows-1252)"});
                 }
                 const std::string old = problem.empty() ? TextOf(monster, column) : std::string();
                 if (problem.empty() && bytes != old) {
-                    if (!options_.Force)
+                    if (!options_.force)
                         problem = ControlProblem(bytes);
                     if (problem.empty()) {
                         if (std::string warning = ChangeWarning(old, bytes); !warning.empty())
-                            Warn({row.Line, number, std::string(column.Key), std::move(warning)});
-                        if (cell.StrayMarker)
-                            Warn({row.Line, number, std::string(column.Key),
-                                  "the ' before " + Quoted(cell.Text)
+                            Warn({row.line, number, std::string(column.key), std::move(warning)});
+                        if (cell.strayMarker)
+                            Warn({row.line, number, std::string(column.key),
+                                  "the ' before " + Quoted(cell.text)
                                       + " is read as the spreadsheet escape of export and left out (a text that "
                                         "begins with ' is written with two; --raw reads cells as they are)"});
                         AssignText(monster, column, bytes);
-                        ++outcome_.ChangedFields;
+                        ++outcome_.changedFields;
                         changed = true;
                     }
                 }
             }
             if (!problem.empty())
-                Problem({row.Line, number, std::string(column.Key), problem});
+                Problem({row.line, number, std::string(column.key), problem});
         }
-        outcome_.ChangedRecords += changed ? 1 : 0;
+        outcome_.changedRecords += changed ? 1 : 0;
     }
 
     ImportOutcome Finish()
     {
-        if (outcome_.Problems.empty()) {
+        if (outcome_.problems.empty()) {
             monsters_ = result_;
         } else {
-            std::stable_sort(outcome_.Problems.begin(), outcome_.Problems.end(),
-                             [](const ImportProblem& a, const ImportProblem& b) { return a.Line < b.Line; });
-            outcome_.ChangedFields = outcome_.ChangedRecords = 0;
-            outcome_.Warnings.clear();
+            std::stable_sort(outcome_.problems.begin(), outcome_.problems.end(),
+                             [](const ImportProblem& a, const ImportProblem& b) { return a.line < b.line; });
+            outcome_.changedFields = outcome_.changedRecords = 0;
+            outcome_.warnings.clear();
         }
         return std::move(outcome_);
     }
@@ -436,10 +436,10 @@ public:
 private:
     void Warn(ImportProblem warning)
     {
-        if (options_.Strict)
+        if (options_.strict)
             Problem(std::move(warning));
         else
-            outcome_.Warnings.push_back(std::move(warning));
+            outcome_.warnings.push_back(std::move(warning));
     }
 
     TMonsterRoster& monsters_;
@@ -455,7 +455,7 @@ private:
 void ReadRows(std::string_view input, const ImportOptions& options, RowConsumer& consumer, bool* utf8As1252 = nullptr)
 {
     std::string converted;
-    const bool windows1252 = options.Encoding == TextEncoding::Windows1252;
+    const bool windows1252 = options.encoding == TextEncoding::Windows1252;
     if (input.starts_with("\xFF\xFE") || input.starts_with("\xFE\xFF")) {
         const char* order = input[0] == '\xFF' ? "UTF-16 little-endian" : "UTF-16 big-endian";
         if (windows1252) {
@@ -481,8 +481,8 @@ void ReadRows(std::string_view input, const ImportOptions& options, RowConsumer&
         converted = Utf8OfBytes(input);
         input = converted;
     }
-    if (options.Format == TableFormat::Csv)
-        ReadCsvRows(input, CsvOptions{options.Separator, !options.TabFile, options.Raw}, consumer);
+    if (options.format == TableFormat::Csv)
+        ReadCsvRows(input, CsvOptions{options.separator, !options.tabFile, options.raw}, consumer);
     else
         ReadJsonRows(input, consumer);
 }
@@ -493,7 +493,7 @@ ImportRows ReadImportRows(std::string_view input, const ImportOptions& options)
 {
     RowCollector collector;
     ReadRows(input, options, collector);
-    return std::move(collector.Rows);
+    return std::move(collector.rows);
 }
 
 ImportOutcome ApplyRows(TMonsterRoster& monsters, const std::vector<ImportRow>& rows, const ImportOptions& options)
@@ -511,47 +511,47 @@ FileImport ImportIntoFile(const std::string& monsterFile, std::string_view input
     // save that came in between would be undone by this one's write.
     // A dry run writes nothing, so it has nothing to wait for.
     std::optional<WriterLock> lock;
-    if (!options.DryRun)
+    if (!options.dryRun)
         lock.emplace(monsterFile);
     FileImport report;
     if (lock)
-        report.Unlocked = lock->Unlocked();
+        report.unlocked = lock->Unlocked();
     bool missing = false;
     std::uint64_t size = 0;
-    report.Refusal = TargetRefusal(monsterFile, inputFile, options, missing, size);
-    if (!report.Refusal.empty())
+    report.refusal = TargetRefusal(monsterFile, inputFile, options, missing, size);
+    if (!report.refusal.empty())
         return report;
     MonsterSource source;
     if (missing) {
-        source.Monsters = StockRoster();
-        source.State = LoadState::Missing;
+        source.monsters = StockRoster();
+        source.state = LoadState::Missing;
     } else {
-        LoadRoster(source.Monsters, monsterFile);
-        source.FileSize = size;
+        LoadRoster(source.monsters, monsterFile);
+        source.fileSize = size;
     }
-    report.Stock = source.State == LoadState::Missing;
+    report.stock = source.state == LoadState::Missing;
     const MonsterSource before = source;
-    RowApplier applier(source.Monsters, options);
-    ReadRows(input, options, applier, &applier.Utf8As1252);
+    RowApplier applier(source.monsters, options);
+    ReadRows(input, options, applier, &applier.utf8As1252);
     static_cast<ImportOutcome&>(report) = applier.Finish();
-    if (!report.Problems.empty() || (report.ChangedFields == 0 && !report.Stock))
+    if (!report.problems.empty() || (report.changedFields == 0 && !report.stock))
         return report;
-    if (options.DryRun) {
-        source.FileSize = MonsterFileSize;
-        report.Changes = DiffMonsters(before, source);
+    if (options.dryRun) {
+        source.fileSize = MonsterFileSize;
+        report.changes = DiffMonsters(before, source);
         return report;
     }
-    SaveRoster(source.Monsters, monsterFile);
-    report.Written = true;
+    SaveRoster(source.monsters, monsterFile);
+    report.written = true;
     return report;
 }
 
 std::string DescribeProblem(const ImportProblem& problem)
 {
-    std::string text = "line " + std::to_string(problem.Line) + ": ";
-    if (problem.Record > 0)
-        text += "record " + std::to_string(problem.Record) + (problem.Field.empty() ? ": " : ", ");
-    if (!problem.Field.empty())
-        text += problem.Field + ": ";
-    return text + problem.Message;
+    std::string text = "line " + std::to_string(problem.line) + ": ";
+    if (problem.record > 0)
+        text += "record " + std::to_string(problem.record) + (problem.field.empty() ? ": " : ", ");
+    if (!problem.field.empty())
+        text += problem.field + ": ";
+    return text + problem.message;
 }

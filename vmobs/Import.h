@@ -20,37 +20,37 @@ enum class TextEncoding { Utf8, Windows1252 };
 
 // How an import reads its input and what it may write.
 struct ImportOptions {
-    TableFormat Format = TableFormat::Csv;
-    TextEncoding Encoding = TextEncoding::Utf8;
-    char Separator = 0;   // CSV: 0 for the one that the header line uses
-    bool Force = false;   // write into a file that is not a monster file
-    bool Create = false;  // make a missing monster file from the stock set
-    bool DryRun = false;  // check and tell, write nothing; never waits for the writer lock
-    bool TabFile = false; // CSV: fields separated by tabs, without CSV quoting
-    bool Raw = false;     // CSV: a leading ' is part of the text, not the spreadsheet escape
-    bool Strict = false;  // a warning refuses the import
+    TableFormat format = TableFormat::Csv;
+    TextEncoding encoding = TextEncoding::Utf8;
+    char separator = 0;   // CSV: 0 for the one that the header line uses
+    bool force = false;   // write into a file that is not a monster file
+    bool create = false;  // make a missing monster file from the stock set
+    bool dryRun = false;  // check and tell, write nothing; never waits for the writer lock
+    bool tabFile = false; // CSV: fields separated by tabs, without CSV quoting
+    bool raw = false;     // CSV: a leading ' is part of the text, not the spreadsheet escape
+    bool strict = false;  // a warning refuses the import
     // Force also takes texts with control characters.
 };
 
 // The file that the rows came from, so that import never writes over it.
 struct InputIdentity {
-    bool Known = false;
-    std::uint64_t Device = 0;
-    std::uint64_t Inode = 0;
+    bool known = false;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
 };
 
 // At most this many problems of an import are kept, then only counted.
 inline constexpr std::size_t MaxProblemsKept = 100;
 
 struct ImportOutcome {
-    std::vector<ImportProblem> Problems;  // not empty: nothing was changed; the first MaxProblemsKept
-    std::size_t ProblemsNotKept = 0;      // how many more there were
+    std::vector<ImportProblem> problems;  // not empty: nothing was changed; the first MaxProblemsKept
+    std::size_t problemsNotKept = 0;      // how many more there were
     // Changes made all the same that may not be what the table's author
     // meant: an emptied text, a text as a spreadsheet re-formats it. With
-    // Strict they are problems instead.
-    std::vector<ImportProblem> Warnings;
-    int ChangedFields = 0;
-    int ChangedRecords = 0;
+    // strict they are problems instead.
+    std::vector<ImportProblem> warnings;
+    int changedFields = 0;
+    int changedRecords = 0;
 };
 
 // The rows of input, in the given format and encoding, all at once (an
@@ -62,18 +62,18 @@ ImportOutcome ApplyRows(TMonsterRoster& monsters, const std::vector<ImportRow>& 
                         const ImportOptions& options = {});
 
 struct FileImport : ImportOutcome {
-    bool Stock = false;    // there was no monster file: the rows went onto the stock set
-    bool Written = false;  // the monster file was written
-    std::string Refusal;   // why the monster file is not written into at all
-    std::vector<std::string> Changes;  // dry run: what would change, as diff says it
-    std::string Unlocked;  // why no writer lock could be had, when none could
+    bool stock = false;    // there was no monster file: the rows went onto the stock set
+    bool written = false;  // the monster file was written
+    std::string refusal;   // why the monster file is not written into at all
+    std::vector<std::string> changes;  // dry run: what would change, as diff says it
+    std::string unlocked;  // why no writer lock could be had, when none could
 };
 
 // Reads input, applies it onto the monster file and saves the file with the
 // editor's safe save when something changed (or, with Create, there was no
-// file). A missing file raises "File not found" unless Create is given; a
+// file). A missing file raises "File not found" unless create is given; a
 // file of another size than a monster file's, or the input itself, is
-// refused (Refusal says why) unless Force is given. Raises EInOutError when
+// refused (refusal says why) unless force is given. Raises EInOutError when
 // the file cannot be read or written, or another program holds the file's
 // writer lock (which the editor's save takes too) too long; the file is then
 // as it was. The lock is held from the checks of the file to the end of the

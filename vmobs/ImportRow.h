@@ -9,10 +9,10 @@
 #include <vector>
 
 struct ImportProblem {
-    int Line = 0;       // the line of the input, from 1
-    int Record = 0;     // the record number, 0 when it is not known
-    std::string Field;  // the column's key, empty when the problem is the row's
-    std::string Message;
+    int line = 0;       // the line of the input, from 1
+    int record = 0;     // the record number, 0 when it is not known
+    std::string field;  // the column's key, empty when the problem is the row's
+    std::string message;
 };
 
 enum class CellType {
@@ -23,23 +23,23 @@ enum class CellType {
 };
 
 struct ImportCell {
-    const TableColumn* Column;
-    CellType Type;
-    std::string Text;      // UTF-8; for Other, what the value is ("null")
-    bool NotUtf8 = false;  // the cell's bytes are not valid UTF-8; Text holds them as they are
+    const TableColumn* column;
+    CellType type;
+    std::string text;      // UTF-8; for Other, what the value is ("null")
+    bool notUtf8 = false;  // the cell's bytes are not valid UTF-8; text holds them as they are
     // CSV: a leading ' was taken away that export would not have written
     // (the text after it needs no escape).
-    bool StrayMarker = false;
+    bool strayMarker = false;
 };
 
 struct ImportRow {
-    int Line = 0;
-    std::vector<ImportCell> Cells;
+    int line = 0;
+    std::vector<ImportCell> cells;
 };
 
 struct ImportRows {
-    std::vector<ImportRow> Rows;
-    std::vector<ImportProblem> Problems;
+    std::vector<ImportRow> rows;
+    std::vector<ImportProblem> problems;
 };
 
 // Where the readers put each row as soon as it is read, and each problem of
@@ -55,9 +55,9 @@ public:
 // A consumer that keeps everything.
 class RowCollector : public RowConsumer {
 public:
-    void Row(ImportRow& row) override { Rows.Rows.push_back(std::move(row)); }
-    void Problem(ImportProblem problem) override { Rows.Problems.push_back(std::move(problem)); }
-    ImportRows Rows;
+    void Row(ImportRow& row) override { rows.rows.push_back(std::move(row)); }
+    void Problem(ImportProblem problem) override { rows.problems.push_back(std::move(problem)); }
+    ImportRows rows;
 };
 
 // The input less a UTF-8 byte order mark at its start, as spreadsheets write.

@@ -76,9 +76,9 @@ public:
         column_ = ColumnOfKey(key);
         if (!column_) {
             Problem("", "unknown key " + Quoted(key));
-        } else if (std::any_of(row_.Cells.begin(), row_.Cells.end(),
-                               [this](const ImportCell& cell) { return cell.Column == column_; })) {
-            Problem(std::string(column_->Key), "the key is given twice in one object");
+        } else if (std::any_of(row_.cells.begin(), row_.cells.end(),
+                               [this](const ImportCell& cell) { return cell.column == column_; })) {
+            Problem(std::string(column_->key), "the key is given twice in one object");
             column_ = nullptr;
         }
         return true;
@@ -120,7 +120,7 @@ private:
             return true;
         }
         if (column_)
-            row_.Cells.push_back({column_, type, std::move(text)});
+            row_.cells.push_back({column_, type, std::move(text)});
         return true;
     }
 
@@ -200,5 +200,5 @@ ImportRows ReadJsonRows(std::string_view input)
 {
     RowCollector collector;
     ReadJsonRows(input, collector);
-    return std::move(collector.Rows);
+    return std::move(collector.rows);
 }

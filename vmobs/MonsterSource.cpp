@@ -83,8 +83,8 @@ MonsterSource ReadMonsterSource(const std::string& fileName, Missing missing)
         file = OpenReadable(fileName, status);
     } catch (const EInOutError& e) {
         if (e.ErrorCode() == ENOENT && missing == Missing::MeansStock) {
-            source.Monsters = StockRoster();
-            source.State = LoadState::Missing;
+            source.monsters = StockRoster();
+            source.state = LoadState::Missing;
             return source;
         }
         throw;
@@ -101,7 +101,7 @@ MonsterSource ReadMonsterSource(const std::string& fileName, Missing missing)
         bytes = ReadToEnd(file, MonsterFileSize, std::size_t(1) << 30, size);
     }
     file.Close();
-    DecodeRoster(source.Monsters, std::span(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()));
-    source.FileSize = size;
+    DecodeRoster(source.monsters, std::span(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()));
+    source.fileSize = size;
     return source;
 }

@@ -13,9 +13,9 @@
 #include <string>
 
 struct MonsterSource {
-    TMonsterRoster Monsters;
-    LoadState State = LoadState::Read;  // Missing: there was no file, Monsters is the stock set
-    std::uint64_t FileSize = 0;  // the file's size in bytes as it was read
+    TMonsterRoster monsters;
+    LoadState state = LoadState::Read;  // Missing: there was no file, monsters is the stock set
+    std::uint64_t fileSize = 0;  // the file's size in bytes as it was read
 };
 
 enum class Missing { IsError, MeansStock };

@@ -15,7 +15,7 @@ std::string Sgr(TColour colour)
     // Every colour of a run is in the table: BaseColour is code 2's green.
     for (const ColourCode& entry : ColourCodeTable)
         if (entry.Colour == colour)
-            return "\x1b[" + std::to_string(entry.TerminalColour) + 'm';
+            return "\x1b[" + std::to_string(entry.terminalColour) + 'm';
     return "\x1b[39m";
 }
 
@@ -23,16 +23,16 @@ std::string ColouredText(const std::string& coded, Colouring colouring)
 {
     const DecodedText decoded = DecodeColourText(coded);
     if (colouring == Colouring::Plain)
-        return Printable(Utf8OfBytes(decoded.Plain));
+        return Printable(Utf8OfBytes(decoded.plain));
     std::string out;
     TColour current = 0xFFFFFFFFu;
-    for (std::size_t i = 0; i < decoded.Plain.size(); ++i) {
-        const TColour colour = ColourAt(decoded.Runs, i);
+    for (std::size_t i = 0; i < decoded.plain.size(); ++i) {
+        const TColour colour = ColourAt(decoded.runs, i);
         if (colour != current)
             out += Sgr(current = colour);
-        out += Printable(Utf8OfBytes(decoded.Plain.substr(i, 1)));
+        out += Printable(Utf8OfBytes(decoded.plain.substr(i, 1)));
     }
-    return decoded.Plain.empty() ? out : out + "\x1b[0m";
+    return decoded.plain.empty() ? out : out + "\x1b[0m";
 }
 
 } // namespace
@@ -42,12 +42,12 @@ std::string ShowMonsterText(const TMonster& monster, int number, Colouring colou
     std::string out = "Monster " + std::to_string(number) + " of " + std::to_string(MonsterCount) + ", level "
                       + std::to_string(LevelOf(number)) + "\n";
     for (const TableColumn& column : Columns()) {
-        if (column.Kind != ColumnKind::Stat && column.Kind != ColumnKind::Text)
+        if (column.kind != ColumnKind::Stat && column.kind != ColumnKind::Text)
             continue;
-        std::string caption = std::string(column.Caption) + ":";
+        std::string caption = std::string(column.caption) + ":";
         caption.resize(std::max<std::size_t>(caption.size(), 14), ' ');
         out += "  " + caption;
-        out += column.Kind == ColumnKind::Stat ? std::to_string(monster.*column.Stat)
+        out += column.kind == ColumnKind::Stat ? std::to_string(monster.*column.member)
                                                : ColouredText(TextOf(monster, column), colouring);
         out += '\n';
     }

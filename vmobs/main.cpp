@@ -34,8 +34,8 @@ try {
         std::fprintf(stderr, "vmobs: %s\nTry 'vmobs --help' for more information.\n", Printable(e.what()).c_str());
         return int(ExitStatus::Trouble);
     }
-    std::string out = std::move(parsed.Text);
-    const ExitStatus status = parsed.Invoked.Run ? parsed.Invoked.Run(parsed.Invoked, out) : ExitStatus::Success;
+    std::string out = std::move(parsed.text);
+    const ExitStatus status = parsed.invoked.run ? parsed.invoked.run(parsed.invoked, out) : ExitStatus::Success;
     try {
         WriteStandardOutput(out);
     } catch (const EOutputError& e) {

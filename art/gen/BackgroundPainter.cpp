@@ -10,13 +10,13 @@
 
 namespace {
 
-QRectF toRect(const ArtRect& r) { return QRectF(r.left, r.top, r.width, r.height); }
+QRectF ToRect(const ArtRect& r) { return QRectF(r.left, r.top, r.width, r.height); }
 
-const StoneStyle wallStone{QColor(66, 63, 70), 0.34, 0.16, 0.16, 0.05, 26, 11};
-const StoneStyle slateStone{QColor(30, 28, 33), 0.25, 0.12, 0.10, 0.02, 30, 23};
-const StoneStyle plateStone{QColor(92, 88, 94), 0.28, 0.16, 0.22, 0.05, 18, 37};
+const StoneStyle WallStone{QColor(66, 63, 70), 0.34, 0.16, 0.16, 0.05, 26, 11};
+const StoneStyle SlateStone{QColor(30, 28, 33), 0.25, 0.12, 0.10, 0.02, 30, 23};
+const StoneStyle PlateStone{QColor(92, 88, 94), 0.28, 0.16, 0.22, 0.05, 18, 37};
 
-void recess(QPainter& p, const QRectF& r, double scale, const StoneStyle& stone, double bevel)
+void Recess(QPainter& p, const QRectF& r, double scale, const StoneStyle& stone, double bevel)
 {
     p.drawImage(r.topLeft(), Stone::Texture(r, scale, stone));
     Chisel::Bevel(p, r, bevel, false, 120, 150);
@@ -31,24 +31,24 @@ QImage BackgroundPainter::Paint(double scale)
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     BackgroundPainter painter(p, scale);
-    painter.wall();
-    painter.infoPlate();
-    painter.header();
-    painter.medallion();
-    painter.buttonWells();
-    painter.legend();
-    painter.fieldSlab();
-    painter.logo();
-    painter.signatures();
+    painter.Wall();
+    painter.InfoPlate();
+    painter.Header();
+    painter.Medallion();
+    painter.ButtonWells();
+    painter.Legend();
+    painter.FieldSlab();
+    painter.Logo();
+    painter.Signatures();
     p.end();
     return image;
 }
 
-void BackgroundPainter::wall()
+void BackgroundPainter::Wall()
 {
     const QRectF all(0, 0, Width, Height);
-    p_.drawImage(QPointF(0, 0), Stone::Texture(all, scale_, wallStone));
-    masonry();
+    p_.drawImage(QPointF(0, 0), Stone::Texture(all, scale_, WallStone));
+    Masonry();
     QRadialGradient light(QPointF(120, 60), 760);
     light.setColorAt(0, QColor(255, 240, 210, 30));
     light.setColorAt(0.6, QColor(0, 0, 0, 40));
@@ -57,7 +57,7 @@ void BackgroundPainter::wall()
     Chisel::Bevel(p_, all, 3, true, 90, 170);
 }
 
-void BackgroundPainter::masonry()
+void BackgroundPainter::Masonry()
 {
     // Courses of dressed blocks, each a little lighter or darker than its
     // neighbours; the lowest course runs unbroken behind the logo.
@@ -89,13 +89,13 @@ void BackgroundPainter::masonry()
     p_.restore();
 }
 
-void BackgroundPainter::infoPlate()
+void BackgroundPainter::InfoPlate()
 {
     // Dark under "Monster Number :" and "Level :" and their values.
-    recess(p_, QRectF(2, 3, 122, 38), scale_, slateStone, 1.5);
+    Recess(p_, QRectF(2, 3, 122, 38), scale_, SlateStone, 1.5);
 }
 
-void BackgroundPainter::header()
+void BackgroundPainter::Header()
 {
     Emblems::Crest(p_, QPointF(270, 46), 70);
     const QFont font = Chisel::Font("Liberation Serif", 19, QFont::Bold, false, 2.5);
@@ -112,7 +112,7 @@ void BackgroundPainter::header()
     }
 }
 
-void BackgroundPainter::medallion()
+void BackgroundPainter::Medallion()
 {
     const QPointF c(98, 124);
     const double outer = 46, inner = 36;
@@ -132,7 +132,7 @@ void BackgroundPainter::medallion()
     face.addEllipse(c, inner, inner);
     p_.setClipPath(face);
     const QRectF box(c.x() - inner, c.y() - inner, 2 * inner, 2 * inner);
-    p_.drawImage(box.topLeft(), Stone::Texture(box, scale_, slateStone));
+    p_.drawImage(box.topLeft(), Stone::Texture(box, scale_, SlateStone));
     QRadialGradient shade(c - QPointF(14, 14), 60);
     shade.setColorAt(0, QColor(0, 0, 0, 0));
     shade.setColorAt(1, QColor(0, 0, 0, 170));
@@ -192,7 +192,7 @@ void BackgroundPainter::medallion()
     p_.restore();
 }
 
-void BackgroundPainter::buttonWells()
+void BackgroundPainter::ButtonWells()
 {
     // Plain, smooth recesses: the picture buttons lie on them.
     for (const QRectF& r : {QRectF(193, 89, 211, 103), QRectF(411, 121, 197, 71)}) {
@@ -204,10 +204,10 @@ void BackgroundPainter::buttonWells()
     }
 }
 
-void BackgroundPainter::legend()
+void BackgroundPainter::Legend()
 {
     const QRectF plate(414, 5, 198, 113);
-    Chisel::Plaque(p_, plate, scale_, plateStone, 4);
+    Chisel::Plaque(p_, plate, scale_, PlateStone, 4);
     for (const QPointF& c : {QPointF(420, 11), QPointF(606, 11), QPointF(420, 112), QPointF(606, 112)})
         Chisel::Rivet(p_, c, 2.6);
     Chisel::EngravedText(p_, Chisel::TextPath(Chisel::Font("Liberation Serif", 15, QFont::Bold, false, 1),
@@ -216,12 +216,12 @@ void BackgroundPainter::legend()
 
     const QFont codeFont = Chisel::Font("DejaVu Sans Mono", 14, QFont::Bold);
     for (int i = 0; i < LegendCount; ++i) {
-        const QRectF cell = toRect(LegendCell(i));
+        const QRectF cell = ToRect(LegendCell(i));
         const ColourCode& code = ColourCodeTable[std::size_t(i)];
         const QColor colour(RedOf(code.Colour), GreenOf(code.Colour), BlueOf(code.Colour));
         p_.fillRect(cell, QColor(24, 23, 27));
         Chisel::Bevel(p_, cell, 1.5, false, 110, 170);
-        const QString text = QStringLiteral("`") + QChar(code.Code);
+        const QString text = QStringLiteral("`") + QChar(code.code);
         p_.setPen(Qt::NoPen);
         p_.setBrush(colour);
         p_.drawPath(Chisel::TextPath(codeFont, text, cell.adjusted(2, 2, -2, -8)));
@@ -233,15 +233,15 @@ void BackgroundPainter::legend()
     }
 }
 
-void BackgroundPainter::fieldSlab()
+void BackgroundPainter::FieldSlab()
 {
     const QRectF slab(86, 191, 524, 178);
-    recess(p_, slab, scale_, slateStone, 3);
+    Recess(p_, slab, scale_, SlateStone, 3);
     for (const QPointF& c : {QPointF(92, 197), QPointF(604, 197), QPointF(92, 363), QPointF(604, 363)})
         Chisel::Rivet(p_, c, 2.4);
 
     for (int row = 0; row < StripCount; ++row) {
-        const QRectF strip = toRect(FieldStrip(row));
+        const QRectF strip = ToRect(FieldStrip(row));
         const QRectF frame = strip.adjusted(-2, -2, 2, 2);
         p_.fillRect(frame, Chisel::Brass(frame.top(), frame.bottom()));
         Chisel::Bevel(p_, frame, 1, true, 120, 140);
@@ -255,7 +255,7 @@ void BackgroundPainter::fieldSlab()
     Emblems::Sword(p_, QPointF(45, 364), QPointF(45, 196), 9);
 }
 
-void BackgroundPainter::logo()
+void BackgroundPainter::Logo()
 {
     const QFont font = Chisel::Font("Liberation Serif", 54, QFont::Bold, false, 4);
     const QPainterPath text = Chisel::TextPath(font, "VARNHOLT", QRectF(10, 371, 376, 42));
@@ -289,7 +289,7 @@ void BackgroundPainter::logo()
     p_.restore();
 }
 
-void BackgroundPainter::signatures()
+void BackgroundPainter::Signatures()
 {
     const QFont small = Chisel::Font("DejaVu Serif", 10, QFont::Bold, true, 0.5);
     Chisel::RaisedText(p_, Chisel::TextPath(small, "carved by", QRectF(400, 371, 100, 11), Qt::AlignLeft | Qt::AlignVCenter),

@@ -15,16 +15,16 @@ public:
 
 private:
     explicit BackgroundPainter(QPainter& p, double scale) : p_(p), scale_(scale) {}
-    void wall();
-    void masonry();
-    void infoPlate();
-    void header();
-    void medallion();
-    void buttonWells();
-    void legend();
-    void fieldSlab();
-    void logo();
-    void signatures();
+    void Wall();
+    void Masonry();
+    void InfoPlate();
+    void Header();
+    void Medallion();
+    void ButtonWells();
+    void Legend();
+    void FieldSlab();
+    void Logo();
+    void Signatures();
 
     QPainter& p_;
     double scale_;

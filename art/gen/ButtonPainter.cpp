@@ -7,7 +7,7 @@
 
 namespace {
 
-const StoneStyle buttonStone{QColor(104, 100, 106), 0.26, 0.16, 0.22, 0.05, 16, 53};
+const StoneStyle ButtonStone{QColor(104, 100, 106), 0.26, 0.16, 0.22, 0.05, 16, 53};
 
 }  // namespace
 
@@ -17,7 +17,7 @@ QImage ButtonPainter::Paint(int width, int height, const QString& caption, Emble
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF all(0, 0, width, height);
-    Chisel::Plaque(p, all, scale, buttonStone, 3);
+    Chisel::Plaque(p, all, scale, ButtonStone, 3);
 
     const double mid = height / 2.0;
     QRectF textBox = all.adjusted(6, 3, -6, -3);

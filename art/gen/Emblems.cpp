@@ -10,7 +10,7 @@
 namespace {
 
 // The skull is drawn on a 20-unit-high grid centred on (0, -1).
-QPainterPath skullOutline()
+QPainterPath SkullOutline()
 {
     QPainterPath head;
     head.addEllipse(QPointF(0, -2.2), 6.6, 6.4);
@@ -19,7 +19,7 @@ QPainterPath skullOutline()
     return head.united(jaw);
 }
 
-QPainterPath horn(double side)
+QPainterPath Horn(double side)
 {
     QPainterPath h;
     h.moveTo(side * 4.6, -6.4);
@@ -29,7 +29,7 @@ QPainterPath horn(double side)
     return h;
 }
 
-QLinearGradient lit(const QRectF& r, const QColor& light, const QColor& mid, const QColor& dark)
+QLinearGradient Lit(const QRectF& r, const QColor& light, const QColor& mid, const QColor& dark)
 {
     QLinearGradient g(r.topLeft(), r.bottomRight());
     g.setColorAt(0, light);
@@ -50,11 +50,11 @@ void Emblems::MonsterHead(QPainter& p, const QPointF& centre, double size)
 
     p.setPen(QPen(QColor(20, 12, 8), hairline));
     for (double side : {-1.0, 1.0}) {
-        const QPainterPath h = horn(side);
-        p.setBrush(lit(h.boundingRect(), QColor(240, 226, 190), QColor(170, 140, 96), QColor(70, 50, 30)));
+        const QPainterPath h = Horn(side);
+        p.setBrush(Lit(h.boundingRect(), QColor(240, 226, 190), QColor(170, 140, 96), QColor(70, 50, 30)));
         p.drawPath(h);
     }
-    const QPainterPath skull = skullOutline();
+    const QPainterPath skull = SkullOutline();
     p.setBrush(QColor(0, 0, 0, 120));
     p.setPen(Qt::NoPen);
     p.drawPath(skull.translated(0.7, 0.8));

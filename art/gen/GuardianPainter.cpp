@@ -10,9 +10,9 @@
 
 namespace {
 
-constexpr double axisX = 44.5;
+constexpr double AxisX = 44.5;
 
-QLinearGradient steel(const QPointF& from, const QPointF& to)
+QLinearGradient Steel(const QPointF& from, const QPointF& to)
 {
     QLinearGradient g(from, to);
     g.setColorAt(0, QColor(240, 244, 250));
@@ -21,7 +21,7 @@ QLinearGradient steel(const QPointF& from, const QPointF& to)
     return g;
 }
 
-QLinearGradient gold(double top, double bottom)
+QLinearGradient Gold(double top, double bottom)
 {
     QLinearGradient g(0, top, 0, bottom);
     g.setColorAt(0, QColor(255, 236, 160));
@@ -30,10 +30,10 @@ QLinearGradient gold(double top, double bottom)
     return g;
 }
 
-const QPen edge(QColor(14, 14, 22), 0.7);
+const QPen Edge(QColor(14, 14, 22), 0.7);
 
 // A slender feather from base to tip, its half-width at the middle.
-QPainterPath feather(const QPointF& base, const QPointF& tip, double width)
+QPainterPath Feather(const QPointF& base, const QPointF& tip, double width)
 {
     const QLineF line(base, tip);
     const QPointF normal = QPointF(-line.dy(), line.dx()) / line.length() * width;
@@ -45,7 +45,7 @@ QPainterPath feather(const QPointF& base, const QPointF& tip, double width)
     return f;
 }
 
-QPointF lerp(const QPointF& a, const QPointF& b, double t) { return a + (b - a) * t; }
+QPointF Lerp(const QPointF& a, const QPointF& b, double t) { return a + (b - a) * t; }
 
 }  // namespace
 
@@ -55,39 +55,39 @@ QImage GuardianPainter::Paint(double scale)
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     GuardianPainter g(p);
-    g.aura();
-    g.wing(false);
-    g.wing(true);
-    g.cape();
-    g.legs();
-    g.body();
-    Emblems::Sword(p, QPointF(axisX, 177), QPointF(axisX, 82), 5);
-    g.arms();
-    g.head();
+    g.Aura();
+    g.Wing(false);
+    g.Wing(true);
+    g.Cape();
+    g.Legs();
+    g.Body();
+    Emblems::Sword(p, QPointF(AxisX, 177), QPointF(AxisX, 82), 5);
+    g.Arms();
+    g.Head();
     p.end();
     return image;
 }
 
-void GuardianPainter::aura()
+void GuardianPainter::Aura()
 {
-    QRadialGradient glow(QPointF(axisX, 70), 80);
+    QRadialGradient glow(QPointF(AxisX, 70), 80);
     glow.setColorAt(0, QColor(90, 110, 170, 70));
     glow.setColorAt(1, QColor(0, 0, 0, 0));
     p_.fillRect(QRectF(0, 0, Width, Height), glow);
-    QRadialGradient halo(QPointF(axisX, 20), 14);
+    QRadialGradient halo(QPointF(AxisX, 20), 14);
     halo.setColorAt(0.55, QColor(255, 220, 120, 0));
     halo.setColorAt(0.75, QColor(255, 220, 120, 200));
     halo.setColorAt(1, QColor(255, 220, 120, 0));
     p_.setPen(Qt::NoPen);
     p_.setBrush(halo);
-    p_.drawEllipse(QPointF(axisX, 20), 14, 14);
+    p_.drawEllipse(QPointF(AxisX, 20), 14, 14);
 }
 
-void GuardianPainter::wing(bool left)
+void GuardianPainter::Wing(bool left)
 {
     p_.save();
     if (!left) {
-        p_.translate(2 * axisX, 0);
+        p_.translate(2 * AxisX, 0);
         p_.scale(-1, 1);
     }
     // The wing's arm runs from the shoulder up and out; feathers hang from it.
@@ -99,7 +99,7 @@ void GuardianPainter::wing(bool left)
     auto quill = [&](const QPointF& base, const QPointF& tip) {
         p_.save();
         p_.setPen(QPen(QColor(60, 66, 90, 150), 0.5));
-        p_.drawLine(lerp(base, tip, 0.15), lerp(base, tip, 0.9));
+        p_.drawLine(Lerp(base, tip, 0.15), Lerp(base, tip, 0.9));
         p_.restore();
     };
     auto featherBrush = [&](const QPainterPath& f) {
@@ -109,14 +109,14 @@ void GuardianPainter::wing(bool left)
         g.setColorAt(1, shade);
         return g;
     };
-    p_.setPen(edge);
+    p_.setPen(Edge);
     // Primaries and secondaries, outermost (longest) first.
     const int primaries = 9;
     for (int i = 0; i < primaries; ++i) {
         const double t = double(primaries - 1 - i) / (primaries - 1);
-        const QPointF base = t < 0.5 ? lerp(shoulder, wrist, t * 2) : lerp(wrist, tipTop, (t - 0.5) * 2);
-        const QPointF tip = lerp(tipsFrom, tipsTo, t);
-        const QPainterPath f = feather(base, tip, 3.6 + 1.4 * t);
+        const QPointF base = t < 0.5 ? Lerp(shoulder, wrist, t * 2) : Lerp(wrist, tipTop, (t - 0.5) * 2);
+        const QPointF tip = Lerp(tipsFrom, tipsTo, t);
+        const QPainterPath f = Feather(base, tip, 3.6 + 1.4 * t);
         p_.setBrush(featherBrush(f));
         p_.drawPath(f);
         quill(base, tip);
@@ -126,9 +126,9 @@ void GuardianPainter::wing(bool left)
     for (const auto& row : rows)
         for (int i = 0; i < 7; ++i) {
             const double t = double(6 - i) / 6;
-            const QPointF base = lerp(shoulder, wrist, t);
-            const QPointF tip = lerp(row[0], row[1], t);
-            const QPainterPath f = feather(base, tip, 3.6);
+            const QPointF base = Lerp(shoulder, wrist, t);
+            const QPointF tip = Lerp(row[0], row[1], t);
+            const QPainterPath f = Feather(base, tip, 3.6);
             p_.setBrush(featherBrush(f));
             p_.drawPath(f);
             quill(base, tip);
@@ -146,7 +146,7 @@ void GuardianPainter::wing(bool left)
     p_.restore();
 }
 
-void GuardianPainter::cape()
+void GuardianPainter::Cape()
 {
     QPainterPath c;
     c.moveTo(35, 42);
@@ -161,14 +161,14 @@ void GuardianPainter::cape()
     red.setColorAt(0, QColor(170, 26, 30));
     red.setColorAt(0.6, QColor(110, 10, 16));
     red.setColorAt(1, QColor(46, 2, 8));
-    p_.setPen(edge);
+    p_.setPen(Edge);
     p_.setBrush(red);
     p_.drawPath(c);
 }
 
-void GuardianPainter::legs()
+void GuardianPainter::Legs()
 {
-    p_.setPen(edge);
+    p_.setPen(Edge);
     for (double x : {38.0, 47.0}) {
         QPainterPath leg;
         leg.moveTo(x - 0.5, 110);
@@ -176,27 +176,27 @@ void GuardianPainter::legs()
         leg.lineTo(x + 4.5, 168);
         leg.lineTo(x + 0.5, 168);
         leg.closeSubpath();
-        p_.setBrush(steel(QPointF(x - 1, 110), QPointF(x + 6, 112)));
+        p_.setBrush(Steel(QPointF(x - 1, 110), QPointF(x + 6, 112)));
         p_.drawPath(leg);
-        p_.setBrush(gold(136, 142));
+        p_.setBrush(Gold(136, 142));
         p_.drawEllipse(QPointF(x + 2.5, 139), 3.6, 2.6);  // knee cop
     }
     for (double side : {-1.0, 1.0}) {
         QPainterPath foot;
-        const double x = axisX + side * 4.5;
+        const double x = AxisX + side * 4.5;
         foot.moveTo(x - 3, 167);
         foot.lineTo(x + 3, 167);
         foot.quadTo(x + side * 9 + 3 * side, 175, x + side * 10, 178);
         foot.lineTo(x - side * 3, 178);
         foot.closeSubpath();
-        p_.setBrush(steel(QPointF(x - 4, 167), QPointF(x + 6, 178)));
+        p_.setBrush(Steel(QPointF(x - 4, 167), QPointF(x + 6, 178)));
         p_.drawPath(foot);
     }
 }
 
-void GuardianPainter::body()
+void GuardianPainter::Body()
 {
-    p_.setPen(edge);
+    p_.setPen(Edge);
     // Tassets hanging from the belt.
     for (int i = 0; i < 4; ++i) {
         const double x0 = 33 + i * 6, x1 = 29 + i * 8.2;
@@ -206,49 +206,49 @@ void GuardianPainter::body()
         plate.lineTo(x1 + 8.6, 113);
         plate.quadTo((x1 + x1 + 8.6) / 2, 115.5, x1, 113);
         plate.closeSubpath();
-        p_.setBrush(steel(QPointF(x1, 84), QPointF(x1 + 14, 116)));
+        p_.setBrush(Steel(QPointF(x1, 84), QPointF(x1 + 14, 116)));
         p_.drawPath(plate);
     }
     // Breastplate.
     QPainterPath chest;
     chest.moveTo(33, 43);
-    chest.quadTo(axisX, 39, 56, 43);
+    chest.quadTo(AxisX, 39, 56, 43);
     chest.quadTo(58, 64, 52, 85);
     chest.lineTo(37, 85);
     chest.quadTo(31, 64, 33, 43);
-    p_.setBrush(steel(QPointF(32, 40), QPointF(58, 86)));
+    p_.setBrush(Steel(QPointF(32, 40), QPointF(58, 86)));
     p_.drawPath(chest);
     p_.setPen(QPen(QColor(255, 255, 255, 140), 0.8));
-    p_.drawLine(QPointF(axisX - 0.4, 44), QPointF(axisX - 0.4, 82));
+    p_.drawLine(QPointF(AxisX - 0.4, 44), QPointF(AxisX - 0.4, 82));
     p_.setPen(QPen(QColor(20, 22, 34, 160), 0.8));
-    p_.drawLine(QPointF(axisX + 0.5, 44), QPointF(axisX + 0.5, 82));
+    p_.drawLine(QPointF(AxisX + 0.5, 44), QPointF(AxisX + 0.5, 82));
     // A sun on the chest and the belt.
-    p_.setPen(edge);
-    p_.setBrush(gold(52, 62));
+    p_.setPen(Edge);
+    p_.setBrush(Gold(52, 62));
     QPolygonF sun;
     for (int i = 0; i < 16; ++i) {
         const double a = i * M_PI / 8, r = i % 2 ? 2.4 : 5.2;
-        sun << QPointF(axisX + std::cos(a) * r, 57 + std::sin(a) * r);
+        sun << QPointF(AxisX + std::cos(a) * r, 57 + std::sin(a) * r);
     }
     p_.drawPolygon(sun);
-    p_.setBrush(gold(81, 88));
+    p_.setBrush(Gold(81, 88));
     p_.drawRect(QRectF(35.5, 81.5, 18, 4.5));
     // Pauldrons.
     for (double x : {32.0, 57.0}) {
-        p_.setBrush(steel(QPointF(x - 7, 38), QPointF(x + 7, 53)));
+        p_.setBrush(Steel(QPointF(x - 7, 38), QPointF(x + 7, 53)));
         p_.drawEllipse(QPointF(x, 46), 7.5, 6.5);
-        p_.setBrush(gold(49, 52));
+        p_.setBrush(Gold(49, 52));
         p_.drawEllipse(QPointF(x, 50.5), 5.5, 1.4);
     }
 }
 
-void GuardianPainter::arms()
+void GuardianPainter::Arms()
 {
     for (double side : {-1.0, 1.0}) {
         QPainterPath arm;
-        arm.moveTo(axisX + side * 13.5, 50);
-        arm.quadTo(axisX + side * 17, 64, axisX + side * 13, 72);
-        arm.quadTo(axisX + side * 7, 82, axisX + side * 3, 90);
+        arm.moveTo(AxisX + side * 13.5, 50);
+        arm.quadTo(AxisX + side * 17, 64, AxisX + side * 13, 72);
+        arm.quadTo(AxisX + side * 7, 82, AxisX + side * 3, 90);
         p_.setBrush(Qt::NoBrush);
         p_.setPen(QPen(QColor(14, 14, 22), 6.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p_.drawPath(arm);
@@ -259,23 +259,23 @@ void GuardianPainter::arms()
         p_.drawPath(arm.translated(-1.2, -0.6));
     }
     // Couters at the elbows.
-    p_.setPen(edge);
+    p_.setPen(Edge);
     for (double side : {-1.0, 1.0}) {
-        p_.setBrush(gold(68, 76));
-        p_.drawEllipse(QPointF(axisX + side * 13.6, 71.5), 3.4, 3.0);
+        p_.setBrush(Gold(68, 76));
+        p_.drawEllipse(QPointF(AxisX + side * 13.6, 71.5), 3.4, 3.0);
     }
     // Gauntlets folded over the pommel.
-    p_.setPen(edge);
-    p_.setBrush(steel(QPointF(39, 86), QPointF(50, 96)));
+    p_.setPen(Edge);
+    p_.setBrush(Steel(QPointF(39, 86), QPointF(50, 96)));
     p_.drawRoundedRect(QRectF(39, 86.5, 11, 8), 3, 3);
     p_.setPen(QPen(QColor(20, 22, 34, 180), 0.6));
     for (double x : {42.0, 44.5, 47.0})
         p_.drawLine(QPointF(x, 87.5), QPointF(x, 93.5));
 }
 
-void GuardianPainter::head()
+void GuardianPainter::Head()
 {
-    p_.setPen(edge);
+    p_.setPen(Edge);
     p_.setBrush(QColor(150, 110, 90));
     p_.drawRect(QRectF(41.5, 32, 6, 8));  // neck
     // Face.
@@ -283,29 +283,29 @@ void GuardianPainter::head()
     skin.setColorAt(0, QColor(250, 220, 196));
     skin.setColorAt(1, QColor(170, 118, 92));
     p_.setBrush(skin);
-    p_.drawEllipse(QPointF(axisX, 26), 4.6, 6.2);
+    p_.drawEllipse(QPointF(AxisX, 26), 4.6, 6.2);
     // Helmet: dome, cheek guards and a red crest.
     QPainterPath helm;
     helm.moveTo(36.5, 30);
     helm.cubicTo(35, 12, 54, 12, 52.5, 30);
     helm.lineTo(49.5, 31);
     helm.lineTo(49, 24);
-    helm.quadTo(axisX, 21, 40, 24);
+    helm.quadTo(AxisX, 21, 40, 24);
     helm.lineTo(39.5, 31);
     helm.closeSubpath();
     QPainterPath crest;
-    crest.moveTo(axisX, 14);
+    crest.moveTo(AxisX, 14);
     crest.cubicTo(50, 4, 60, 8, 62, 20);
-    crest.cubicTo(58, 13, 52, 12, axisX + 1, 17);
+    crest.cubicTo(58, 13, 52, 12, AxisX + 1, 17);
     crest.closeSubpath();
     QLinearGradient plume(44, 6, 62, 20);
     plume.setColorAt(0, QColor(230, 60, 50));
     plume.setColorAt(1, QColor(90, 8, 10));
     p_.setBrush(plume);
     p_.drawPath(crest);
-    p_.setBrush(steel(QPointF(37, 13), QPointF(53, 31)));
+    p_.setBrush(Steel(QPointF(37, 13), QPointF(53, 31)));
     p_.drawPath(helm);
-    p_.setBrush(gold(20, 23));
+    p_.setBrush(Gold(20, 23));
     p_.drawRect(QRectF(39.8, 21.6, 9.4, 1.6));
     // Eyes under the brow.
     p_.setPen(Qt::NoPen);

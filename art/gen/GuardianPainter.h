@@ -13,13 +13,13 @@ public:
 
 private:
     explicit GuardianPainter(QPainter& p) : p_(p) {}
-    void aura();
-    void wing(bool left);
-    void cape();
-    void legs();
-    void body();
-    void arms();
-    void head();
+    void Aura();
+    void Wing(bool left);
+    void Cape();
+    void Legs();
+    void Body();
+    void Arms();
+    void Head();
 
     QPainter& p_;
 };

@@ -4,7 +4,7 @@
 
 namespace {
 
-double smooth(double t) { return t * t * (3.0 - 2.0 * t); }
+double Smooth(double t) { return t * t * (3.0 - 2.0 * t); }
 
 }  // namespace
 
@@ -26,7 +26,7 @@ double Noise::Value(double x, double y) const
 {
     const double fx = std::floor(x), fy = std::floor(y);
     const int ix = int(fx), iy = int(fy);
-    const double tx = smooth(x - fx), ty = smooth(y - fy);
+    const double tx = Smooth(x - fx), ty = Smooth(y - fy);
     const double top = Cell(ix, iy) + (Cell(ix + 1, iy) - Cell(ix, iy)) * tx;
     const double bottom = Cell(ix, iy + 1) + (Cell(ix + 1, iy + 1) - Cell(ix, iy + 1)) * tx;
     return top + (bottom - top) * ty;

@@ -7,7 +7,7 @@
 
 namespace {
 
-int clampByte(double v) { return std::clamp(int(std::lround(v)), 0, 255); }
+int ClampByte(double v) { return std::clamp(int(std::lround(v)), 0, 255); }
 
 }  // namespace
 
@@ -34,8 +34,8 @@ QImage Stone::Texture(const QRectF& rect, double scale, const StoneStyle& style)
                 light -= 0.35;
             else if (s > 1.0 - style.speckle * 0.5)
                 light += 0.35;
-            line[i] = qRgb(clampByte(style.base.red() * light), clampByte(style.base.green() * light),
-                           clampByte(style.base.blue() * light));
+            line[i] = qRgb(ClampByte(style.base.red() * light), ClampByte(style.base.green() * light),
+                           ClampByte(style.base.blue() * light));
         }
     }
     image.setDevicePixelRatio(scale);

@@ -39,7 +39,7 @@ struct Sheet {
     Paint paint;
 };
 
-std::vector<Sheet> sheets()
+std::vector<Sheet> Sheets()
 {
     using E = ButtonPainter::Emblem;
     auto button = [](int w, const char* caption, E emblem) {
@@ -62,7 +62,7 @@ std::vector<Sheet> sheets()
     };
 }
 
-bool save(const QImage& image, const QString& path)
+bool Save(const QImage& image, const QString& path)
 {
     if (image.save(path, "PNG"))
         return true;
@@ -71,7 +71,7 @@ bool save(const QImage& image, const QString& path)
 }
 
 // As the program keeps it in memory: opaque pictures without alpha.
-bool saveRaw(const QImage& painted, const QString& path)
+bool SaveRaw(const QImage& painted, const QString& path)
 {
     const QImage image = painted.convertToFormat(painted.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
                                                                            : QImage::Format_RGB32);
@@ -91,7 +91,7 @@ bool saveRaw(const QImage& painted, const QString& path)
     return ok;
 }
 
-QImage renderSvg(QSvgRenderer& svg, int size)
+QImage RenderSvg(QSvgRenderer& svg, int size)
 {
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -114,13 +114,13 @@ int main(int argc, char** argv)
         return 1;
 
     bool ok = true;
-    for (const Sheet& sheet : sheets()) {
+    for (const Sheet& sheet : Sheets()) {
         const std::string_view name = ArtPictureName(sheet.picture);
         const QString base = QString::fromUtf8(name.data(), qsizetype(name.size()));
-        ok = saveRaw(sheet.paint(1.0), out.filePath(base + ".pixels")) && ok;
+        ok = SaveRaw(sheet.paint(1.0), out.filePath(base + ".pixels")) && ok;
         const QImage dense = sheet.paint(2.0);
-        ok = save(dense, out.filePath(base + "@2x.png")) && ok;
-        ok = saveRaw(dense, out.filePath(base + "@2x.pixels")) && ok;
+        ok = Save(dense, out.filePath(base + "@2x.png")) && ok;
+        ok = SaveRaw(dense, out.filePath(base + "@2x.pixels")) && ok;
     }
 
     QSvgRenderer svg(QString::fromLocal8Bit(argv[2]));
@@ -129,9 +129,9 @@ int main(int argc, char** argv)
         return 1;
     }
     for (int size : IconSizes)
-        ok = saveRaw(renderSvg(svg, size), out.filePath(QString("icon-%1.pixels").arg(size))) && ok;
+        ok = SaveRaw(RenderSvg(svg, size), out.filePath(QString("icon-%1.pixels").arg(size))) && ok;
     // The desktop's 48-pixel icon, and the sizes of the Windows icon file.
     for (int size : {16, 32, 48, 256})
-        ok = save(renderSvg(svg, size), out.filePath(QString("monedit-%1.png").arg(size))) && ok;
+        ok = Save(RenderSvg(svg, size), out.filePath(QString("monedit-%1.png").arg(size))) && ok;
     return ok ? 0 : 1;
 }

@@ -6,7 +6,7 @@
 
 static HBITMAP picture;
 
-static LRESULT CALLBACK proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_PAINT) {
         PAINTSTRUCT ps;
@@ -40,7 +40,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
         for (int x = 0; x < 620; ++x)
             static_cast<DWORD*>(bits)[y * 620 + x] = RGB(x % 256, y % 256, (x ^ y) % 256);
     WNDCLASSW wc{};
-    wc.lpfnWndProc = proc;
+    wc.lpfnWndProc = Proc;
     wc.hInstance = instance;
     wc.lpszClassName = L"Bare";
     RegisterClassW(&wc);

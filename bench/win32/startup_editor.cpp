@@ -9,7 +9,7 @@
 
 namespace {
 
-LRESULT CALLBACK watch(int code, WPARAM wParam, LPARAM lParam)
+LRESULT CALLBACK Watch(int code, WPARAM wParam, LPARAM lParam)
 {
     const auto* msg = reinterpret_cast<const MSG*>(lParam);
     wchar_t name[32] = {};
@@ -25,6 +25,6 @@ LRESULT CALLBACK watch(int code, WPARAM wParam, LPARAM lParam)
 
 int main(int argc, char** argv)
 {
-    SetWindowsHookExW(WH_GETMESSAGE, watch, nullptr, GetCurrentThreadId());
+    SetWindowsHookExW(WH_GETMESSAGE, Watch, nullptr, GetCurrentThreadId());
     return RunMonsterEditor(argc, argv);
 }

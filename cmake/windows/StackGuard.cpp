@@ -17,7 +17,7 @@ std::uintptr_t __stack_chk_guard = std::uintptr_t(0x2B992DDFA232ull);
 
 namespace {
 
-[[noreturn]] void bufferOverrun(const char* what)
+[[noreturn]] void BufferOverrun(const char* what)
 {
     const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
     if (error && error != INVALID_HANDLE_VALUE) {
@@ -34,7 +34,7 @@ namespace {
 
 [[noreturn]] void __stack_chk_fail()
 {
-    bufferOverrun("*** stack smashing detected ***: terminated\r\n");
+    BufferOverrun("*** stack smashing detected ***: terminated\r\n");
 }
 
 [[noreturn]] void __stack_chk_fail_local()
@@ -44,14 +44,14 @@ namespace {
 
 [[noreturn]] void __chk_fail()
 {
-    bufferOverrun("*** buffer overflow detected ***: terminated\r\n");
+    BufferOverrun("*** buffer overflow detected ***: terminated\r\n");
 }
 
 } // extern "C"
 
 namespace {
 
-__attribute__((no_stack_protector)) void setStackGuard()
+__attribute__((no_stack_protector)) void SetStackGuard()
 {
     FILETIME time{};
     GetSystemTimeAsFileTime(&time);
@@ -61,7 +61,7 @@ __attribute__((no_stack_protector)) void setStackGuard()
         ^ std::uint64_t(counter.QuadPart) << 7 ^ std::uint64_t(GetCurrentProcessId()) << 21
         ^ std::uint64_t(GetCurrentThreadId()) << 37 ^ std::uint64_t(GetTickCount())
         ^ std::uint64_t(reinterpret_cast<std::uintptr_t>(&time))
-        ^ std::uint64_t(reinterpret_cast<std::uintptr_t>(&setStackGuard)) << 13;
+        ^ std::uint64_t(reinterpret_cast<std::uintptr_t>(&SetStackGuard)) << 13;
     // A spread of the bits over the whole word (splitmix64's finaliser).
     value = (value ^ (value >> 30)) * 0xBF58476D1CE4E5B9ull;
     value = (value ^ (value >> 27)) * 0x94D049BB133111EBull;
@@ -73,6 +73,6 @@ __attribute__((no_stack_protector)) void setStackGuard()
 
 // Run by the C run-time before the C++ constructors (".CRT$XC*" is its
 // table of initialisers, sorted by name; "XCAA" comes first after its own).
-__attribute__((section(".CRT$XCAA"), used)) void (*const stackGuardSetUp)() = setStackGuard;
+__attribute__((section(".CRT$XCAA"), used)) void (*const StackGuardSetUp)() = SetStackGuard;
 
 } // namespace

@@ -5,7 +5,7 @@
 
 namespace {
 
-bool isSeparator(char c)
+bool IsSeparator(char c)
 {
     return c == '\\' || c == '/';
 }
@@ -16,7 +16,7 @@ std::size_t WindowsRootLength(const std::string& path)
 {
     const auto drive = [&](std::size_t at) {
         return path.size() >= at + 3 && std::isalpha(static_cast<unsigned char>(path[at])) && path[at + 1] == ':'
-               && isSeparator(path[at + 2]);
+               && IsSeparator(path[at + 2]);
     };
     // The end of "server\share\" from at: both parts there and not empty.
     const auto share = [&](std::size_t at) -> std::size_t {
@@ -28,8 +28,8 @@ std::size_t WindowsRootLength(const std::string& path)
             return 0;
         return end == std::string::npos ? path.size() : end + 1;
     };
-    if (path.size() >= 4 && isSeparator(path[0]) && isSeparator(path[1]) && (path[2] == '?' || path[2] == '.')
-        && isSeparator(path[3])) {
+    if (path.size() >= 4 && IsSeparator(path[0]) && IsSeparator(path[1]) && (path[2] == '?' || path[2] == '.')
+        && IsSeparator(path[3])) {
         if (drive(4))
             return 7;
         if (path.compare(4, 4, "UNC\\") == 0 || path.compare(4, 4, "UNC/") == 0)
@@ -38,7 +38,7 @@ std::size_t WindowsRootLength(const std::string& path)
     }
     if (drive(0))
         return 3;
-    if (path.size() > 2 && isSeparator(path[0]) && isSeparator(path[1]))
+    if (path.size() > 2 && IsSeparator(path[0]) && IsSeparator(path[1]))
         return share(2);
     return 0;
 }

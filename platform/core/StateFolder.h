@@ -100,7 +100,7 @@ public:
     std::string Path(const std::string& name) const { return path_ + PathSeparator() + name; }
 
 private:
-    void makeFolders() const;
+    void MakeFolders() const;
 
     std::string path_;
     FileDescriptor folder_;  // POSIX: the folder as it was checked

@@ -16,11 +16,11 @@ constexpr int RedOf(TColour c) { return int(c & 0xFF); }
 constexpr int GreenOf(TColour c) { return int((c >> 8) & 0xFF); }
 constexpr int BlueOf(TColour c) { return int((c >> 16) & 0xFF); }
 
-constexpr TColour clBlack = 0x00000000;
-constexpr TColour clNavy = 0x00800000;
-constexpr TColour clGreen = 0x00008000;
-constexpr TColour clRed = 0x000000FF;
-constexpr TColour clBlue = 0x00FF0000;
+constexpr TColour ClBlack = 0x00000000;
+constexpr TColour ClNavy = 0x00800000;
+constexpr TColour ClGreen = 0x00008000;
+constexpr TColour ClRed = 0x000000FF;
+constexpr TColour ClBlue = 0x00FF0000;
 
 struct FontSpec {
     std::string family;      // the face the layout names, e.g. "MS Sans Serif"

@@ -6,7 +6,7 @@ namespace {
 
 // The value of the toolkit's option ("-platform xcb", also with two dashes,
 // as the toolkit takes it), the last one given; nothing when not given.
-std::optional<std::string> optionValue(const std::vector<std::string>& arguments, std::string_view name)
+std::optional<std::string> OptionValue(const std::vector<std::string>& arguments, std::string_view name)
 {
     std::optional<std::string> value;
     for (std::size_t i = 1; i + 1 < arguments.size(); ++i) {
@@ -19,7 +19,7 @@ std::optional<std::string> optionValue(const std::vector<std::string>& arguments
     return value;
 }
 
-bool nonEmpty(const std::optional<std::string>& value)
+bool NonEmpty(const std::optional<std::string>& value)
 {
     return value && !value->empty();
 }
@@ -33,32 +33,32 @@ struct Candidate {
     std::string unset;     // what is said when it is not set
 };
 
-Candidate x11Candidate(const DisplayEnvironment& environment, const std::vector<std::string>& arguments)
+Candidate X11Candidate(const DisplayEnvironment& environment, const std::vector<std::string>& arguments)
 {
-    if (const auto display = optionValue(arguments, "display"))
+    if (const auto display = OptionValue(arguments, "display"))
         return {WindowSystem::X11, "xcb", *display, "-display " + *display, {}};
-    if (nonEmpty(environment.display))
+    if (NonEmpty(environment.display))
         return {WindowSystem::X11, "xcb", *environment.display, "DISPLAY=" + *environment.display, {}};
     return {WindowSystem::X11, "xcb", {}, {}, "DISPLAY is not set"};
 }
 
 // The socket the Wayland client library connects to: WAYLAND_DISPLAY, a
 // name in XDG_RUNTIME_DIR or a path of its own; "wayland-0" when unset.
-Candidate waylandCandidate(const DisplayEnvironment& environment)
+Candidate WaylandCandidate(const DisplayEnvironment& environment)
 {
     Candidate candidate{WindowSystem::Wayland, "wayland", {}, {}, {}};
     if (environment.waylandSocket) {
         candidate.shown = "WAYLAND_SOCKET";
         return candidate;
     }
-    const std::string name = nonEmpty(environment.waylandDisplay) ? *environment.waylandDisplay : "wayland-0";
-    if (nonEmpty(environment.waylandDisplay))
+    const std::string name = NonEmpty(environment.waylandDisplay) ? *environment.waylandDisplay : "wayland-0";
+    if (NonEmpty(environment.waylandDisplay))
         candidate.shown = "WAYLAND_DISPLAY=" + name;
     else
         candidate.unset = "WAYLAND_DISPLAY is not set";
     if (name.starts_with('/'))
         candidate.address = name;
-    else if (nonEmpty(environment.runtimeDir))
+    else if (NonEmpty(environment.runtimeDir))
         candidate.address = *environment.runtimeDir + "/" + name;
     else
         candidate.unset = candidate.shown.empty() ? "WAYLAND_DISPLAY and XDG_RUNTIME_DIR are not set"
@@ -67,7 +67,7 @@ Candidate waylandCandidate(const DisplayEnvironment& environment)
 }
 
 // The platforms the user named, in the toolkit's form "name:options;name".
-std::vector<std::string> namedPlatforms(const std::string& choice)
+std::vector<std::string> NamedPlatforms(const std::string& choice)
 {
     std::vector<std::string> names;
     std::string_view rest = choice;
@@ -82,7 +82,7 @@ std::vector<std::string> namedPlatforms(const std::string& choice)
     return names;
 }
 
-std::string joined(const std::vector<std::string>& parts, std::string_view separator)
+std::string Joined(const std::vector<std::string>& parts, std::string_view separator)
 {
     std::string text;
     for (const std::string& part : parts)
@@ -95,28 +95,28 @@ std::string joined(const std::vector<std::string>& parts, std::string_view separ
 DisplayChoice ChooseDisplay(const DisplayEnvironment& environment, const std::vector<std::string>& arguments,
                             const DisplayProbe& probe)
 {
-    std::optional<std::string> chosen = optionValue(arguments, "platform");
-    if (!chosen && nonEmpty(environment.qpaPlatform))
+    std::optional<std::string> chosen = OptionValue(arguments, "platform");
+    if (!chosen && NonEmpty(environment.qpaPlatform))
         chosen = environment.qpaPlatform;
 
     std::vector<Candidate> candidates;
     if (chosen) {
-        for (const std::string& name : namedPlatforms(*chosen)) {
+        for (const std::string& name : NamedPlatforms(*chosen)) {
             if (name == "xcb")
-                candidates.push_back(x11Candidate(environment, arguments));
+                candidates.push_back(X11Candidate(environment, arguments));
             else if (name.starts_with("wayland"))
-                candidates.push_back(waylandCandidate(environment));
+                candidates.push_back(WaylandCandidate(environment));
             else
                 return {};  // another platform of the toolkit's, which it opens itself
         }
         if (candidates.empty())
             return {};
     } else {
-        const Candidate x11 = x11Candidate(environment, arguments);
+        const Candidate x11 = X11Candidate(environment, arguments);
         if (!x11.shown.empty())
             candidates.push_back(x11);
-        if (environment.waylandSocket || nonEmpty(environment.waylandDisplay))
-            candidates.push_back(waylandCandidate(environment));
+        if (environment.waylandSocket || NonEmpty(environment.waylandDisplay))
+            candidates.push_back(WaylandCandidate(environment));
         if (candidates.empty())
             return {{}, "DISPLAY and WAYLAND_DISPLAY are not set"};
     }
@@ -134,5 +134,5 @@ DisplayChoice ChooseDisplay(const DisplayEnvironment& environment, const std::ve
             candidate.shown.empty() ? candidate.address + " (" + candidate.unset + ")" : candidate.shown;
         reasons.push_back(name + " " + failure);
     }
-    return {{}, joined(reasons, "; ")};
+    return {{}, Joined(reasons, "; ")};
 }

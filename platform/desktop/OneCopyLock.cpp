@@ -13,7 +13,7 @@ namespace {
 
 // A directory that this user owns, that nobody else may enter, and that is no
 // symbolic link.
-bool isPrivateDirectory(const std::string& path)
+bool IsPrivateDirectory(const std::string& path)
 {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0)
@@ -26,7 +26,7 @@ bool isPrivateDirectory(const std::string& path)
 std::optional<std::string> OneCopyDirectory(const std::string& name)
 {
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime == '/'
-        && isPrivateDirectory(runtime))
+        && IsPrivateDirectory(runtime))
         return std::string(runtime);
 
     const std::string fallback = "/tmp/monedit-" + std::to_string(::geteuid());
@@ -34,7 +34,7 @@ std::optional<std::string> OneCopyDirectory(const std::string& name)
         Warn(name + ": cannot create " + fallback + ": " + std::strerror(errno));
         return std::nullopt;
     }
-    if (!isPrivateDirectory(fallback)) {
+    if (!IsPrivateDirectory(fallback)) {
         Warn(name + ": " + fallback
              + " is not a directory of this user with mode 0700; running without the one-copy guard");
         return std::nullopt;

@@ -31,28 +31,28 @@ struct Report {
     QPointer<const QWidget> place;  // a proxy: the picture whose place it takes
 };
 
-QHash<const QObject*, Report>& reports()
+QHash<const QObject*, Report>& Reports()
 {
     static QHash<const QObject*, Report> table;
     return table;
 }
 
-const Report* reportOf(const QObject* object)
+const Report* ReportOf(const QObject* object)
 {
-    const auto found = reports().constFind(object);
-    return found == reports().cend() ? nullptr : &*found;
+    const auto found = Reports().constFind(object);
+    return found == Reports().cend() ? nullptr : &*found;
 }
 
-bool isLeftOut(const QObject* object)
+bool IsLeftOut(const QObject* object)
 {
-    const Report* report = reportOf(object);
+    const Report* report = ReportOf(object);
     return report && report->kind == Report::LeftOut;
 }
 
 // A screen reader's request, run as input: from the event loop once the
 // reader's call has returned, only while the widget lives, and not into a
 // window under an open modal box (which a click cannot reach either).
-void runAsInput(QWidget* widget, std::function<void()> request)
+void RunAsInput(QWidget* widget, std::function<void()> request)
 {
     QTimer::singleShot(0, widget, [target = QPointer<QWidget>(widget), request = std::move(request)] {
         if (!target)
@@ -65,7 +65,7 @@ void runAsInput(QWidget* widget, std::function<void()> request)
 
 // Moves the form's focus to the control of widget, with the exit and enter
 // steps of any move, and brings its window forward.
-void focusThroughForm(QWidget* widget)
+void FocusThroughForm(QWidget* widget)
 {
     if (auto* form = dynamic_cast<FormPeer*>(widget->window())) {
         if (!form->isActiveWindow())
@@ -83,7 +83,7 @@ public:
     {
         if (action == setFocusAction()) {
             if (widget()->isEnabled() && widget()->focusPolicy() != Qt::NoFocus)
-                runAsInput(widget(), [field = widget()] { focusThroughForm(field); });
+                RunAsInput(widget(), [field = widget()] { FocusThroughForm(field); });
             return;
         }
         QAccessibleWidget::doAction(action);
@@ -96,7 +96,7 @@ public:
 
     QAccessible::Role role() const override
     {
-        return named() ? QAccessible::Button : QAccessible::Graphic;
+        return Named() ? QAccessible::Button : QAccessible::Graphic;
     }
 
     // The name only: a proxy's internal text is never read out.
@@ -110,7 +110,7 @@ public:
     // the About hot area) is not shown and not part of it.
     QRect rect() const override
     {
-        const QWidget* place = placeOf() ? placeOf() : widget();
+        const QWidget* place = PlaceOf() ? PlaceOf() : widget();
         const QWidget* window = place->window();
         const QRect shown(place->mapToGlobal(QPoint(0, 0)), place->size());
         return shown.intersected(QRect(window->mapToGlobal(QPoint(0, 0)), window->size()));
@@ -119,7 +119,7 @@ public:
     QAccessible::State state() const override
     {
         QAccessible::State s = ControlAccessible::state();
-        if (const QWidget* place = placeOf()) {
+        if (const QWidget* place = PlaceOf()) {
             s.invisible = !place->isVisible();
             s.offscreen = s.invisible;
         }
@@ -129,19 +129,19 @@ public:
     QStringList actionNames() const override
     {
         QStringList names = ControlAccessible::actionNames();
-        if (named())
+        if (Named())
             names.prepend(pressAction());
         return names;
     }
 
     void doAction(const QString& action) override
     {
-        if (action != pressAction() || !named()) {
+        if (action != pressAction() || !Named()) {
             ControlAccessible::doAction(action);
             return;
         }
-        if (const Report* report = reportOf(widget()); report && report->press)
-            runAsInput(widget(), report->press);
+        if (const Report* report = ReportOf(widget()); report && report->press)
+            RunAsInput(widget(), report->press);
     }
 
     QStringList keyBindingsForAction(const QString& action) const override
@@ -152,10 +152,10 @@ public:
     }
 
 private:
-    bool named() const { return !widget()->accessibleName().isEmpty(); }
-    const QWidget* placeOf() const
+    bool Named() const { return !widget()->accessibleName().isEmpty(); }
+    const QWidget* PlaceOf() const
     {
-        const Report* report = reportOf(widget());
+        const Report* report = ReportOf(widget());
         return report ? report->place.data() : nullptr;
     }
 };
@@ -175,9 +175,9 @@ public:
         case QAccessible::TextInterface:
             return static_cast<QAccessibleTextInterface*>(this);
         case QAccessible::EditableTextInterface:
-            return readOnly() ? nullptr : static_cast<QAccessibleEditableTextInterface*>(this);
+            return ReadOnly() ? nullptr : static_cast<QAccessibleEditableTextInterface*>(this);
         case QAccessible::ValueInterface:
-            return isNumber() ? static_cast<QAccessibleValueInterface*>(this) : nullptr;
+            return IsNumber() ? static_cast<QAccessibleValueInterface*>(this) : nullptr;
         default:
             return ControlAccessible::interface_cast(type);
         }
@@ -186,7 +186,7 @@ public:
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Value)
-            return fieldText();
+            return FieldText();
         return ControlAccessible::text(t);
     }
 
@@ -208,8 +208,8 @@ public:
     QAccessible::State state() const override
     {
         QAccessible::State s = ControlAccessible::state();
-        s.editable = !readOnly();
-        s.readOnly = readOnly();
+        s.editable = !ReadOnly();
+        s.readOnly = ReadOnly();
         s.selectableText = true;
         s.multiLine = false;
         return s;
@@ -218,24 +218,24 @@ public:
     // Text.
     QString text(int startOffset, int endOffset) const override
     {
-        return fieldText().mid(startOffset, endOffset - startOffset);
+        return FieldText().mid(startOffset, endOffset - startOffset);
     }
-    int characterCount() const override { return int(fieldText().size()); }
+    int characterCount() const override { return int(FieldText().size()); }
     void selection(int selectionIndex, int* startOffset, int* endOffset) const override
     {
         *startOffset = *endOffset = 0;
-        if (selectionIndex == 0 && hasSelection())
-            selectedRange(startOffset, endOffset);
+        if (selectionIndex == 0 && HasSelection())
+            SelectedRange(startOffset, endOffset);
     }
-    int selectionCount() const override { return hasSelection() ? 1 : 0; }
+    int selectionCount() const override { return HasSelection() ? 1 : 0; }
     void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
     void removeSelection(int) override { setCursorPosition(cursorPosition()); }
     QRect characterRect(int offset) const override
     {
-        const QRect local = characterRectIn(offset);
+        const QRect local = CharacterRectIn(offset);
         return QRect(widget()->mapToGlobal(local.topLeft()), local.size());
     }
-    int offsetAtPoint(const QPoint& point) const override { return offsetAt(widget()->mapFromGlobal(point)); }
+    int offsetAtPoint(const QPoint& point) const override { return OffsetAt(widget()->mapFromGlobal(point)); }
     void scrollToSubstring(int, int) override {}
     // No attributes, in one run over the whole text (a reader that reads
     // the text run by run must get every character).
@@ -255,8 +255,8 @@ public:
         // edit of the whole text is one of the whole raw text.
         const bool whole = startOffset <= 0 && endOffset >= characterCount();
         QWidget* field = widget();
-        runAsInput(field, [field, startOffset, endOffset, whole, text] {
-            focusThroughForm(field);
+        RunAsInput(field, [field, startOffset, endOffset, whole, text] {
+            FocusThroughForm(field);
             // Typing goes where the focus went (an exit step may have sent it
             // elsewhere).
             if (field->window()->focusWidget() != field)
@@ -265,7 +265,7 @@ public:
             // the field is reported again).
             auto* self = dynamic_cast<FieldAccessible*>(QAccessible::queryAccessibleInterface(field));
             if (self)
-                self->pasteOver(whole ? 0 : startOffset, whole ? self->characterCount() : endOffset, text);
+                self->PasteOver(whole ? 0 : startOffset, whole ? self->characterCount() : endOffset, text);
         });
     }
 
@@ -273,7 +273,7 @@ public:
     QVariant currentValue() const override
     {
         bool ok = false;
-        const qlonglong value = fieldText().toLongLong(&ok);
+        const qlonglong value = FieldText().toLongLong(&ok);
         return ok ? QVariant(value) : QVariant();
     }
     void setCurrentValue(const QVariant& value) override
@@ -285,18 +285,18 @@ public:
     QVariant minimumStepSize() const override { return 1; }
 
 protected:
-    virtual QString fieldText() const = 0;
-    virtual bool readOnly() const = 0;
-    virtual bool hasSelection() const = 0;
-    virtual void selectedRange(int* start, int* end) const = 0;
-    virtual QRect characterRectIn(int offset) const = 0;
-    virtual int offsetAt(const QPoint& local) const = 0;
-    virtual void pasteOver(int start, int end, const QString& text) = 0;
+    virtual QString FieldText() const = 0;
+    virtual bool ReadOnly() const = 0;
+    virtual bool HasSelection() const = 0;
+    virtual void SelectedRange(int* start, int* end) const = 0;
+    virtual QRect CharacterRectIn(int offset) const = 0;
+    virtual int OffsetAt(const QPoint& local) const = 0;
+    virtual void PasteOver(int start, int end, const QString& text) = 0;
 
 private:
-    bool isNumber() const
+    bool IsNumber() const
     {
-        const Report* report = reportOf(widget());
+        const Report* report = ReportOf(widget());
         return report && report->kind == Report::Number;
     }
 };
@@ -305,62 +305,62 @@ class LineFieldAccessible final : public FieldAccessible {
 public:
     using FieldAccessible::FieldAccessible;
 
-    int cursorPosition() const override { return line()->cursorPosition(); }
-    void setCursorPosition(int position) override { line()->setCursorPosition(position); }
+    int cursorPosition() const override { return Line()->cursorPosition(); }
+    void setCursorPosition(int position) override { Line()->setCursorPosition(position); }
     void setSelection(int, int startOffset, int endOffset) override
     {
-        line()->setSelection(startOffset, endOffset - startOffset);
+        Line()->setSelection(startOffset, endOffset - startOffset);
     }
 
 protected:
-    QString fieldText() const override { return line()->text(); }
-    bool readOnly() const override { return line()->isReadOnly(); }
-    bool hasSelection() const override { return line()->hasSelectedText(); }
-    void selectedRange(int* start, int* end) const override
+    QString FieldText() const override { return Line()->text(); }
+    bool ReadOnly() const override { return Line()->isReadOnly(); }
+    bool HasSelection() const override { return Line()->hasSelectedText(); }
+    void SelectedRange(int* start, int* end) const override
     {
-        *start = line()->selectionStart();
-        *end = *start + line()->selectionLength();
+        *start = Line()->selectionStart();
+        *end = *start + Line()->selectionLength();
     }
-    QRect characterRectIn(int offset) const override { return line()->CharacterRect(offset); }
-    int offsetAt(const QPoint& local) const override { return line()->cursorPositionAt(local); }
-    void pasteOver(int start, int end, const QString& text) override { line()->PasteOver(start, end, text); }
+    QRect CharacterRectIn(int offset) const override { return Line()->CharacterRect(offset); }
+    int OffsetAt(const QPoint& local) const override { return Line()->cursorPositionAt(local); }
+    void PasteOver(int start, int end, const QString& text) override { Line()->PasteOver(start, end, text); }
 
 private:
-    EditWidget* line() const { return static_cast<EditWidget*>(widget()); }
+    EditWidget* Line() const { return static_cast<EditWidget*>(widget()); }
 };
 
 class RichFieldAccessible final : public FieldAccessible {
 public:
     using FieldAccessible::FieldAccessible;
 
-    int cursorPosition() const override { return edit()->textCursor().position(); }
+    int cursorPosition() const override { return Edit()->textCursor().position(); }
     void setCursorPosition(int position) override { setSelection(0, position, position); }
     void setSelection(int, int startOffset, int endOffset) override
     {
-        QTextCursor cursor = edit()->textCursor();
-        cursor.setPosition(std::clamp(startOffset, 0, edit()->Length()));
-        cursor.setPosition(std::clamp(endOffset, 0, edit()->Length()), QTextCursor::KeepAnchor);
-        edit()->setTextCursor(cursor);
+        QTextCursor cursor = Edit()->textCursor();
+        cursor.setPosition(std::clamp(startOffset, 0, Edit()->Length()));
+        cursor.setPosition(std::clamp(endOffset, 0, Edit()->Length()), QTextCursor::KeepAnchor);
+        Edit()->setTextCursor(cursor);
     }
 
 protected:
-    QString fieldText() const override { return edit()->toPlainText(); }
-    bool readOnly() const override { return edit()->isReadOnly(); }
-    bool hasSelection() const override { return edit()->textCursor().hasSelection(); }
-    void selectedRange(int* start, int* end) const override
+    QString FieldText() const override { return Edit()->toPlainText(); }
+    bool ReadOnly() const override { return Edit()->isReadOnly(); }
+    bool HasSelection() const override { return Edit()->textCursor().hasSelection(); }
+    void SelectedRange(int* start, int* end) const override
     {
-        *start = edit()->textCursor().selectionStart();
-        *end = edit()->textCursor().selectionEnd();
+        *start = Edit()->textCursor().selectionStart();
+        *end = Edit()->textCursor().selectionEnd();
     }
-    QRect characterRectIn(int offset) const override { return edit()->CharacterRect(offset); }
-    int offsetAt(const QPoint& local) const override
+    QRect CharacterRectIn(int offset) const override { return Edit()->CharacterRect(offset); }
+    int OffsetAt(const QPoint& local) const override
     {
-        return edit()->cursorForPosition(local - edit()->viewport()->pos()).position();
+        return Edit()->cursorForPosition(local - Edit()->viewport()->pos()).position();
     }
-    void pasteOver(int start, int end, const QString& text) override { edit()->PasteOver(start, end, text); }
+    void PasteOver(int start, int end, const QString& text) override { Edit()->PasteOver(start, end, text); }
 
 private:
-    RichEditWidget* edit() const { return static_cast<RichEditWidget*>(widget()); }
+    RichEditWidget* Edit() const { return static_cast<RichEditWidget*>(widget()); }
 };
 
 // A window: a form's, a frame, or a dialog with the modal state while it is
@@ -375,13 +375,13 @@ public:
     {
         if (qobject_cast<QMessageBox*>(widget()))
             return QAccessible::AlertMessage;
-        return modal() ? QAccessible::Dialog : QAccessible::Window;
+        return Modal() ? QAccessible::Dialog : QAccessible::Window;
     }
 
     QAccessible::State state() const override
     {
         QAccessible::State s = QAccessibleWidget::state();
-        s.modal = modal();
+        s.modal = Modal();
         return s;
     }
 
@@ -392,43 +392,43 @@ public:
         return QAccessibleWidget::text(t);
     }
 
-    int childCount() const override { return int(children().size()); }
+    int childCount() const override { return int(Children().size()); }
     QAccessibleInterface* child(int index) const override
     {
-        const QList<QWidget*> shown = children();
+        const QList<QWidget*> shown = Children();
         return index >= 0 && index < shown.size() ? QAccessible::queryAccessibleInterface(shown[index]) : nullptr;
     }
     int indexOfChild(const QAccessibleInterface* child) const override
     {
-        return child ? int(children().indexOf(qobject_cast<QWidget*>(child->object()))) : -1;
+        return child ? int(Children().indexOf(qobject_cast<QWidget*>(child->object()))) : -1;
     }
 
 private:
-    bool modal() const
+    bool Modal() const
     {
         const auto* dialog = qobject_cast<const QDialog*>(widget());
         return widget()->windowModality() != Qt::NonModal || (dialog && dialog->isModal());
     }
-    QList<QWidget*> children() const
+    QList<QWidget*> Children() const
     {
         QList<QWidget*> shown;
         for (QObject* object : widget()->children()) {
             auto* child = qobject_cast<QWidget*>(object);
-            if (child && !child->isWindow() && !isLeftOut(child))
+            if (child && !child->isWindow() && !IsLeftOut(child))
                 shown.append(child);
         }
         return shown;
     }
 };
 
-QAccessibleInterface* layerFactory(const QString&, QObject* object)
+QAccessibleInterface* LayerFactory(const QString&, QObject* object)
 {
     if (!object || !object->isWidgetType())
         return nullptr;
     auto* widget = static_cast<QWidget*>(object);
     if (dynamic_cast<FormPeer*>(widget) || (widget->isWindow() && qobject_cast<QDialog*>(widget)))
         return new WindowAccessible(widget);
-    if (const Report* report = reportOf(widget); report && report->kind == Report::PushButton)
+    if (const Report* report = ReportOf(widget); report && report->kind == Report::PushButton)
         return new PushButtonAccessible(widget);
     if (dynamic_cast<EditWidget*>(widget))
         return new LineFieldAccessible(widget);
@@ -437,12 +437,12 @@ QAccessibleInterface* layerFactory(const QString&, QObject* object)
     return nullptr;
 }
 
-void report(QWidget* widget, Report what)
+void Report(QWidget* widget, Report what)
 {
     InstallAccessibility();
-    if (!reports().contains(widget))
-        QObject::connect(widget, &QObject::destroyed, [widget] { reports().remove(widget); });
-    reports().insert(widget, std::move(what));
+    if (!Reports().contains(widget))
+        QObject::connect(widget, &QObject::destroyed, [widget] { Reports().remove(widget); });
+    Reports().insert(widget, std::move(what));
     // The toolkit builds an object's interface on its first accessibility
     // event and keeps it; one built before this call may be of another kind.
     if (QAccessibleInterface* built = QAccessible::queryAccessibleInterface(widget))
@@ -454,7 +454,7 @@ void report(QWidget* widget, Report what)
 void InstallAccessibility()
 {
     static const bool installed = [] {
-        QAccessible::installFactory(layerFactory);
+        QAccessible::installFactory(LayerFactory);
         return true;
     }();
     (void)installed;
@@ -462,27 +462,27 @@ void InstallAccessibility()
 
 void ReportAsPushButton(Control& control, std::function<void()> press)
 {
-    report(control.Peer().Widget(), {Report::PushButton, std::move(press), nullptr});
+    Report(control.Peer().Widget(), {Report::PushButton, std::move(press), nullptr});
 }
 
 void ReportAsPushButton(Edit& proxy)
 {
-    report(proxy.Peer().Widget(), {Report::PushButton, [&proxy] { proxy.KeyPressed(KeyEnter); }, nullptr});
+    Report(proxy.Peer().Widget(), {Report::PushButton, [&proxy] { proxy.KeyPressed(KeyEnter); }, nullptr});
 }
 
 void ReportAsPushButton(Edit& proxy, const Control& picture)
 {
     ReportAsPushButton(proxy);
-    reports()[proxy.Peer().Widget()].place = picture.Peer().Widget();
-    report(picture.Peer().Widget(), {Report::LeftOut, {}, nullptr});
+    Reports()[proxy.Peer().Widget()].place = picture.Peer().Widget();
+    Report(picture.Peer().Widget(), {Report::LeftOut, {}, nullptr});
 }
 
 void ReportAsNumber(Edit& edit)
 {
-    report(edit.Peer().Widget(), {Report::Number, {}, nullptr});
+    Report(edit.Peer().Widget(), {Report::Number, {}, nullptr});
 }
 
 void LeaveOutOfTree(Control& control)
 {
-    report(control.Peer().Widget(), {Report::LeftOut, {}, nullptr});
+    Report(control.Peer().Widget(), {Report::LeftOut, {}, nullptr});
 }

@@ -35,13 +35,13 @@
 
 namespace {
 
-std::optional<std::string> environmentValue(const char* name)
+std::optional<std::string> EnvironmentValue(const char* name)
 {
     const char* value = std::getenv(name);
     return value ? std::optional<std::string>(value) : std::nullopt;
 }
 
-bool x11Opens(const std::string& display)
+bool X11Opens(const std::string& display)
 {
     xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
     const bool opens = xcb_connection_has_error(connection) == 0;
@@ -49,7 +49,7 @@ bool x11Opens(const std::string& display)
     return opens;
 }
 
-bool waylandSocketOpens(const std::string& path)
+bool WaylandSocketOpens(const std::string& path)
 {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -63,7 +63,7 @@ bool waylandSocketOpens(const std::string& path)
 
 // Whether the toolkit has its Wayland platform plugin where it looks for
 // platform plugins (a separate package on most systems).
-bool waylandPluginInstalled()
+bool WaylandPluginInstalled()
 {
     QStringList directories;
     if (const QString own = qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH"); !own.isEmpty())
@@ -77,13 +77,13 @@ bool waylandPluginInstalled()
     return false;
 }
 
-std::string probeDisplay(WindowSystem system, const std::string& address)
+std::string ProbeDisplay(WindowSystem system, const std::string& address)
 {
     if (system == WindowSystem::X11)
-        return x11Opens(address) ? std::string() : "could not be opened";
-    if (!address.empty() && !waylandSocketOpens(address))
+        return X11Opens(address) ? std::string() : "could not be opened";
+    if (!address.empty() && !WaylandSocketOpens(address))
         return "could not be opened";
-    if (!waylandPluginInstalled())
+    if (!WaylandPluginInstalled())
         return "is there, but the toolkit's Wayland plugin, package qt6-wayland, is not installed";
     return {};
 }
@@ -115,7 +115,7 @@ std::atomic<int> endingHeld{0};
 std::atomic<int> firstSignal{0};
 static_assert(std::atomic<int>::is_always_lock_free);
 
-extern "C" void passSignalOn(int number)
+extern "C" void PassSignalOn(int number)
 {
     const int saved = errno;
     int expected = 0;
@@ -132,7 +132,7 @@ extern "C" void passSignalOn(int number)
 }
 
 // OnEnding quietly: no box may wait for an answer on the way out.
-void runOnEnding()
+void RunOnEnding()
 {
     if (!living || !living->OnEnding)
         return;
@@ -144,23 +144,23 @@ void runOnEnding()
 
 // The toolkit ends the program with exit() when the display has gone away;
 // an exit() while the application lives is never the program's own end.
-extern "C" void onExitWhileRunning()
+extern "C" void OnExitWhileRunning()
 {
     if (living && !lossReported && std::this_thread::get_id() == livingThread)
-        runOnEnding();
+        RunOnEnding();
 }
 
 // The one line the program says when a connection it cannot do without is
 // lost, with what became of the unsaved work.
-void reportLoss(const char* what)
+void ReportLoss(const char* what)
 {
     if (lossReported || !living || std::this_thread::get_id() != livingThread)
         return;
-    runOnEnding();
+    RunOnEnding();
     std::string note;
-    if (living->EndingNote) {
+    if (living->endingNote) {
         try {
-            note = living->EndingNote();
+            note = living->endingNote();
         } catch (...) {
         }
     }
@@ -173,7 +173,7 @@ void reportLoss(const char* what)
 // the program; the program says its own instead, once.
 QtMessageHandler toolkitMessages = nullptr;
 
-void onToolkitMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
+void OnToolkitMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     const char* lost = nullptr;
     if (message.startsWith(u"The Wayland connection broke") || message.startsWith(u"The Wayland connection experienced"))
@@ -182,7 +182,7 @@ void onToolkitMessage(QtMsgType type, const QMessageLogContext& context, const Q
         lost = "the connection to the X display was lost";
     if (lost) {
         if (std::this_thread::get_id() == livingThread) {
-            reportLoss(lost);
+            ReportLoss(lost);
             return;
         }
         // The toolkit's reading thread: the event loop writes the copy and
@@ -193,7 +193,7 @@ void onToolkitMessage(QtMsgType type, const QMessageLogContext& context, const Q
         QMetaObject::invokeMethod(
             qApp,
             [lost, done] {
-                reportLoss(lost);
+                ReportLoss(lost);
                 done->release();
             },
             Qt::QueuedConnection);
@@ -212,19 +212,19 @@ void onToolkitMessage(QtMsgType type, const QMessageLogContext& context, const Q
 // program says so and ends; the toolkit's session code could not go on
 // without its connection. (Once the application is gone, as the toolkit
 // closes the connection on the way out, nothing is left to say.)
-extern "C" void onSessionManagerLost(IceConn)
+extern "C" void OnSessionManagerLost(IceConn)
 {
     if (!living)
         return;
-    reportLoss("the connection to the session manager was lost");
+    ReportLoss("the connection to the session manager was lost");
     std::fflush(nullptr);
     ::_exit(1);
 }
 
-[[noreturn]] void endBySignal(int number)
+[[noreturn]] void EndBySignal(int number)
 {
     ++endingHeld;  // never undone: the program ends below
-    runOnEnding();
+    RunOnEnding();
     living = nullptr;
     std::fflush(nullptr);
     ::signal(number, SIG_DFL);
@@ -247,7 +247,7 @@ protected:
     {
         if (event->type() != QEvent::Quit || watched != qApp)
             return QObject::eventFilter(watched, event);
-        runOnEnding();
+        RunOnEnding();
         if (living)
             living->Terminate();
         return true;
@@ -275,7 +275,7 @@ Application::Application(int& argc, char** argv) : impl_(std::make_unique<Impl>(
 
     living = this;
     livingThread = std::this_thread::get_id();
-    static const bool exitHooked = std::atexit(onExitWhileRunning) == 0;
+    static const bool exitHooked = std::atexit(OnExitWhileRunning) == 0;
     (void)exitHooked;
     if (signalPipe[0] < 0 && ::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
         signalPipe[0] = signalPipe[1] = -1;
@@ -284,18 +284,18 @@ Application::Application(int& argc, char** argv) : impl_(std::make_unique<Impl>(
         QObject::connect(impl_->endingSignals.get(), &QSocketNotifier::activated, [] {
             unsigned char number = 0;
             if (::read(signalPipe[0], &number, 1) == 1)
-                endBySignal(number);
+                EndBySignal(number);
         });
         struct sigaction action {};
-        action.sa_handler = passSignalOn;
+        action.sa_handler = PassSignalOn;
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESTART;
         for (const int number : EndingSignals)
             ::sigaction(number, &action, nullptr);
     }
 
-    toolkitMessages = qInstallMessageHandler(onToolkitMessage);
-    IceSetIOErrorHandler(onSessionManagerLost);
+    toolkitMessages = qInstallMessageHandler(OnToolkitMessage);
+    IceSetIOErrorHandler(OnSessionManagerLost);
 
 #ifndef QT_NO_SESSIONMANAGER
     // When the session manager lets the program ask, its request is the
@@ -311,7 +311,7 @@ Application::Application(int& argc, char** argv) : impl_(std::make_unique<Impl>(
             if (!form || !form->Visible())
                 return;
             if (!manager.allowsInteraction()) {
-                runOnEnding();
+                RunOnEnding();
                 return;
             }
             // No release() here: the toolkit ends the interaction itself,
@@ -322,7 +322,7 @@ Application::Application(int& argc, char** argv) : impl_(std::make_unique<Impl>(
         },
         Qt::DirectConnection);
     QObject::connect(
-        &impl_->app, &QGuiApplication::saveStateRequest, &impl_->app, [](QSessionManager&) { runOnEnding(); },
+        &impl_->app, &QGuiApplication::saveStateRequest, &impl_->app, [](QSessionManager&) { RunOnEnding(); },
         Qt::DirectConnection);
     impl_->app.installEventFilter(&impl_->sessionEnd);
 #endif
@@ -338,7 +338,7 @@ Application::EndingHeld::EndingHeld()
 Application::EndingHeld::~EndingHeld()
 {
     if (--endingHeld == 0 && signalsSeen.load() >= 2 && living)
-        endBySignal(firstSignal.load());
+        EndBySignal(firstSignal.load());
 }
 
 Application::~Application()
@@ -381,10 +381,10 @@ std::span<const std::string_view> Application::ToolkitValueOptions()
 
 std::string Application::PrepareDisplay(int argc, const char* const* argv)
 {
-    const DisplayEnvironment environment{environmentValue("DISPLAY"), environmentValue("WAYLAND_DISPLAY"),
+    const DisplayEnvironment environment{EnvironmentValue("DISPLAY"), EnvironmentValue("WAYLAND_DISPLAY"),
                                          std::getenv("WAYLAND_SOCKET") != nullptr,
-                                         environmentValue("XDG_RUNTIME_DIR"), environmentValue("QT_QPA_PLATFORM")};
-    const DisplayChoice choice = ChooseDisplay(environment, {argv, argv + argc}, probeDisplay);
+                                         EnvironmentValue("XDG_RUNTIME_DIR"), EnvironmentValue("QT_QPA_PLATFORM")};
+    const DisplayChoice choice = ChooseDisplay(environment, {argv, argv + argc}, ProbeDisplay);
     if (!choice.platform.empty())
         qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(choice.platform));
     return choice.problem;

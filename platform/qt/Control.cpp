@@ -8,7 +8,7 @@
 
 namespace {
 
-Qt::CursorShape toShape(Cursor cursor)
+Qt::CursorShape ToShape(Cursor cursor)
 {
     switch (cursor) {
     case Cursor::Help:
@@ -41,7 +41,7 @@ void Control::PeerDeleter::operator()(ControlPeer* peer) const
 }
 
 // The widget goes with its peer.
-void Control::leaveToolkit() {}
+void Control::LeaveToolkit() {}
 
 void Control::SetBounds(int left, int top, int width, int height)
 {
@@ -100,7 +100,7 @@ void Control::SetFontColour(TColour colour)
 
 void Control::SetCursor(Cursor cursor)
 {
-    peer_->Widget()->setCursor(toShape(cursor));
+    peer_->Widget()->setCursor(ToShape(cursor));
 }
 
 void Control::SetAccessibleName(const std::string& name)
@@ -108,13 +108,13 @@ void Control::SetAccessibleName(const std::string& name)
     peer_->Widget()->setAccessibleName(QString::fromStdString(name));
 }
 
-bool Control::canTakeFocus() const
+bool Control::CanTakeFocus() const
 {
     const QWidget* w = peer_->Widget();
     return w && w->isEnabled() && w->isVisibleTo(w->window());
 }
 
-void Control::takeToolkitFocus()
+void Control::TakeToolkitFocus()
 {
     if (QWidget* w = peer_->Widget())
         w->setFocus(Qt::OtherFocusReason);

@@ -63,14 +63,14 @@ private:
 
 // Boxes belong to the form the user works in (a modal one first); the window
 // manager keeps them above it.
-QWidget* boxParent()
+QWidget* BoxParent()
 {
     if (QWidget* modal = QApplication::activeModalWidget())
         return modal;
     return LastShownVisible();
 }
 
-QMessageBox::Icon iconOf(BoxIcon icon)
+QMessageBox::Icon IconOf(BoxIcon icon)
 {
     switch (icon) {
     case BoxIcon::Information:
@@ -85,7 +85,7 @@ QMessageBox::Icon iconOf(BoxIcon icon)
     return QMessageBox::Critical;
 }
 
-QMessageBox::ButtonRole roleOf(ModalAnswer answer)
+QMessageBox::ButtonRole RoleOf(ModalAnswer answer)
 {
     switch (answer) {
     case ModalAnswer::Yes:
@@ -104,12 +104,12 @@ QMessageBox::ButtonRole roleOf(ModalAnswer answer)
 ModalAnswer RunMessageBox(BoxIcon icon, const std::string& caption, const std::string& text,
                           const std::vector<BoxButton>& buttons, ModalAnswer escape)
 {
-    QPointer<QWidget> parent = boxParent();
-    MessageBox box(iconOf(icon), QString::fromStdString(caption), TextOfBytes(text), QMessageBox::NoButton, parent);
+    QPointer<QWidget> parent = BoxParent();
+    MessageBox box(IconOf(icon), QString::fromStdString(caption), TextOfBytes(text), QMessageBox::NoButton, parent);
     box.setTextFormat(Qt::PlainText);
     std::vector<std::pair<QPushButton*, ModalAnswer>> answers;
     for (const BoxButton& b : buttons) {
-        QPushButton* button = box.addButton(QString::fromStdString(b.text), roleOf(b.answer));
+        QPushButton* button = box.addButton(QString::fromStdString(b.text), RoleOf(b.answer));
         answers.emplace_back(button, b.answer);
         if (b.answer == escape)
             box.setEscapeButton(button);

@@ -7,7 +7,7 @@
 
 namespace {
 
-EditWidget* lineOf(const Control& control)
+EditWidget* LineOf(const Control& control)
 {
     return WidgetOf<EditWidget>(control);
 }
@@ -17,68 +17,68 @@ EditWidget* lineOf(const Control& control)
 Edit::Edit(Form& owner, std::string name, Control* parent)
     : CustomEdit(owner, std::move(name), std::make_unique<ControlPeer>(new EditWidget), parent)
 {
-    EditWidget* line = lineOf(*this);
-    BindTyping(line->KeyPress, line->Changed);
+    EditWidget* line = LineOf(*this);
+    BindTyping(line->keyPress, line->changed);
 }
 
 Edit::~Edit() = default;
 
 std::string Edit::Text() const
 {
-    return BytesOfText(lineOf(*this)->text());
+    return BytesOfText(LineOf(*this)->text());
 }
 
 void Edit::SetText(const std::string& text)
 {
-    lineOf(*this)->SetTextByProgram(TextOfBytes(text));
+    LineOf(*this)->SetTextByProgram(TextOfBytes(text));
 }
 
 void Edit::SetMaxLength(int maxLength)
 {
-    lineOf(*this)->SetMaxChars(std::max(0, maxLength));
+    LineOf(*this)->SetMaxChars(std::max(0, maxLength));
 }
 
 int Edit::MaxLength() const
 {
-    return lineOf(*this)->MaxChars();
+    return LineOf(*this)->MaxChars();
 }
 
 void Edit::SetReadOnly(bool readOnly)
 {
-    lineOf(*this)->setReadOnly(readOnly);
+    LineOf(*this)->setReadOnly(readOnly);
 }
 
 bool Edit::ReadOnly() const
 {
-    return lineOf(*this)->isReadOnly();
+    return LineOf(*this)->isReadOnly();
 }
 
 void Edit::SetBorder(bool border)
 {
-    lineOf(*this)->setFrame(border);
+    LineOf(*this)->setFrame(border);
 }
 
 int Edit::SelStart() const
 {
-    const EditWidget* line = lineOf(*this);
+    const EditWidget* line = LineOf(*this);
     return line->hasSelectedText() ? line->selectionStart() : line->cursorPosition();
 }
 
 void Edit::SetSelStart(int start)
 {
-    EditWidget* line = lineOf(*this);
+    EditWidget* line = LineOf(*this);
     line->deselect();
     line->setCursorPosition(std::clamp(start, 0, int(line->text().size())));
 }
 
 int Edit::SelLength() const
 {
-    return int(lineOf(*this)->selectedText().size());
+    return int(LineOf(*this)->selectedText().size());
 }
 
 void Edit::SetSelLength(int length)
 {
-    EditWidget* line = lineOf(*this);
+    EditWidget* line = LineOf(*this);
     const int start = SelStart();
     const int end = std::clamp(start + std::max(0, length), 0, int(line->text().size()));
     line->setSelection(start, end - start);
@@ -89,5 +89,5 @@ void Edit::SetSelLength(int length)
 void Edit::Entering(bool byMouse)
 {
     if (!byMouse)
-        lineOf(*this)->selectAll();
+        LineOf(*this)->selectAll();
 }

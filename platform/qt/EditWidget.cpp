@@ -54,8 +54,8 @@ void EditWidget::textChanged(const QString& text)
     if (text == accepted_)
         return;
     accepted_ = text;
-    if (Changed)
-        Changed();
+    if (changed)
+        changed();
 }
 
 QValidator::State EditWidget::Guard::validate(QString& input, int& pos) const
@@ -83,7 +83,7 @@ QValidator::State EditWidget::Guard::validate(QString& input, int& pos) const
     return Acceptable;
 }
 
-void EditWidget::typeByte(unsigned char byte)
+void EditWidget::TypeByte(unsigned char byte)
 {
     if (byte == 8) {
         if (!isReadOnly())
@@ -93,26 +93,26 @@ void EditWidget::typeByte(unsigned char byte)
     }
 }
 
-void EditWidget::typeText(const QString& text)
+void EditWidget::TypeText(const QString& text)
 {
     for (QChar ch : text) {
         const TypedKey typed = TypedKeyOf(ch);
         if (typed.kind == TypedKey::Character)
-            typeByte(offerKey(typed.byte));
+            TypeByte(OfferKey(typed.byte));
     }
 }
 
 void EditWidget::inputMethodEvent(QInputMethodEvent* event)
 {
     // The composition in progress is not shown; only what it commits counts.
-    typeText(event->commitString());
+    TypeText(event->commitString());
     event->accept();
 }
 
-void EditWidget::typeKey(QKeyEvent& event, const KeyRoute& route)
+void EditWidget::TypeKey(QKeyEvent& event, const KeyRoute& route)
 {
     if (route.unchanged)
         QLineEdit::keyPressEvent(&event);
     else
-        typeByte(route.byte);
+        TypeByte(route.byte);
 }

@@ -24,8 +24,8 @@ public:
     QRect CharacterRect(int offset) const;
 
 protected:
-    void typeKey(QKeyEvent& event, const KeyRoute& route) override;
-    void typeText(const QString& text) override;
+    void TypeKey(QKeyEvent& event, const KeyRoute& route) override;
+    void TypeText(const QString& text) override;
     // Characters composed by an input method (dead keys) are typed one by
     // one through the key step as well.
     void inputMethodEvent(QInputMethodEvent* event) override;
@@ -41,7 +41,7 @@ private:
         EditWidget& edit_;
     };
 
-    void typeByte(unsigned char byte);
+    void TypeByte(unsigned char byte);
     void textChanged(const QString& text);
 
     Guard guard_{*this};

@@ -26,24 +26,24 @@ struct Substitute {
     int stretch;
 };
 
-constexpr Substitute substitutes[] = {
+constexpr Substitute Substitutes[] = {
     {"MS Sans Serif", Pitch::Any, "ms_sans_serif.ttf", {"Liberation Sans", "DejaVu Sans"}, 93},
     {"System", Pitch::Fixed, nullptr, {"Liberation Mono", "DejaVu Sans Mono"}, 100},
     {"System", Pitch::Variable, "system.ttf", {"DejaVu Sans", "Liberation Sans"}, 100},
     {"Times New Roman", Pitch::Any, nullptr, {"Liberation Serif", "DejaVu Serif"}, 100},
 };
 
-constexpr const char* bundledFontDir = "/usr/share/wine/fonts/";
+constexpr const char* BundledFontDir = "/usr/share/wine/fonts/";
 
 // The faces whose bundled file loaded, read once.
-const QStringList& bundledFaces()
+const QStringList& BundledFaces()
 {
     static const QStringList faces = [] {
         QStringList loaded;
-        for (const Substitute& s : substitutes) {
+        for (const Substitute& s : Substitutes) {
             if (!s.bundledFile)
                 continue;
-            const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(bundledFontDir) + QLatin1String(s.bundledFile));
+            const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(BundledFontDir) + QLatin1String(s.bundledFile));
             if (id >= 0)
                 loaded += QFontDatabase::applicationFontFamilies(id);
         }
@@ -55,19 +55,19 @@ const QStringList& bundledFaces()
 // Wine's clones carry bitmaps of a few sizes only: on a screen that scales,
 // the glyphs would keep their one-to-one size while the layout grows around
 // them. They are used only where nothing scales, on every screen.
-bool drawsAtNativeSize()
+bool DrawsAtNativeSize()
 {
     return qGuiApp && qGuiApp->devicePixelRatio() == 1.0;
 }
 
-bool installed(const QString& family)
+bool Installed(const QString& family)
 {
     return QFontDatabase::families().contains(family, Qt::CaseInsensitive);
 }
 
-const Substitute* substituteFor(const QString& face, bool fixedPitch)
+const Substitute* SubstituteFor(const QString& face, bool fixedPitch)
 {
-    for (const Substitute& s : substitutes) {
+    for (const Substitute& s : Substitutes) {
         const bool pitchFits = s.pitch == Pitch::Any || (s.pitch == Pitch::Fixed) == fixedPitch;
         if (pitchFits && face.compare(QLatin1String(s.face), Qt::CaseInsensitive) == 0)
             return &s;
@@ -78,10 +78,10 @@ const Substitute* substituteFor(const QString& face, bool fixedPitch)
 // Points font at the face that stands in for the one the form names. A face
 // that has no fixed-pitch form (MS Sans Serif) stays proportional, as the forms
 // were laid out with it.
-void chooseFamily(QFont& font, const FontSpec& spec)
+void ChooseFamily(QFont& font, const FontSpec& spec)
 {
     const QString face = spec.family.empty() ? QStringLiteral("MS Sans Serif") : QString::fromStdString(spec.family);
-    const Substitute* s = substituteFor(face, spec.fixedPitch);
+    const Substitute* s = SubstituteFor(face, spec.fixedPitch);
     if (spec.fixedPitch && (!s || s->pitch == Pitch::Fixed)) {
         font.setStyleHint(QFont::TypeWriter);
         font.setFixedPitch(true);
@@ -90,12 +90,12 @@ void chooseFamily(QFont& font, const FontSpec& spec)
         font.setFamily(face);
         return;
     }
-    if (s->bundledFile && drawsAtNativeSize() && bundledFaces().contains(face, Qt::CaseInsensitive)) {
+    if (s->bundledFile && DrawsAtNativeSize() && BundledFaces().contains(face, Qt::CaseInsensitive)) {
         font.setFamily(face);
         return;
     }
     for (const char* family : s->installed) {
-        if (installed(QLatin1String(family))) {
+        if (Installed(QLatin1String(family))) {
             font.setFamily(QLatin1String(family));
             font.setStretch(s->stretch);
             return;
@@ -109,7 +109,7 @@ void chooseFamily(QFont& font, const FontSpec& spec)
 QFont ToQFont(const FontSpec& spec)
 {
     QFont font;
-    chooseFamily(font, spec);
+    ChooseFamily(font, spec);
     font.setPixelSize(spec.pixelHeight > 0 ? spec.pixelHeight : 11);
     font.setBold(spec.bold);
     font.setItalic(spec.italic);
@@ -120,7 +120,7 @@ QFont ToQFont(const FontSpec& spec)
 BitmapText::BitmapText(const QFont& font) : plain_(font)
 {
     // Wine's clones are bitmap faces of a single style.
-    if (!bundledFaces().contains(font.family(), Qt::CaseInsensitive))
+    if (!BundledFaces().contains(font.family(), Qt::CaseInsensitive))
         return;
     bold_ = font.bold();
     italic_ = font.italic();

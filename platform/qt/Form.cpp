@@ -20,8 +20,8 @@
 class FormWindowEvents final : public FormEvents {
 public:
     explicit FormWindowEvents(Form& form) : form_(form) {}
-    bool HoldsInput() const override { return form_.holdsInput(); }
-    void FocusNext(bool backwards) override { form_.focusNext(backwards); }
+    bool HoldsInput() const override { return form_.HoldsInput(); }
+    void FocusNext(bool backwards) override { form_.FocusNext(backwards); }
     void FocusOn(const QObject* widget, bool byMouse) override
     {
         // Focus that arrives while a move runs its steps is that move's doing
@@ -29,26 +29,26 @@ public:
         // being left); the move puts it on its target when it ends.
         if (form_.moving_)
             return;
-        if (Control* control = controlOf(widget); control && control->TakesFocus())
-            form_.moveFocus(control, byMouse);
+        if (Control* control = ControlOf(widget); control && control->TakesFocus())
+            form_.MoveFocus(control, byMouse);
     }
-    void FollowFocus() override { form_.followFocus(); }
+    void FollowFocus() override { form_.FollowFocus(); }
     void CloseRequested() override
     {
         if (!form_.takenApart_)
             form_.Close();
     }
-    void Hidden() override { form_.notify(form_.OnHide); }
-    void FramePainted() override { form_.framePainted(); }
+    void Hidden() override { form_.Notify(form_.OnHide); }
+    void FramePainted() override { form_.FramePainted(); }
 
 private:
-    Control* controlOf(const QObject* object) const;
+    Control* ControlOf(const QObject* object) const;
 
     Form& form_;
 };
 
 // The control whose widget is, or holds, the given toolkit object.
-Control* FormWindowEvents::controlOf(const QObject* object) const
+Control* FormWindowEvents::ControlOf(const QObject* object) const
 {
     for (auto* w = qobject_cast<const QWidget*>(object); w && w != form_.peer_.get(); w = w->parentWidget()) {
         for (Control* control : form_.controls_) {
@@ -68,7 +68,7 @@ Form::Form(std::string name)
 
 Form::~Form()
 {
-    takeApart();
+    TakeApart();
     // The window goes while the form can still answer its events.
     peer_.reset();
 }
@@ -125,7 +125,7 @@ void Form::SetAccessibleName(const std::string& name)
     peer_->setAccessibleName(QString::fromStdString(name));
 }
 
-void Form::placeForFirstShow()
+void Form::PlaceForFirstShow()
 {
     // The whole window is centred, with the frame that the window manager
     // puts around it.
@@ -134,7 +134,7 @@ void Form::placeForFirstShow()
         peer_->move(FramedCentreIn(screen->geometry(), *peer_));
 }
 
-void Form::showWindow(bool wasVisible)
+void Form::ShowWindow(bool wasVisible)
 {
     peer_->show();
     if (wasVisible)
@@ -143,9 +143,9 @@ void Form::showWindow(bool wasVisible)
 }
 
 // The window paints from the event loop.
-void Form::paintShown() {}
+void Form::PaintShown() {}
 
-void Form::framePainted()
+void Form::FramePainted()
 {
     if (frameOnScreen_ || frameQueued_)
         return;
@@ -156,22 +156,22 @@ void Form::framePainted()
     // as the context: a form gone by then runs nothing.)
     QTimer::singleShot(0, peer_.get(), [this] {
         QGuiApplication::sync();
-        firstFrameOnScreen();
+        FirstFrameShown();
     });
 }
 
-bool Form::inModalLoop() const
+bool Form::InModalLoop() const
 {
-    return peer_->ModalLoop != nullptr;
+    return peer_->modalLoop != nullptr;
 }
 
-void Form::endModalLoop()
+void Form::EndModalLoop()
 {
-    if (peer_->ModalLoop)
-        peer_->ModalLoop->quit();
+    if (peer_->modalLoop)
+        peer_->modalLoop->quit();
 }
 
-void Form::hideOnClose()
+void Form::HideOnClose()
 {
     peer_->hide();
     if (mainForm_ == this)
@@ -182,7 +182,7 @@ namespace {
 
 // Activates a window for the desktop's activation with this token (Wayland
 // reads it from the environment, X11 gets it as the start-up id).
-void activate(QWidget& window, const std::string& activationToken)
+void Activate(QWidget& window, const std::string& activationToken)
 {
     if (!activationToken.empty())
         qputenv("XDG_ACTIVATION_TOKEN", QByteArray::fromStdString(activationToken));
@@ -197,10 +197,10 @@ bool Form::Visible() const
     return peer_->isVisible();
 }
 
-void Form::beginModal()
+void Form::BeginModal()
 {
     QWidget* before = LastShownVisible();
-    peer_->ModalOwner = before;
+    peer_->modalOwner = before;
     if (before && before != peer_.get()) {
         // Window managers keep a dialog above the window it is transient for
         // (the toolkit writes WM_TRANSIENT_FOR for dialogs only).
@@ -212,28 +212,28 @@ void Form::beginModal()
     peer_->setWindowModality(Qt::ApplicationModal);
 }
 
-void Form::runModal(const NotifyEvent& shown, const std::function<bool()>& ended)
+void Form::RunModal(const NotifyEvent& shown, const std::function<bool()>& ended)
 {
     shown();
     if (!ended()) {
         QEventLoop loop;
-        peer_->ModalLoop = &loop;
+        peer_->modalLoop = &loop;
         loop.exec(QEventLoop::DialogExec);
-        peer_->ModalLoop = nullptr;
+        peer_->modalLoop = nullptr;
     }
 }
 
-void Form::endModal()
+void Form::EndModal()
 {
     peer_->hide();
     peer_->setWindowModality(Qt::NonModal);
-    QWidget* before = peer_->ModalOwner.data();
-    peer_->ModalOwner = nullptr;
+    QWidget* before = peer_->modalOwner.data();
+    peer_->modalOwner = nullptr;
     if (before && before != peer_.get() && before->isVisible())
         before->activateWindow();
 }
 
-void Form::restoreWindow()
+void Form::RestoreWindow()
 {
     if (peer_->isMinimized())
         peer_->setWindowState((peer_->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
@@ -241,9 +241,9 @@ void Form::restoreWindow()
     peer_->raise();
 }
 
-void Form::activateWindow(const std::string& activationToken)
+void Form::ActivateWindow(const std::string& activationToken)
 {
-    activate(*peer_, activationToken);
+    Activate(*peer_, activationToken);
 }
 
 bool Form::BringModalBoxToFront(const std::string& activationToken)
@@ -252,6 +252,6 @@ bool Form::BringModalBoxToFront(const std::string& activationToken)
     if (!box || !box->isVisible())
         return false;
     box->raise();
-    activate(*box, activationToken);
+    Activate(*box, activationToken);
     return true;
 }

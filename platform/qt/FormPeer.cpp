@@ -10,7 +10,7 @@
 
 namespace {
 
-bool isInput(QEvent::Type type)
+bool IsInput(QEvent::Type type)
 {
     switch (type) {
     case QEvent::KeyPress:
@@ -63,7 +63,7 @@ void FormPeer::FocusOn(const QObject* controlWidget)
 
 bool FormPeer::event(QEvent* event)
 {
-    if (form_->HoldsInput() && isInput(event->type()))
+    if (form_->HoldsInput() && IsInput(event->type()))
         return true;
     bool backwards = false;
     if (event->type() == QEvent::KeyPress && IsFocusKey(*static_cast<QKeyEvent*>(event), &backwards)) {
@@ -75,7 +75,7 @@ bool FormPeer::event(QEvent* event)
 
 bool FormPeer::eventFilter(QObject* watched, QEvent* event)
 {
-    if (form_->HoldsInput() && isInput(event->type()))
+    if (form_->HoldsInput() && IsInput(event->type()))
         return true;
     switch (event->type()) {
     case QEvent::KeyPress: {

@@ -49,9 +49,9 @@ public:
     void SetOneSize(QSize size);
 
     // The nested event loop of the form shown modally, while it runs.
-    QEventLoop* ModalLoop = nullptr;
+    QEventLoop* modalLoop = nullptr;
     // The window it is modal over, while it runs.
-    QPointer<QWidget> ModalOwner;
+    QPointer<QWidget> modalOwner;
 
 protected:
     bool event(QEvent* event) override;

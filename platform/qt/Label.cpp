@@ -15,8 +15,8 @@ namespace {
 
 class LabelWidget : public QLabel {
 public:
-    std::function<void()> Clicked;
-    std::function<void()> FontChanged;
+    std::function<void()> clicked;
+    std::function<void()> fontChanged;
 
 protected:
     void paintEvent(QPaintEvent* event) override
@@ -32,8 +32,8 @@ protected:
     void changeEvent(QEvent* event) override
     {
         QLabel::changeEvent(event);
-        if (event->type() == QEvent::FontChange && FontChanged)
-            FontChanged();
+        if (event->type() == QEvent::FontChange && fontChanged)
+            fontChanged();
     }
     void mousePressEvent(QMouseEvent* event) override
     {
@@ -50,15 +50,15 @@ protected:
     {
         const bool click = click_.Released(*event, *this);
         QLabel::mouseReleaseEvent(event);
-        if (click && Clicked)
-            Clicked();
+        if (click && clicked)
+            clicked();
     }
 
 private:
     ClickTracker click_;
 };
 
-LabelWidget* labelOf(const Control& control)
+LabelWidget* LabelOf(const Control& control)
 {
     return WidgetOf<LabelWidget>(control);
 }
@@ -68,40 +68,40 @@ LabelWidget* labelOf(const Control& control)
 Label::Label(Form& owner, std::string name, Control* parent)
     : Control(owner, std::move(name), std::make_unique<ControlPeer>(new LabelWidget), false, parent)
 {
-    LabelWidget* label = labelOf(*this);
+    LabelWidget* label = LabelOf(*this);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setAutoFillBackground(true);
-    label->Clicked = FromPeer([this] { Guarded(OnClick); });
-    label->FontChanged = FromPeer([this] { FontChanged(); });
+    label->clicked = FromPeer([this] { Guarded(OnClick); });
+    label->fontChanged = FromPeer([this] { FontChanged(); });
 }
 
 Label::~Label() = default;
 
-void Label::showCaption(const std::string& shown)
+void Label::ShowCaption(const std::string& shown)
 {
-    labelOf(*this)->setText(TextOfBytes(shown));
+    LabelOf(*this)->setText(TextOfBytes(shown));
 }
 
-void Label::showBackground(bool fills)
+void Label::ShowBackground(bool fills)
 {
-    labelOf(*this)->setAutoFillBackground(fills);
+    LabelOf(*this)->setAutoFillBackground(fills);
 }
 
 void Label::SetAlignment(Alignment alignment)
 {
     const Qt::Alignment across = alignment == Alignment::Centre ? Qt::AlignHCenter : Qt::AlignLeft;
-    labelOf(*this)->setAlignment(across | Qt::AlignTop);
+    LabelOf(*this)->setAlignment(across | Qt::AlignTop);
 }
 
 void Label::ReportAsPushButton()
 {
-    ::ReportAsPushButton(*this, labelOf(*this)->Clicked);
+    ::ReportAsPushButton(*this, LabelOf(*this)->clicked);
 }
 
-void Label::fitToText()
+void Label::FitToText()
 {
-    LabelWidget* label = labelOf(*this);
+    LabelWidget* label = LabelOf(*this);
     const QSize size = label->fontMetrics().size(Qt::TextSingleLine, label->text());
     const BitmapText text(label->font());
     label->resize(text.Synthetic() ? text.Width(label->text()) : size.width(),

@@ -7,9 +7,9 @@
 
 namespace {
 
-constexpr Qt::WindowStates resizedStates = Qt::WindowMaximized | Qt::WindowFullScreen;
+constexpr Qt::WindowStates ResizedStates = Qt::WindowMaximized | Qt::WindowFullScreen;
 
-bool onWayland()
+bool OnWayland()
 {
     return QGuiApplication::platformName().startsWith(u"wayland");
 }
@@ -24,7 +24,7 @@ OneSizeKeeper::OneSizeKeeper(QWidget& window) : QObject(&window), window_(window
 void OneSizeKeeper::SetSize(QSize size)
 {
     size_ = size;
-    if (!onWayland()) {
+    if (!OnWayland()) {
         window_.setFixedSize(size);
         return;
     }
@@ -38,7 +38,7 @@ void OneSizeKeeper::SetSize(QSize size)
 
 bool OneSizeKeeper::InOtherSize() const
 {
-    return leavingState_ || (window_.windowState() & resizedStates);
+    return leavingState_ || (window_.windowState() & ResizedStates);
 }
 
 bool OneSizeKeeper::eventFilter(QObject* watched, QEvent* event)
@@ -49,7 +49,7 @@ bool OneSizeKeeper::eventFilter(QObject* watched, QEvent* event)
     case QEvent::WindowStateChange:
         // Left once the window has drawn a frame in the state: Weston does
         // not answer a request to leave a state whose frame it has not had.
-        if (window_.windowState() & resizedStates) {
+        if (window_.windowState() & ResizedStates) {
             leavingState_ = true;
             leaveAfterFrame_ = true;
             window_.update();
@@ -60,8 +60,8 @@ bool OneSizeKeeper::eventFilter(QObject* watched, QEvent* event)
             leaveAfterFrame_ = false;
             // Runs once this frame has gone to the display.
             QTimer::singleShot(0, this, [this] {
-                if (window_.windowState() & resizedStates)
-                    window_.setWindowState(window_.windowState() & ~resizedStates);
+                if (window_.windowState() & ResizedStates)
+                    window_.setWindowState(window_.windowState() & ~ResizedStates);
             });
         }
         break;
@@ -70,9 +70,9 @@ bool OneSizeKeeper::eventFilter(QObject* watched, QEvent* event)
         // compositor's answer brings back the size from before.
         if (window_.size() == size_)
             leavingState_ = false;
-        else if (!leavingState_ && !(window_.windowState() & resizedStates))
+        else if (!leavingState_ && !(window_.windowState() & ResizedStates))
             QTimer::singleShot(0, this, [this] {
-                if (!leavingState_ && !(window_.windowState() & resizedStates) && window_.size() != size_)
+                if (!leavingState_ && !(window_.windowState() & ResizedStates) && window_.size() != size_)
                     window_.resize(size_);
             });
         break;

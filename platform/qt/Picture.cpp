@@ -14,7 +14,7 @@ namespace {
 
 class PictureWidget : public QLabel {
 public:
-    std::function<void()> Clicked;
+    std::function<void()> clicked;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override
@@ -30,15 +30,15 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override
     {
         event->accept();
-        if (click_.Released(*event, *this) && Clicked)
-            Clicked();
+        if (click_.Released(*event, *this) && clicked)
+            clicked();
     }
 
 private:
     ClickTracker click_;
 };
 
-PictureWidget* pictureOf(const Control& control)
+PictureWidget* PictureOf(const Control& control)
 {
     return WidgetOf<PictureWidget>(control);
 }
@@ -48,17 +48,17 @@ PictureWidget* pictureOf(const Control& control)
 Picture::Picture(Form& owner, std::string name, Control* parent)
     : Control(owner, std::move(name), std::make_unique<ControlPeer>(new PictureWidget), false, parent)
 {
-    PictureWidget* picture = pictureOf(*this);
+    PictureWidget* picture = PictureOf(*this);
     picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    picture->Clicked = FromPeer([this] { Guarded(OnClick); });
-    ReportAsPushButton(*this, picture->Clicked);
+    picture->clicked = FromPeer([this] { Guarded(OnClick); });
+    ReportAsPushButton(*this, picture->clicked);
 }
 
 Picture::~Picture() = default;
 
 void Picture::SetImage(const PixelPicture& image)
 {
-    PictureWidget* picture = pictureOf(*this);
+    PictureWidget* picture = PictureOf(*this);
     const QPixmap pixmap = LoadPicture(image, picture->devicePixelRatioF());
     if (pixmap.isNull())
         qWarning("Picture %s: cannot load its picture", Name().c_str());

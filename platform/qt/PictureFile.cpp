@@ -13,7 +13,7 @@
 
 namespace {
 
-bool isRaw(const QString& path)
+bool IsRaw(const QString& path)
 {
     return path.endsWith(u'.' + QLatin1String(RawPixelsSuffix));
 }
@@ -25,7 +25,7 @@ struct Contents {
     bool inProgram = false;
 };
 
-Contents contentsOf(const QString& path)
+Contents ContentsOf(const QString& path)
 {
     if (path.startsWith(u':')) {
         const QResource resource(path);
@@ -41,7 +41,7 @@ Contents contentsOf(const QString& path)
 // Raw pixels as an image. Over bytes in the program that are aligned for the
 // pixels, the image uses them where they lie (and so does a pixmap made from
 // it); else it holds a copy.
-QImage rawPixels(const Contents& contents)
+QImage RawPixels(const Contents& contents)
 {
     const QByteArray& bytes = contents.bytes;
     RawPixelsHeader header {};
@@ -67,8 +67,8 @@ QImage rawPixels(const Contents& contents)
 
 QImage ReadPicture(const QString& path)
 {
-    if (isRaw(path))
-        return rawPixels(contentsOf(path));
+    if (IsRaw(path))
+        return RawPixels(ContentsOf(path));
     return QImage(path);
 }
 
@@ -93,7 +93,7 @@ QPixmap LoadPicture(const QString& path, double deviceRatio)
 
 QImage ReadRawPixels(std::string_view pixels)
 {
-    return rawPixels({QByteArray::fromRawData(pixels.data(), qsizetype(pixels.size())), true});
+    return RawPixels({QByteArray::fromRawData(pixels.data(), qsizetype(pixels.size())), true});
 }
 
 QPixmap LoadPicture(const PixelPicture& picture, double deviceRatio)

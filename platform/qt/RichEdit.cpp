@@ -12,7 +12,7 @@
 
 namespace {
 
-RichEditWidget* editOf(const Control& control)
+RichEditWidget* EditOf(const Control& control)
 {
     return WidgetOf<RichEditWidget>(control);
 }
@@ -22,7 +22,7 @@ RichEditWidget* editOf(const Control& control)
 constexpr char16_t LineFeedStandIn = 0xE00A;
 constexpr char16_t ReturnStandIn = 0xE00D;
 
-QString lineOfBytes(const std::string& bytes)
+QString LineOfBytes(const std::string& bytes)
 {
     QString text = TextOfBytes(bytes);
     for (QChar& ch : text) {
@@ -34,7 +34,7 @@ QString lineOfBytes(const std::string& bytes)
     return text;
 }
 
-std::string bytesOfLine(QString text)
+std::string BytesOfLine(QString text)
 {
     for (QChar& ch : text) {
         if (ch == QChar(LineFeedStandIn))
@@ -50,39 +50,39 @@ std::string bytesOfLine(QString text)
 RichEdit::RichEdit(Form& owner, std::string name, Control* parent)
     : CustomEdit(owner, std::move(name), std::make_unique<ControlPeer>(new RichEditWidget), parent)
 {
-    BindTyping(editOf(*this)->KeyPress, editOf(*this)->Changed);
+    BindTyping(EditOf(*this)->keyPress, EditOf(*this)->changed);
 }
 
 RichEdit::~RichEdit() = default;
 
 void RichEdit::SetMaxLength(int maxLength)
 {
-    editOf(*this)->SetMaxChars(std::max(0, maxLength));
+    EditOf(*this)->SetMaxChars(std::max(0, maxLength));
 }
 
 int RichEdit::MaxLength() const
 {
-    return editOf(*this)->MaxChars();
+    return EditOf(*this)->MaxChars();
 }
 
 void RichEdit::SetBorder(bool border)
 {
-    editOf(*this)->setFrameShape(border ? QFrame::StyledPanel : QFrame::NoFrame);
+    EditOf(*this)->setFrameShape(border ? QFrame::StyledPanel : QFrame::NoFrame);
 }
 
 void RichEdit::BeginUpdate()
 {
-    editOf(*this)->BeginProgramEdits();
+    EditOf(*this)->BeginProgramEdits();
 }
 
 void RichEdit::EndUpdate()
 {
-    editOf(*this)->EndProgramEdits();
+    EditOf(*this)->EndProgramEdits();
 }
 
 void RichEdit::SelectAll()
 {
-    RichEditWidget* edit = editOf(*this);
+    RichEditWidget* edit = EditOf(*this);
     QTextCursor cursor = edit->Caret();
     cursor.select(QTextCursor::Document);
     edit->SetCaret(cursor);
@@ -90,12 +90,12 @@ void RichEdit::SelectAll()
 
 int RichEdit::SelStart() const
 {
-    return editOf(*this)->Caret().selectionStart();
+    return EditOf(*this)->Caret().selectionStart();
 }
 
 void RichEdit::SetSelStart(int start)
 {
-    RichEditWidget* edit = editOf(*this);
+    RichEditWidget* edit = EditOf(*this);
     QTextCursor cursor = edit->Caret();
     cursor.setPosition(std::clamp(start, 0, edit->Length()));
     edit->SetCaret(cursor);
@@ -103,13 +103,13 @@ void RichEdit::SetSelStart(int start)
 
 int RichEdit::SelLength() const
 {
-    const QTextCursor cursor = editOf(*this)->Caret();
+    const QTextCursor cursor = EditOf(*this)->Caret();
     return cursor.selectionEnd() - cursor.selectionStart();
 }
 
 void RichEdit::SetSelLength(int length)
 {
-    RichEditWidget* edit = editOf(*this);
+    RichEditWidget* edit = EditOf(*this);
     QTextCursor cursor = edit->Caret();
     const int start = cursor.selectionStart();
     cursor.setPosition(start);
@@ -119,38 +119,38 @@ void RichEdit::SetSelLength(int length)
 
 void RichEdit::SetSelColour(TColour colour)
 {
-    editOf(*this)->ColourSelection(ToQColor(colour));
+    EditOf(*this)->ColourSelection(ToQColor(colour));
 }
 
 std::string RichEdit::Line0() const
 {
-    return bytesOfLine(editOf(*this)->Line0());
+    return BytesOfLine(EditOf(*this)->Line0());
 }
 
 void RichEdit::SetLine0(const std::string& text)
 {
-    editOf(*this)->ReplaceLine0(lineOfBytes(text));
+    EditOf(*this)->ReplaceLine0(LineOfBytes(text));
 }
 
 int RichEdit::LineCount() const
 {
-    return editOf(*this)->document()->blockCount();
+    return EditOf(*this)->document()->blockCount();
 }
 
 TColour RichEdit::CharColour(int index) const
 {
-    return FromQColor(editOf(*this)->ColourAt(index));
+    return FromQColor(EditOf(*this)->ColourAt(index));
 }
 
 std::vector<TColour> RichEdit::Line0Colours() const
 {
     std::vector<TColour> colours;
-    for (const QColor& colour : editOf(*this)->ColoursOfLine0())
+    for (const QColor& colour : EditOf(*this)->ColoursOfLine0())
         colours.push_back(FromQColor(colour));
     return colours;
 }
 
 TColour RichEdit::TypingColour() const
 {
-    return FromQColor(editOf(*this)->TypingColour());
+    return FromQColor(EditOf(*this)->TypingColour());
 }

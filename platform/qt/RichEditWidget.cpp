@@ -17,7 +17,7 @@ namespace {
 
 constexpr unsigned char EnterByte = 13;
 
-bool inserts(unsigned char byte)
+bool Inserts(unsigned char byte)
 {
     return CharOfByte(byte).isPrint();
 }
@@ -34,7 +34,7 @@ RichEditWidget::RichEditWidget()
     setWordWrapMode(QTextOption::NoWrap);
     setAcceptRichText(false);
     setTabChangesFocus(true);
-    connect(document(), &QTextDocument::contentsChanged, this, [this] { reportChange(); });
+    connect(document(), &QTextDocument::contentsChanged, this, [this] { ReportChange(); });
 }
 
 int RichEditWidget::Length() const
@@ -72,7 +72,7 @@ void RichEditWidget::EndProgramEdits()
     if (caretMoved_ && !same)
         setTextCursor(caret_);
     caret_ = QTextCursor();
-    reportChange();
+    ReportChange();
 }
 
 QTextCursor RichEditWidget::Caret() const
@@ -91,7 +91,7 @@ void RichEditWidget::SetCaret(const QTextCursor& caret)
 }
 
 template <class EditStep>
-void RichEditWidget::editByProgram(EditStep step)
+void RichEditWidget::EditByProgram(EditStep step)
 {
     BeginProgramEdits();
     step();
@@ -112,7 +112,7 @@ void RichEditWidget::ReplaceLine0(const QString& text)
         formats.push_back(Caret().blockNumber() == 0 ? Caret().charFormat() : line.charFormat());
     const auto formatOf = [&](qsizetype i) { return formats[std::min<std::size_t>(i, formats.size() - 1)]; };
 
-    editByProgram([&] {
+    EditByProgram([&] {
         QTextCursor cursor(document());
         cursor.beginEditBlock();
         cursor.setPosition(line.position());
@@ -139,11 +139,11 @@ void RichEditWidget::ColourSelection(const QColor& colour)
         SetCaret(cursor);
         return;
     }
-    if (allColoured(cursor.selectionStart(), cursor.selectionEnd(), colour))
+    if (AllColoured(cursor.selectionStart(), cursor.selectionEnd(), colour))
         return;
     QTextCharFormat format;
     format.setForeground(colour);
-    editByProgram([&] { cursor.mergeCharFormat(format); });
+    EditByProgram([&] { cursor.mergeCharFormat(format); });
 }
 
 void RichEditWidget::PasteOver(int start, int end, const QString& text)
@@ -156,7 +156,7 @@ void RichEditWidget::PasteOver(int start, int end, const QString& text)
     setTextCursor(cursor);
     if (text.isEmpty()) {
         cursor.removeSelectedText();
-        reportChange();
+        ReportChange();
         return;
     }
     QMimeData pasted;
@@ -176,13 +176,13 @@ QRect RichEditWidget::CharacterRect(int offset) const
 
 // Whether every character from start to end already shows colour, so that
 // colouring them again would change nothing (and cost a layout).
-bool RichEditWidget::allColoured(int start, int end, const QColor& colour) const
+bool RichEditWidget::AllColoured(int start, int end, const QColor& colour) const
 {
     for (QTextBlock block = document()->findBlock(start); block.isValid() && block.position() < end; block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             const int from = fragment.position();
-            if (from + fragment.length() > start && from < end && colourOf(fragment.charFormat()) != colour)
+            if (from + fragment.length() > start && from < end && ColourOf(fragment.charFormat()) != colour)
                 return false;
         }
     }
@@ -195,9 +195,9 @@ QColor RichEditWidget::ColourAt(int index) const
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
         if (index >= fragment.position() && index < fragment.position() + fragment.length())
-            return colourOf(fragment.charFormat());
+            return ColourOf(fragment.charFormat());
     }
-    return colourOf(block.charFormat());
+    return ColourOf(block.charFormat());
 }
 
 std::vector<QColor> RichEditWidget::ColoursOfLine0() const
@@ -205,22 +205,22 @@ std::vector<QColor> RichEditWidget::ColoursOfLine0() const
     std::vector<QColor> colours;
     const QTextBlock line = document()->firstBlock();
     for (auto it = line.begin(); !it.atEnd(); ++it)
-        colours.insert(colours.end(), std::size_t(it.fragment().length()), colourOf(it.fragment().charFormat()));
+        colours.insert(colours.end(), std::size_t(it.fragment().length()), ColourOf(it.fragment().charFormat()));
     return colours;
 }
 
 QColor RichEditWidget::TypingColour() const
 {
-    return colourOf(Caret().charFormat());
+    return ColourOf(Caret().charFormat());
 }
 
-QColor RichEditWidget::colourOf(const QTextCharFormat& format) const
+QColor RichEditWidget::ColourOf(const QTextCharFormat& format) const
 {
     const QBrush brush = format.foreground();
     return brush.style() == Qt::NoBrush ? palette().color(QPalette::Text) : brush.color();
 }
 
-void RichEditWidget::reportChange()
+void RichEditWidget::ReportChange()
 {
     if (programEdits_ > 0)
         return;
@@ -228,24 +228,24 @@ void RichEditWidget::reportChange()
     if (now == reportedText_)
         return;
     reportedText_ = now;
-    if (Changed)
-        Changed();
+    if (changed)
+        changed();
 }
 
-int RichEditWidget::lengthWithoutSelection() const
+int RichEditWidget::LengthWithoutSelection() const
 {
     const QTextCursor cursor = textCursor();
     return Length() - (cursor.selectionEnd() - cursor.selectionStart());
 }
 
-bool RichEditWidget::roomFor(unsigned char byte) const
+bool RichEditWidget::RoomFor(unsigned char byte) const
 {
-    return !inserts(byte) || maxChars_ == 0 || lengthWithoutSelection() < maxChars_;
+    return !Inserts(byte) || maxChars_ == 0 || LengthWithoutSelection() < maxChars_;
 }
 
-void RichEditWidget::typeKey(QKeyEvent& event, const KeyRoute& route)
+void RichEditWidget::TypeKey(QKeyEvent& event, const KeyRoute& route)
 {
-    if (route.keyByte == EnterByte || !roomFor(route.byte))
+    if (route.keyByte == EnterByte || !RoomFor(route.byte))
         return;
     // The field sees the byte as its character; a key that the handler
     // changed types the new character and no shortcut.
@@ -253,7 +253,7 @@ void RichEditWidget::typeKey(QKeyEvent& event, const KeyRoute& route)
                         route.unchanged ? event.modifiers() : Qt::NoModifier, QString(CharOfByte(route.byte)),
                         event.isAutoRepeat());
     QTextEdit::keyPressEvent(&forwarded);
-    reportChange();
+    ReportChange();
 }
 
 void RichEditWidget::inputMethodEvent(QInputMethodEvent* event)
@@ -264,20 +264,20 @@ void RichEditWidget::inputMethodEvent(QInputMethodEvent* event)
     }
     QInputMethodEvent preedit(event->preeditString(), event->attributes());
     QTextEdit::inputMethodEvent(&preedit);
-    typeText(event->commitString());
+    TypeText(event->commitString());
 }
 
-void RichEditWidget::typeText(const QString& text)
+void RichEditWidget::TypeText(const QString& text)
 {
     for (const QChar ch : text) {
         const TypedKey typed = TypedKeyOf(ch);
         if (typed.kind != TypedKey::Character || typed.byte == 0)
             continue;
-        const unsigned char byte = offerKey(typed.byte);
-        if (byte == 0 || !inserts(byte) || !roomFor(byte))
+        const unsigned char byte = OfferKey(typed.byte);
+        if (byte == 0 || !Inserts(byte) || !RoomFor(byte))
             continue;
         textCursor().insertText(QString(CharOfByte(byte)));
-        reportChange();
+        ReportChange();
     }
 }
 
@@ -296,10 +296,10 @@ void RichEditWidget::insertFromMimeData(const QMimeData* source)
         if (ch == u'\n' || IsCodePageChar(ch))
             accepted += ch;
     if (maxChars_ > 0)
-        accepted.truncate(std::max(0, maxChars_ - lengthWithoutSelection()));
+        accepted.truncate(std::max(0, maxChars_ - LengthWithoutSelection()));
     if (accepted.isEmpty())
         return;
     textCursor().insertText(accepted);
     ensureCursorVisible();
-    reportChange();
+    ReportChange();
 }

@@ -13,7 +13,7 @@
 
 #include <vector>
 
-// Enter arrives at KeyPress as 13 and is never typed.
+// Enter arrives at keyPress as 13 and is never typed.
 class RichEditWidget : public TypingWidget<QTextEdit> {
 public:
     RichEditWidget();
@@ -52,8 +52,8 @@ public:
     QColor TypingColour() const;
 
 protected:
-    void typeKey(QKeyEvent& event, const KeyRoute& route) override;
-    void typeText(const QString& text) override;
+    void TypeKey(QKeyEvent& event, const KeyRoute& route) override;
+    void TypeText(const QString& text) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
 
@@ -62,13 +62,13 @@ private:
     // back what the program put in nor takes back its colouring, and they
     // report their change once, when complete.
     template <class EditStep>
-    void editByProgram(EditStep step);
-    void reportChange();
+    void EditByProgram(EditStep step);
+    void ReportChange();
     // Whether byte, if the field inserts it, still fits the maximum length.
-    bool roomFor(unsigned char byte) const;
-    int lengthWithoutSelection() const;
-    QColor colourOf(const QTextCharFormat& format) const;
-    bool allColoured(int start, int end, const QColor& colour) const;
+    bool RoomFor(unsigned char byte) const;
+    int LengthWithoutSelection() const;
+    QColor ColourOf(const QTextCharFormat& format) const;
+    bool AllColoured(int start, int end, const QColor& colour) const;
 
     QString reportedText_;
     int programEdits_ = 0;  // nesting of program edits under way

@@ -40,20 +40,20 @@
 
 namespace {
 
-constexpr char requestVerb[] = "raise";
+constexpr char RequestVerb[] = "raise";
 // The running copy's answer, one word on a line.
-constexpr char broughtAnswer[] = "brought";
-constexpr char askedAnswer[] = "asked";
-constexpr char unableAnswer[] = "unable";
-constexpr int answerTimeoutS = 2;
-constexpr qsizetype maxRequestLength = 4096;
-constexpr int connectAttempts = 30;      // the first copy may not listen yet
-constexpr int connectTimeoutMs = 200;
-constexpr int listenBacklog = 8;
+constexpr char BroughtAnswer[] = "brought";
+constexpr char AskedAnswer[] = "asked";
+constexpr char UnableAnswer[] = "unable";
+constexpr int AnswerTimeoutS = 2;
+constexpr qsizetype MaxRequestLength = 4096;
+constexpr int ConnectAttempts = 30;      // the first copy may not listen yet
+constexpr int ConnectTimeoutMs = 200;
+constexpr int ListenBacklog = 8;
 
 // The address of the socket file at path; false when the path is too long
 // for one.
-bool socketAddress(const std::string& path, sockaddr_un& address)
+bool SocketAddress(const std::string& path, sockaddr_un& address)
 {
     address = {};
     address.sun_family = AF_UNIX;
@@ -66,7 +66,7 @@ bool socketAddress(const std::string& path, sockaddr_un& address)
 // The value of an environment variable as this process was started with it.
 // The toolkit takes the startup id out of the environment when it connects to
 // the display, so the block the kernel keeps is read as well.
-std::string startEnvironment(const std::string& variable)
+std::string StartEnvironment(const std::string& variable)
 {
     if (const char* value = std::getenv(variable.c_str()); value && *value)
         return value;
@@ -88,16 +88,16 @@ std::string startEnvironment(const std::string& variable)
 }
 
 // The desktop's token for the activation that started this copy, if any.
-std::string activationToken()
+std::string ActivationToken()
 {
     for (const char* variable : {"XDG_ACTIVATION_TOKEN", "DESKTOP_STARTUP_ID"})
-        if (std::string value = startEnvironment(variable); !value.empty())
+        if (std::string value = StartEnvironment(variable); !value.empty())
             return value;
     return {};
 }
 
 // Tokens are short printable words; anything else is not passed on.
-std::string cleanToken(const QByteArray& token)
+std::string CleanToken(const QByteArray& token)
 {
     for (char c : token)
         if (c <= ' ' || c > '~')
@@ -124,15 +124,15 @@ struct SingleInstanceGuard::Impl {
     std::list<Client> clients;
     Form* form = nullptr;
 
-    bool takeLock(const std::string& lockPath);
-    void listen(const std::string& socketPath);
-    Forward askRunningCopy(const std::string& socketPath) const;
-    void acceptConnection();
-    void readRequest(std::list<Client>::iterator client);
-    Forward bringForward(const std::string& token);
+    bool TakeLock(const std::string& lockPath);
+    void Listen(const std::string& socketPath);
+    Forward AskRunningCopy(const std::string& socketPath) const;
+    void AcceptConnection();
+    void ReadRequest(std::list<Client>::iterator client);
+    Forward BringForward(const std::string& token);
 };
 
-bool SingleInstanceGuard::Impl::takeLock(const std::string& lockPath)
+bool SingleInstanceGuard::Impl::TakeLock(const std::string& lockPath)
 {
     try {
         lock = FileDescriptor::Open(lockPath, O_RDWR | O_CREAT | O_NOFOLLOW, 0600);
@@ -144,10 +144,10 @@ bool SingleInstanceGuard::Impl::takeLock(const std::string& lockPath)
     }
 }
 
-void SingleInstanceGuard::Impl::listen(const std::string& socketPath)
+void SingleInstanceGuard::Impl::Listen(const std::string& socketPath)
 {
     sockaddr_un address;
-    if (!socketAddress(socketPath, address)) {
+    if (!SocketAddress(socketPath, address)) {
         Warn(socketPath + ": path too long for a socket");
         return;
     }
@@ -156,7 +156,7 @@ void SingleInstanceGuard::Impl::listen(const std::string& socketPath)
     FileDescriptor socket = FileDescriptor::Adopt(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (!socket.IsOpen()
         || ::bind(socket.Native(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0
-        || ::chmod(socketPath.c_str(), 0600) != 0 || ::listen(socket.Native(), listenBacklog) != 0) {
+        || ::chmod(socketPath.c_str(), 0600) != 0 || ::listen(socket.Native(), ListenBacklog) != 0) {
         Warn(socketPath + ": " + std::strerror(errno));
         if (socket.IsOpen())
             ::unlink(socketPath.c_str());
@@ -165,16 +165,16 @@ void SingleInstanceGuard::Impl::listen(const std::string& socketPath)
     server = std::move(socket);
     serverPath = socketPath;
     incoming = std::make_unique<QSocketNotifier>(server.Native(), QSocketNotifier::Read);
-    QObject::connect(incoming.get(), &QSocketNotifier::activated, incoming.get(), [this] { acceptConnection(); });
+    QObject::connect(incoming.get(), &QSocketNotifier::activated, incoming.get(), [this] { AcceptConnection(); });
 }
 
 namespace {
 
 // The running copy's answer to a request sent on socket; Unable when it
 // gives none (a copy that does not answer, or that went meanwhile).
-SingleInstanceGuard::Forward readAnswer(const FileDescriptor& socket)
+SingleInstanceGuard::Forward ReadAnswer(const FileDescriptor& socket)
 {
-    const timeval timeout{answerTimeoutS, 0};
+    const timeval timeout{AnswerTimeoutS, 0};
     ::setsockopt(socket.Native(), SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
     std::string answer;
     char buffer[32];
@@ -187,22 +187,22 @@ SingleInstanceGuard::Forward readAnswer(const FileDescriptor& socket)
         answer.append(buffer, std::size_t(n));
     }
     answer = answer.substr(0, answer.find('\n'));
-    if (answer == broughtAnswer)
+    if (answer == BroughtAnswer)
         return SingleInstanceGuard::Forward::Brought;
-    if (answer == askedAnswer)
+    if (answer == AskedAnswer)
         return SingleInstanceGuard::Forward::Asked;
     return SingleInstanceGuard::Forward::Unable;
 }
 
-const char* answerOf(SingleInstanceGuard::Forward outcome)
+const char* AnswerOf(SingleInstanceGuard::Forward outcome)
 {
     switch (outcome) {
     case SingleInstanceGuard::Forward::Brought:
-        return broughtAnswer;
+        return BroughtAnswer;
     case SingleInstanceGuard::Forward::Asked:
-        return askedAnswer;
+        return AskedAnswer;
     default:
-        return unableAnswer;
+        return UnableAnswer;
     }
 }
 
@@ -210,15 +210,15 @@ const char* answerOf(SingleInstanceGuard::Forward outcome)
 
 // Sends the request and reads the answer; NotReached when the request did
 // not reach the running copy.
-SingleInstanceGuard::Forward SingleInstanceGuard::Impl::askRunningCopy(const std::string& socketPath) const
+SingleInstanceGuard::Forward SingleInstanceGuard::Impl::AskRunningCopy(const std::string& socketPath) const
 {
-    const std::string request = std::string(requestVerb) + ' ' + activationToken() + '\n';
+    const std::string request = std::string(RequestVerb) + ' ' + ActivationToken() + '\n';
     sockaddr_un address;
-    if (!socketAddress(socketPath, address)) {
+    if (!SocketAddress(socketPath, address)) {
         Warn(socketPath + ": path too long for a socket");
         return Forward::NotReached;
     }
-    for (int attempt = 0; attempt < connectAttempts; ++attempt) {
+    for (int attempt = 0; attempt < ConnectAttempts; ++attempt) {
         const FileDescriptor socket = FileDescriptor::Adopt(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
         if (socket.IsOpen()
             && ::connect(socket.Native(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
@@ -234,15 +234,15 @@ SingleInstanceGuard::Forward SingleInstanceGuard::Impl::askRunningCopy(const std
                 }
                 sent += std::size_t(n);
             }
-            return readAnswer(socket);
+            return ReadAnswer(socket);
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(connectTimeoutMs / 2));
+        std::this_thread::sleep_for(std::chrono::milliseconds(ConnectTimeoutMs / 2));
     }
     Warn("another copy runs, but it did not answer at " + socketPath);
     return Forward::NotReached;
 }
 
-void SingleInstanceGuard::Impl::acceptConnection()
+void SingleInstanceGuard::Impl::AcceptConnection()
 {
     for (int fd; (fd = ::accept4(server.Native(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK)) >= 0;) {
         clients.emplace_front();
@@ -250,14 +250,14 @@ void SingleInstanceGuard::Impl::acceptConnection()
         client->socket = FileDescriptor::Adopt(fd);
         client->readable = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
         QObject::connect(client->readable.get(), &QSocketNotifier::activated, client->readable.get(),
-                         [this, client] { readRequest(client); });
-        readRequest(client);
+                         [this, client] { ReadRequest(client); });
+        ReadRequest(client);
     }
 }
 
 // Reads what the client has sent; once a whole line has come (or the client
 // has gone, or sent too much), acts on it and drops the client.
-void SingleInstanceGuard::Impl::readRequest(std::list<Client>::iterator client)
+void SingleInstanceGuard::Impl::ReadRequest(std::list<Client>::iterator client)
 {
     char buffer[512];
     bool done = false;
@@ -272,7 +272,7 @@ void SingleInstanceGuard::Impl::readRequest(std::list<Client>::iterator client)
             break;
         }
         client->received.append(buffer, n);
-        if (client->received.contains('\n') || client->received.size() > maxRequestLength) {
+        if (client->received.contains('\n') || client->received.size() > MaxRequestLength) {
             done = true;
             break;
         }
@@ -280,13 +280,13 @@ void SingleInstanceGuard::Impl::readRequest(std::list<Client>::iterator client)
     if (!done)
         return;
     const qsizetype end = client->received.indexOf('\n');
-    const QByteArray line = end < 0 || end > maxRequestLength ? QByteArray() : client->received.left(end).trimmed();
+    const QByteArray line = end < 0 || end > MaxRequestLength ? QByteArray() : client->received.left(end).trimmed();
     const qsizetype space = line.indexOf(' ');
-    if (!line.isEmpty() && line.left(space < 0 ? line.size() : space) == requestVerb) {
-        const Forward outcome = bringForward(space < 0 ? std::string() : cleanToken(line.mid(space + 1)));
+    if (!line.isEmpty() && line.left(space < 0 ? line.size() : space) == RequestVerb) {
+        const Forward outcome = BringForward(space < 0 ? std::string() : CleanToken(line.mid(space + 1)));
         // One short line on a fresh socket: it fits, or the later copy has
         // gone and does not need it.
-        const std::string answer = std::string(answerOf(outcome)) + '\n';
+        const std::string answer = std::string(AnswerOf(outcome)) + '\n';
         [[maybe_unused]] const ssize_t sent =
             ::send(client->socket.Native(), answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     }
@@ -304,7 +304,7 @@ void SingleInstanceGuard::Impl::readRequest(std::list<Client>::iterator client)
 // A Wayland compositor lets a window come forward only for the activation
 // token of the start that asks (and may still refuse): without one nothing
 // comes, and with one the copy can only say that it asked.
-SingleInstanceGuard::Forward SingleInstanceGuard::Impl::bringForward(const std::string& token)
+SingleInstanceGuard::Forward SingleInstanceGuard::Impl::BringForward(const std::string& token)
 {
     const bool cameForward = form ? form->BringToFront(token) : Form::BringModalBoxToFront(token);
     if (!cameForward)
@@ -321,14 +321,14 @@ SingleInstanceGuard::SingleInstanceGuard(const std::string& name)
     if (!directory)
         return;
     const std::string base = *directory + "/" + name;
-    impl_->anotherCopy = !impl_->takeLock(base + ".lock");
+    impl_->anotherCopy = !impl_->TakeLock(base + ".lock");
     if (impl_->anotherCopy) {
-        impl_->outcome = impl_->askRunningCopy(base + ".socket");
+        impl_->outcome = impl_->AskRunningCopy(base + ".socket");
         // This copy shows no window, so the toolkit would leave the
         // launcher's start-up sequence open.
-        CompleteStartup(startEnvironment("DESKTOP_STARTUP_ID"));
+        CompleteStartup(StartEnvironment("DESKTOP_STARTUP_ID"));
     } else if (impl_->lock.IsOpen())
-        impl_->listen(base + ".socket");
+        impl_->Listen(base + ".socket");
 }
 
 SingleInstanceGuard::~SingleInstanceGuard()

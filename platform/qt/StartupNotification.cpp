@@ -13,7 +13,7 @@ namespace {
 
 // A value of a start-up message: quoted when it holds a blank, a quote or a
 // backslash, those two escaped.
-std::string quoted(const std::string& value)
+std::string Quoted(const std::string& value)
 {
     if (value.find_first_of(" \"\\") == std::string::npos)
         return value;
@@ -27,7 +27,7 @@ std::string quoted(const std::string& value)
 }
 
 // The time stamp that a launcher puts at the end of the id ("..._TIME1234").
-xcb_timestamp_t timestampOf(const std::string& startupId)
+xcb_timestamp_t TimestampOf(const std::string& startupId)
 {
     const std::size_t at = startupId.rfind("_TIME");
     if (at == std::string::npos)
@@ -40,7 +40,7 @@ xcb_timestamp_t timestampOf(const std::string& startupId)
 // A message goes to the root window in pieces of 20 bytes, the first of type
 // _NET_STARTUP_INFO_BEGIN, the rest _NET_STARTUP_INFO, the last one holding
 // the terminating null byte; the window field names a window of the sender.
-void sendStartupMessage(xcb_connection_t* connection, xcb_window_t sender, const std::string& message)
+void SendStartupMessage(xcb_connection_t* connection, xcb_window_t sender, const std::string& message)
 {
     const xcb_window_t root = X11RootOf(connection, sender);
     const xcb_atom_t begin = X11Atom(connection, "_NET_STARTUP_INFO_BEGIN");
@@ -60,7 +60,7 @@ void sendStartupMessage(xcb_connection_t* connection, xcb_window_t sender, const
 }
 
 // Waits until the server has handled every request sent so far.
-void sync(xcb_connection_t* connection)
+void Sync(xcb_connection_t* connection)
 {
     std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 }
@@ -75,8 +75,8 @@ void CompleteStartup(const std::string& startupId)
     // A window of this copy's own, never shown, to send from.
     QWindow sender;
     sender.create();
-    sendStartupMessage(connection, xcb_window_t(sender.winId()), "remove: ID=" + quoted(startupId));
-    sync(connection);
+    SendStartupMessage(connection, xcb_window_t(sender.winId()), "remove: ID=" + Quoted(startupId));
+    Sync(connection);
 }
 
 void ActivateForStartup(QWidget& window, const std::string& startupId)
@@ -100,7 +100,7 @@ void ActivateForStartup(QWidget& window, const std::string& startupId)
                         X11Atom(connection, "UTF8_STRING"), 8, startupId.size(), startupId.data());
     // The request to activate, with the time of the start that asked for it
     // rather than the time of this copy's last event.
-    if (const xcb_timestamp_t time = timestampOf(startupId); time != XCB_CURRENT_TIME) {
+    if (const xcb_timestamp_t time = TimestampOf(startupId); time != XCB_CURRENT_TIME) {
         xcb_client_message_event_t event {};
         event.response_type = XCB_CLIENT_MESSAGE;
         event.format = 32;

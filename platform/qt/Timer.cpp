@@ -9,7 +9,7 @@ struct Timer::Impl {
 };
 
 // An interval of 0 keeps the timer still, as a disabled one.
-void Timer::apply()
+void Timer::Apply()
 {
     if (enabled_ && interval_ > 0) {
         if (!impl_->timer.isActive() || impl_->timer.interval() != interval_)
@@ -22,7 +22,7 @@ void Timer::apply()
 Timer::Timer() : impl_(std::make_unique<Impl>())
 {
     QObject::connect(&impl_->timer, &QTimer::timeout, [this] { Guarded(OnTimer); });
-    apply();
+    Apply();
 }
 
 Timer::~Timer() = default;

@@ -13,7 +13,7 @@
 
 namespace {
 
-std::vector<QPointer<QWidget>>& showOrder()
+std::vector<QPointer<QWidget>>& ShowOrder()
 {
     static std::vector<QPointer<QWidget>> order;
     return order;
@@ -28,7 +28,7 @@ QPoint CentredIn(const QRect& area, const QSize& size)
 
 namespace {
 
-QMargins askedFrame(QWidget& window)
+QMargins AskedFrame(QWidget& window)
 {
     xcb_connection_t* connection = X11Connection();
     if (!connection)
@@ -70,7 +70,7 @@ QMargins askedFrame(QWidget& window)
 
 QPoint FramedCentreIn(const QRect& area, QWidget& window)
 {
-    const QMargins frame = askedFrame(window);
+    const QMargins frame = AskedFrame(window);
     if (frame.isNull())
         return CentredIn(area, window.frameGeometry().size());
     // The toolkit does not know this frame yet, so what its move places is
@@ -82,18 +82,18 @@ QPoint FramedCentreIn(const QRect& area, QWidget& window)
 void NoteShown(QWidget* window)
 {
     ForgetShown(window);
-    showOrder().emplace_back(window);
+    ShowOrder().emplace_back(window);
 }
 
 void ForgetShown(QWidget* window)
 {
-    auto& order = showOrder();
+    auto& order = ShowOrder();
     order.erase(std::remove(order.begin(), order.end(), window), order.end());
 }
 
 QWidget* LastShownVisible()
 {
-    const auto& order = showOrder();
+    const auto& order = ShowOrder();
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         if (*it && (*it)->isVisible())
             return *it;

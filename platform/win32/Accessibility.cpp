@@ -42,7 +42,7 @@ struct Com {
     bool ready = false;
 };
 
-HMODULE systemLibrary(const wchar_t* name)
+HMODULE SystemLibrary(const wchar_t* name)
 {
     wchar_t folder[MAX_PATH];
     const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
@@ -52,40 +52,40 @@ HMODULE systemLibrary(const wchar_t* name)
 }
 
 template <typename Function>
-void load(HMODULE library, const char* name, Function& function)
+void Load(HMODULE library, const char* name, Function& function)
 {
     function = library ? reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(library, name)))
                        : nullptr;
 }
 
-const Com& com()
+const Com& LoadedCom()
 {
     static const Com loaded = [] {
         Com c;
         HRESULT(WINAPI * coInitializeEx)(LPVOID, DWORD) = nullptr;
-        load(systemLibrary(L"ole32.dll"), "CoInitializeEx", coInitializeEx);
+        Load(SystemLibrary(L"ole32.dll"), "CoInitializeEx", coInitializeEx);
         // Objects go to the reader through COM, on this thread.
         if (coInitializeEx)
             coInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-        HMODULE oleacc = systemLibrary(L"oleacc.dll");
-        load(oleacc, "LresultFromObject", c.lresultFromObject);
-        load(oleacc, "CreateStdAccessibleObject", c.createStdAccessibleObject);
-        load(systemLibrary(L"oleaut32.dll"), "SysAllocString", c.sysAllocString);
+        HMODULE oleacc = SystemLibrary(L"oleacc.dll");
+        Load(oleacc, "LresultFromObject", c.lresultFromObject);
+        Load(oleacc, "CreateStdAccessibleObject", c.createStdAccessibleObject);
+        Load(SystemLibrary(L"oleaut32.dll"), "SysAllocString", c.sysAllocString);
         c.ready = coInitializeEx && c.lresultFromObject && c.sysAllocString;
         return c;
     }();
     return loaded;
 }
 
-HRESULT text(BSTR* out, const std::wstring& value)
+HRESULT Text(BSTR* out, const std::wstring& value)
 {
     if (!out)
         return E_POINTER;
-    *out = value.empty() ? nullptr : com().sysAllocString(value.c_str());
+    *out = value.empty() ? nullptr : LoadedCom().sysAllocString(value.c_str());
     return *out ? S_OK : S_FALSE;
 }
 
-std::wstring windowText(HWND window)
+std::wstring WindowText(HWND window)
 {
     std::wstring text(std::size_t(GetWindowTextLengthW(window)) + 1, L'\0');
     text.resize(std::size_t(GetWindowTextW(window, text.data(), int(text.size()))));
@@ -93,29 +93,29 @@ std::wstring windowText(HWND window)
 }
 
 // A child's number, or -1 for a VARIANT that names none.
-LONG childOf(const VARIANT& child)
+LONG ChildOf(const VARIANT& child)
 {
     return child.vt == VT_I4 ? child.lVal : -1;
 }
 
-void setChild(VARIANT* out, LONG child)
+void SetChild(VARIANT* out, LONG child)
 {
     out->vt = VT_I4;
     out->lVal = child;
 }
 
-void setEmpty(VARIANT* out)
+void SetEmpty(VARIANT* out)
 {
     out->vt = VT_EMPTY;
 }
 
-void setObject(VARIANT* out, IDispatch* object)
+void SetObject(VARIANT* out, IDispatch* object)
 {
     out->vt = VT_DISPATCH;
     out->pdispVal = object;
 }
 
-HRESULT location(const RECT& screen, long* left, long* top, long* width, long* height)
+HRESULT Location(const RECT& screen, long* left, long* top, long* width, long* height)
 {
     if (!left || !top || !width || !height)
         return E_POINTER;
@@ -128,7 +128,7 @@ HRESULT location(const RECT& screen, long* left, long* top, long* width, long* h
 
 // Whether the window's top-level window takes input: not while a modal box
 // lies over it.
-bool takesInput(HWND window)
+bool TakesInput(HWND window)
 {
     return IsWindowEnabled(GetAncestor(window, GA_ROOT)) != FALSE;
 }
@@ -142,20 +142,20 @@ struct Waiting {
     Request request;
 };
 
-std::map<HWND, std::deque<Waiting>>& waiting()
+std::map<HWND, std::deque<Waiting>>& WaitingRequests()
 {
     static std::map<HWND, std::deque<Waiting>> requests;
     return requests;
 }
 
-void ask(HWND form, const ControlPeer* peer, Request request)
+void Ask(HWND form, const ControlPeer* peer, Request request)
 {
-    waiting()[form].push_back({peer, request});
+    WaitingRequests()[form].push_back({peer, request});
     PostMessageW(form, AccessibleRequestMessage, 0, 0);
 }
 
 // The control of this peer, if the form still holds it.
-Control* controlOf(const FormPeer& form, const ControlPeer* peer)
+Control* ControlOf(const FormPeer& form, const ControlPeer* peer)
 {
     for (Control* control : *form.controls)
         if (&control->Peer() == peer)
@@ -213,7 +213,7 @@ public:
         return E_NOTIMPL;
     }
 
-    HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT, BSTR* out) override { return text(out, {}); }
+    HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT, BSTR* out) override { return Text(out, {}); }
     HRESULT STDMETHODCALLTYPE get_accHelpTopic(BSTR* file, VARIANT, long* topic) override
     {
         if (file)
@@ -222,18 +222,18 @@ public:
             *topic = 0;
         return S_FALSE;
     }
-    HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT, BSTR* out) override { return text(out, {}); }
+    HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT, BSTR* out) override { return Text(out, {}); }
     HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT* out) override
     {
         if (!out)
             return E_POINTER;
-        setEmpty(out);
+        SetEmpty(out);
         return S_FALSE;
     }
     HRESULT STDMETHODCALLTYPE accNavigate(long, VARIANT, VARIANT* out) override
     {
         if (out)
-            setEmpty(out);
+            SetEmpty(out);
         return DISP_E_MEMBERNOTFOUND;
     }
     HRESULT STDMETHODCALLTYPE put_accName(VARIANT, BSTR) override { return DISP_E_MEMBERNOTFOUND; }
@@ -271,47 +271,47 @@ public:
     }
     HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* out) override
     {
-        const ControlPeer* peer = self(child);
-        return peer ? text(out, peer->accessibleName) : gone(out);
+        const ControlPeer* peer = Self(child);
+        return peer ? Text(out, peer->accessibleName) : Gone(out);
     }
     HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* out) override
     {
-        const ControlPeer* peer = self(child);
+        const ControlPeer* peer = Self(child);
         if (!peer)
-            return gone(out);
-        return text(out, button(*peer) ? L"" : windowText(window_));
+            return Gone(out);
+        return Text(out, Button(*peer) ? L"" : WindowText(window_));
     }
     HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* out) override
     {
-        return self(child) ? text(out, {}) : gone(out);
+        return Self(child) ? Text(out, {}) : Gone(out);
     }
     HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* out) override
     {
         if (!out)
             return E_POINTER;
-        const ControlPeer* peer = self(child);
+        const ControlPeer* peer = Self(child);
         if (!peer)
             return E_INVALIDARG;
-        setChild(out, button(*peer) ? ROLE_SYSTEM_PUSHBUTTON : ROLE_SYSTEM_TEXT);
+        SetChild(out, Button(*peer) ? ROLE_SYSTEM_PUSHBUTTON : ROLE_SYSTEM_TEXT);
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* out) override
     {
         if (!out)
             return E_POINTER;
-        const ControlPeer* peer = self(child);
+        const ControlPeer* peer = Self(child);
         if (!peer)
             return E_INVALIDARG;
         LONG state = STATE_SYSTEM_FOCUSABLE;
         if (GetFocus() == window_)
             state |= STATE_SYSTEM_FOCUSED;
-        if (!button(*peer) && (GetWindowLongPtrW(window_, GWL_STYLE) & ES_READONLY))
+        if (!Button(*peer) && (GetWindowLongPtrW(window_, GWL_STYLE) & ES_READONLY))
             state |= STATE_SYSTEM_READONLY;
-        if (!(button(*peer) && peer->place ? peer->place->Shown() : IsWindowVisible(window_) != FALSE))
+        if (!(Button(*peer) && peer->place ? peer->place->Shown() : IsWindowVisible(window_) != FALSE))
             state |= STATE_SYSTEM_INVISIBLE;
-        if (!takesInput(window_))
+        if (!TakesInput(window_))
             state |= STATE_SYSTEM_UNAVAILABLE;
-        setChild(out, state);
+        SetChild(out, state);
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* out) override
@@ -319,53 +319,53 @@ public:
         if (!out)
             return E_POINTER;
         if (GetFocus() == window_) {
-            setChild(out, CHILDID_SELF);
+            SetChild(out, CHILDID_SELF);
             return S_OK;
         }
-        setEmpty(out);
+        SetEmpty(out);
         return S_FALSE;
     }
     HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT child, BSTR* out) override
     {
-        const ControlPeer* peer = self(child);
-        return peer ? text(out, button(*peer) ? L"Press" : L"") : gone(out);
+        const ControlPeer* peer = Self(child);
+        return peer ? Text(out, Button(*peer) ? L"Press" : L"") : Gone(out);
     }
     HRESULT STDMETHODCALLTYPE accSelect(long flags, VARIANT child) override;
     HRESULT STDMETHODCALLTYPE accLocation(long* left, long* top, long* width, long* height, VARIANT child) override
     {
-        const ControlPeer* peer = self(child);
+        const ControlPeer* peer = Self(child);
         if (!peer)
             return E_INVALIDARG;
-        const RECT r = screenRect(*peer);
-        return location(r, left, top, width, height);
+        const RECT r = ScreenRect(*peer);
+        return Location(r, left, top, width, height);
     }
     HRESULT STDMETHODCALLTYPE accHitTest(long x, long y, VARIANT* out) override
     {
         if (!out)
             return E_POINTER;
         const ControlPeer* peer = IsWindow(window_) ? PeerOfWindow(window_) : nullptr;
-        const RECT r = peer ? screenRect(*peer) : RECT{};
+        const RECT r = peer ? ScreenRect(*peer) : RECT{};
         if (peer && PtInRect(&r, POINT{x, y})) {
-            setChild(out, CHILDID_SELF);
+            SetChild(out, CHILDID_SELF);
             return S_OK;
         }
-        setEmpty(out);
+        SetEmpty(out);
         return S_FALSE;
     }
     HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT child) override;
 
 private:
     // The field's peer while it lives and the child named is the field itself.
-    const ControlPeer* self(const VARIANT& child) const
+    const ControlPeer* Self(const VARIANT& child) const
     {
-        return childOf(child) == CHILDID_SELF && IsWindow(window_) ? PeerOfWindow(window_) : nullptr;
+        return ChildOf(child) == CHILDID_SELF && IsWindow(window_) ? PeerOfWindow(window_) : nullptr;
     }
-    static bool button(const ControlPeer& peer) { return peer.reading == ControlPeer::Reading::PushButton; }
+    static bool Button(const ControlPeer& peer) { return peer.reading == ControlPeer::Reading::PushButton; }
     // On the screen: a proxy at its picture's place, within the window.
-    RECT screenRect(const ControlPeer& peer) const
+    RECT ScreenRect(const ControlPeer& peer) const
     {
         RECT r;
-        if (!(button(peer) && peer.place && peer.form)) {
+        if (!(Button(peer) && peer.place && peer.form)) {
             GetWindowRect(window_, &r);
             return r;
         }
@@ -376,7 +376,7 @@ private:
         MapWindowPoints(peer.form->window, nullptr, reinterpret_cast<POINT*>(&r), 2);
         return r;
     }
-    static HRESULT gone(BSTR* out)
+    static HRESULT Gone(BSTR* out)
     {
         if (out)
             *out = nullptr;
@@ -396,17 +396,17 @@ public:
         if (!out)
             return E_POINTER;
         *out = nullptr;
-        if (!com().createStdAccessibleObject)
+        if (!LoadedCom().createStdAccessibleObject)
             return S_FALSE;
         // The window itself (its frame and title bar), as the system describes it.
-        return com().createStdAccessibleObject(window_, OBJID_WINDOW, __uuidof(IDispatch),
+        return LoadedCom().createStdAccessibleObject(window_, OBJID_WINDOW, __uuidof(IDispatch),
                                                reinterpret_cast<void**>(out));
     }
     HRESULT STDMETHODCALLTYPE get_accChildCount(long* count) override
     {
         if (!count)
             return E_POINTER;
-        *count = long(items().size());
+        *count = long(Items().size());
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_accChild(VARIANT child, IDispatch** out) override
@@ -414,8 +414,8 @@ public:
         if (!out)
             return E_POINTER;
         *out = nullptr;
-        const auto all = items();
-        const LONG id = childOf(child);
+        const auto all = Items();
+        const LONG id = ChildOf(child);
         if (id < 1 || std::size_t(id) > all.size())
             return E_INVALIDARG;
         const Item& item = all[std::size_t(id - 1)];
@@ -430,47 +430,47 @@ public:
         if (!out)
             return E_POINTER;
         *out = nullptr;
-        const FormPeer* form = peer();
+        const FormPeer* form = Peer();
         if (!form)
             return E_INVALIDARG;
-        if (childOf(child) == CHILDID_SELF)
-            return text(out, form->accessibleName.empty() ? WideOfBytes(form->caption) : form->accessibleName);
-        const Item* item = find(child);
+        if (ChildOf(child) == CHILDID_SELF)
+            return Text(out, form->accessibleName.empty() ? WideOfBytes(form->caption) : form->accessibleName);
+        const Item* item = Find(child);
         if (!item)
             return E_INVALIDARG;
-        return text(out, item->kind == Item::Text ? item->peer->caption : item->peer->accessibleName);
+        return Text(out, item->kind == Item::Text ? item->peer->caption : item->peer->accessibleName);
     }
     HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* out) override
     {
         if (!out)
             return E_POINTER;
         *out = nullptr;
-        const Item* item = childOf(child) == CHILDID_SELF ? nullptr : find(child);
+        const Item* item = ChildOf(child) == CHILDID_SELF ? nullptr : Find(child);
         if (item && item->kind == Item::Field)
-            return text(out, windowText(item->peer->window));
-        return childOf(child) == CHILDID_SELF || item ? S_FALSE : E_INVALIDARG;
+            return Text(out, WindowText(item->peer->window));
+        return ChildOf(child) == CHILDID_SELF || item ? S_FALSE : E_INVALIDARG;
     }
     HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* out) override
     {
         if (out)
             *out = nullptr;
-        return childOf(child) == CHILDID_SELF || find(child) ? S_FALSE : E_INVALIDARG;
+        return ChildOf(child) == CHILDID_SELF || Find(child) ? S_FALSE : E_INVALIDARG;
     }
     HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* out) override
     {
         if (!out)
             return E_POINTER;
-        const FormPeer* form = peer();
+        const FormPeer* form = Peer();
         if (!form)
             return E_INVALIDARG;
-        if (childOf(child) == CHILDID_SELF) {
-            setChild(out, form->inModalLoop ? ROLE_SYSTEM_DIALOG : ROLE_SYSTEM_CLIENT);
+        if (ChildOf(child) == CHILDID_SELF) {
+            SetChild(out, form->inModalLoop ? ROLE_SYSTEM_DIALOG : ROLE_SYSTEM_CLIENT);
             return S_OK;
         }
-        const Item* item = find(child);
+        const Item* item = Find(child);
         if (!item)
             return E_INVALIDARG;
-        setChild(out, item->kind == Item::Button ? ROLE_SYSTEM_PUSHBUTTON
+        SetChild(out, item->kind == Item::Button ? ROLE_SYSTEM_PUSHBUTTON
                       : item->kind == Item::Text ? ROLE_SYSTEM_STATICTEXT
                                                  : ROLE_SYSTEM_TEXT);
         return S_OK;
@@ -479,51 +479,51 @@ public:
     {
         if (!out)
             return E_POINTER;
-        if (!peer())
+        if (!Peer())
             return E_INVALIDARG;
         LONG state = 0;
-        if (!takesInput(window_))
+        if (!TakesInput(window_))
             state |= STATE_SYSTEM_UNAVAILABLE;
-        if (childOf(child) == CHILDID_SELF) {
+        if (ChildOf(child) == CHILDID_SELF) {
             if (!IsWindowVisible(window_))
                 state |= STATE_SYSTEM_INVISIBLE;
             if (GetFocus() == window_)
                 state |= STATE_SYSTEM_FOCUSED;
-            setChild(out, state);
+            SetChild(out, state);
             return S_OK;
         }
-        const Item* item = find(child);
+        const Item* item = Find(child);
         if (!item)
             return E_INVALIDARG;
         if (item->kind == Item::Text)
             state |= STATE_SYSTEM_READONLY;
-        if (const RECT r = placeOf(*item); IsRectEmpty(&r))
+        if (const RECT r = PlaceOf(*item); IsRectEmpty(&r))
             state |= STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_OFFSCREEN;
         if (HWND own = item->peer->window) {
             state |= STATE_SYSTEM_FOCUSABLE;
             if (GetFocus() == own)
                 state |= STATE_SYSTEM_FOCUSED;
         }
-        setChild(out, state);
+        SetChild(out, state);
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* out) override
     {
         if (!out)
             return E_POINTER;
-        setEmpty(out);
+        SetEmpty(out);
         HWND focus = GetFocus();
-        if (!focus || !peer())
+        if (!focus || !Peer())
             return S_FALSE;
         if (focus == window_) {
-            setChild(out, CHILDID_SELF);
+            SetChild(out, CHILDID_SELF);
             return S_OK;
         }
-        const auto all = items();
+        const auto all = Items();
         for (std::size_t i = 0; i < all.size(); ++i) {
             if (all[i].peer->window != focus)
                 continue;
-            setObject(out, new FieldObject(focus));
+            SetObject(out, new FieldObject(focus));
             return S_OK;
         }
         return S_FALSE;
@@ -533,45 +533,45 @@ public:
         if (!out)
             return E_POINTER;
         *out = nullptr;
-        if (childOf(child) == CHILDID_SELF)
+        if (ChildOf(child) == CHILDID_SELF)
             return S_FALSE;
-        const Item* item = find(child);
+        const Item* item = Find(child);
         if (!item)
             return E_INVALIDARG;
-        return text(out, item->kind == Item::Button ? L"Press" : L"");
+        return Text(out, item->kind == Item::Button ? L"Press" : L"");
     }
     HRESULT STDMETHODCALLTYPE accSelect(long flags, VARIANT child) override
     {
-        const Item* item = find(child);
+        const Item* item = Find(child);
         if (!item || !item->peer->window)
-            return childOf(child) == CHILDID_SELF || item ? DISP_E_MEMBERNOTFOUND : E_INVALIDARG;
+            return ChildOf(child) == CHILDID_SELF || item ? DISP_E_MEMBERNOTFOUND : E_INVALIDARG;
         if (!(flags & SELFLAG_TAKEFOCUS))
             return DISP_E_MEMBERNOTFOUND;
-        ask(window_, item->peer, Request::Focus);
+        Ask(window_, item->peer, Request::Focus);
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE accLocation(long* left, long* top, long* width, long* height, VARIANT child) override
     {
-        if (!peer())
+        if (!Peer())
             return E_INVALIDARG;
         RECT client;
         GetClientRect(window_, &client);
         RECT r = client;
-        if (childOf(child) != CHILDID_SELF) {
-            const Item* item = find(child);
+        if (ChildOf(child) != CHILDID_SELF) {
+            const Item* item = Find(child);
             if (!item)
                 return E_INVALIDARG;
-            r = placeOf(*item);
+            r = PlaceOf(*item);
         }
         MapWindowPoints(window_, nullptr, reinterpret_cast<POINT*>(&r), 2);
-        return location(r, left, top, width, height);
+        return Location(r, left, top, width, height);
     }
     HRESULT STDMETHODCALLTYPE accHitTest(long x, long y, VARIANT* out) override
     {
         if (!out)
             return E_POINTER;
-        setEmpty(out);
-        if (!peer())
+        SetEmpty(out);
+        if (!Peer())
             return S_FALSE;
         POINT at{x, y};
         ScreenToClient(window_, &at);
@@ -579,28 +579,28 @@ public:
         GetClientRect(window_, &client);
         if (!PtInRect(&client, at))
             return S_FALSE;
-        const auto all = items();
+        const auto all = Items();
         for (std::size_t i = all.size(); i-- > 0;) {
-            const RECT r = placeOf(all[i]);
+            const RECT r = PlaceOf(all[i]);
             if (!PtInRect(&r, at))
                 continue;
             if (all[i].peer->window)
-                setObject(out, new FieldObject(all[i].peer->window));
+                SetObject(out, new FieldObject(all[i].peer->window));
             else
-                setChild(out, LONG(i + 1));
+                SetChild(out, LONG(i + 1));
             return S_OK;
         }
-        setChild(out, CHILDID_SELF);
+        SetChild(out, CHILDID_SELF);
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT child) override
     {
-        const Item* item = find(child);
+        const Item* item = Find(child);
         if (!item)
-            return childOf(child) == CHILDID_SELF ? DISP_E_MEMBERNOTFOUND : E_INVALIDARG;
+            return ChildOf(child) == CHILDID_SELF ? DISP_E_MEMBERNOTFOUND : E_INVALIDARG;
         if (item->kind != Item::Button)
             return DISP_E_MEMBERNOTFOUND;
-        ask(window_, item->peer, Request::Press);
+        Ask(window_, item->peer, Request::Press);
         return S_OK;
     }
 
@@ -611,7 +611,7 @@ private:
         const ControlPeer* where;  // where it is: a proxy's picture
     };
 
-    FormPeer* peer() const
+    FormPeer* Peer() const
     {
         if (!IsWindow(window_))
             return nullptr;
@@ -621,10 +621,10 @@ private:
 
     // What the reader sees of the controls, bottom first; a proxy's button
     // where its picture lies.
-    std::vector<Item> items() const
+    std::vector<Item> Items() const
     {
         std::vector<Item> found;
-        const FormPeer* form = peer();
+        const FormPeer* form = Peer();
         if (!form)
             return found;
         using Reading = ControlPeer::Reading;
@@ -652,16 +652,16 @@ private:
         return found;
     }
 
-    const Item* find(const VARIANT& child)
+    const Item* Find(const VARIANT& child)
     {
-        items_ = items();
-        const LONG id = childOf(child);
+        items_ = Items();
+        const LONG id = ChildOf(child);
         return id >= 1 && std::size_t(id) <= items_.size() ? &items_[std::size_t(id - 1)] : nullptr;
     }
 
     // In the client area and the panels it lies in: what lies beyond their
     // edges is not shown (the About box's credits scroll through theirs).
-    RECT placeOf(const Item& item) const
+    RECT PlaceOf(const Item& item) const
     {
         RECT client;
         GetClientRect(window_, &client);
@@ -688,23 +688,23 @@ HRESULT FieldObject::get_accParent(IDispatch** out)
 
 HRESULT FieldObject::accDoDefaultAction(VARIANT child)
 {
-    const ControlPeer* peer = self(child);
+    const ControlPeer* peer = Self(child);
     if (!peer)
         return E_INVALIDARG;
-    if (!button(*peer) || !peer->form)
+    if (!Button(*peer) || !peer->form)
         return DISP_E_MEMBERNOTFOUND;
-    ask(peer->form->window, peer, Request::Press);
+    Ask(peer->form->window, peer, Request::Press);
     return S_OK;
 }
 
 HRESULT FieldObject::accSelect(long flags, VARIANT child)
 {
-    const ControlPeer* peer = self(child);
+    const ControlPeer* peer = Self(child);
     if (!peer)
         return E_INVALIDARG;
     if (!(flags & SELFLAG_TAKEFOCUS) || !peer->form)
         return DISP_E_MEMBERNOTFOUND;
-    ask(peer->form->window, peer, Request::Focus);
+    Ask(peer->form->window, peer, Request::Focus);
     return S_OK;
 }
 
@@ -721,16 +721,16 @@ public:
         if (!out)
             return E_POINTER;
         *out = nullptr;
-        if (!com().createStdAccessibleObject || !IsWindow(window_))
+        if (!LoadedCom().createStdAccessibleObject || !IsWindow(window_))
             return S_FALSE;
-        return com().createStdAccessibleObject(window_, OBJID_WINDOW, __uuidof(IDispatch),
+        return LoadedCom().createStdAccessibleObject(window_, OBJID_WINDOW, __uuidof(IDispatch),
                                                reinterpret_cast<void**>(out));
     }
     HRESULT STDMETHODCALLTYPE get_accChildCount(long* count) override
     {
         if (!count)
             return E_POINTER;
-        *count = long(1 + buttons().size());
+        *count = long(1 + Buttons().size());
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_accChild(VARIANT child, IDispatch** out) override
@@ -738,51 +738,51 @@ public:
         if (!out)
             return E_POINTER;
         *out = nullptr;
-        return known(child) && childOf(child) != CHILDID_SELF ? S_FALSE : E_INVALIDARG;
+        return Known(child) && ChildOf(child) != CHILDID_SELF ? S_FALSE : E_INVALIDARG;
     }
     HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* out) override
     {
         if (out)
             *out = nullptr;
-        if (!known(child))
+        if (!Known(child))
             return E_INVALIDARG;
-        const LONG id = childOf(child);
+        const LONG id = ChildOf(child);
         if (id == CHILDID_SELF)
-            return text(out, windowText(window_));
+            return Text(out, WindowText(window_));
         if (id == 1)
-            return text(out, text_);
-        std::wstring name = windowText(button(id));
+            return Text(out, text_);
+        std::wstring name = WindowText(Button(id));
         std::erase(name, L'&');
-        return text(out, name);
+        return Text(out, name);
     }
-    HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* out) override { return none(child, out); }
+    HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* out) override { return None(child, out); }
     // The box's text, as a reader reads a dialog's text.
     HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* out) override
     {
-        if (childOf(child) == CHILDID_SELF)
-            return text(out, text_);
-        return none(child, out);
+        if (ChildOf(child) == CHILDID_SELF)
+            return Text(out, text_);
+        return None(child, out);
     }
     HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT child, BSTR* out) override
     {
         if (out)
             *out = nullptr;
-        if (!known(child))
+        if (!Known(child))
             return E_INVALIDARG;
-        const std::wstring name = childOf(child) >= 2 ? windowText(button(childOf(child))) : L"";
+        const std::wstring name = ChildOf(child) >= 2 ? WindowText(Button(ChildOf(child))) : L"";
         const auto amp = name.find(L'&');
         if (amp == std::wstring::npos || amp + 1 >= name.size())
             return S_FALSE;
-        return text(out, std::wstring(L"Alt+") + name[amp + 1]);
+        return Text(out, std::wstring(L"Alt+") + name[amp + 1]);
     }
     HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* out) override
     {
         if (!out)
             return E_POINTER;
-        if (!known(child))
+        if (!Known(child))
             return E_INVALIDARG;
-        const LONG id = childOf(child);
-        setChild(out, id == CHILDID_SELF ? ROLE_SYSTEM_DIALOG : id == 1 ? ROLE_SYSTEM_STATICTEXT
+        const LONG id = ChildOf(child);
+        SetChild(out, id == CHILDID_SELF ? ROLE_SYSTEM_DIALOG : id == 1 ? ROLE_SYSTEM_STATICTEXT
                                                                         : ROLE_SYSTEM_PUSHBUTTON);
         return S_OK;
     }
@@ -790,55 +790,55 @@ public:
     {
         if (!out)
             return E_POINTER;
-        if (!known(child))
+        if (!Known(child))
             return E_INVALIDARG;
-        const LONG id = childOf(child);
+        const LONG id = ChildOf(child);
         LONG state = 0;
         if (id == 1)
             state = STATE_SYSTEM_READONLY;
         if (id >= 2) {
             state = STATE_SYSTEM_FOCUSABLE;
-            if (GetFocus() == button(id))
+            if (GetFocus() == Button(id))
                 state |= STATE_SYSTEM_FOCUSED;
-            if (GetWindowLongPtrW(button(id), GWL_STYLE) & BS_DEFPUSHBUTTON)
+            if (GetWindowLongPtrW(Button(id), GWL_STYLE) & BS_DEFPUSHBUTTON)
                 state |= STATE_SYSTEM_DEFAULT;
         }
-        setChild(out, state);
+        SetChild(out, state);
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* out) override
     {
         if (!out)
             return E_POINTER;
-        const auto all = buttons();
+        const auto all = Buttons();
         for (std::size_t i = 0; i < all.size(); ++i)
             if (GetFocus() == all[i]) {
-                setChild(out, LONG(i + 2));
+                SetChild(out, LONG(i + 2));
                 return S_OK;
             }
-        setEmpty(out);
+        SetEmpty(out);
         return S_FALSE;
     }
     HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT child, BSTR* out) override
     {
-        if (childOf(child) >= 2 && known(child))
-            return text(out, L"Press");
-        return none(child, out);
+        if (ChildOf(child) >= 2 && Known(child))
+            return Text(out, L"Press");
+        return None(child, out);
     }
     HRESULT STDMETHODCALLTYPE accSelect(long, VARIANT) override { return DISP_E_MEMBERNOTFOUND; }
     HRESULT STDMETHODCALLTYPE accLocation(long* left, long* top, long* width, long* height, VARIANT child) override
     {
-        if (!known(child))
+        if (!Known(child))
             return E_INVALIDARG;
         RECT r;
-        const LONG id = childOf(child);
+        const LONG id = ChildOf(child);
         if (id >= 2) {
-            GetWindowRect(button(id), &r);
+            GetWindowRect(Button(id), &r);
         } else {
             GetClientRect(window_, &r);
             MapWindowPoints(window_, nullptr, reinterpret_cast<POINT*>(&r), 2);
         }
-        return location(r, left, top, width, height);
+        return Location(r, left, top, width, height);
     }
     HRESULT STDMETHODCALLTYPE accHitTest(long x, long y, VARIANT* out) override
     {
@@ -847,35 +847,35 @@ public:
         RECT r;
         GetWindowRect(window_, &r);
         if (!IsWindow(window_) || !PtInRect(&r, POINT{x, y})) {
-            setEmpty(out);
+            SetEmpty(out);
             return S_FALSE;
         }
-        const auto all = buttons();
+        const auto all = Buttons();
         for (std::size_t i = 0; i < all.size(); ++i) {
             GetWindowRect(all[i], &r);
             if (PtInRect(&r, POINT{x, y})) {
-                setChild(out, LONG(i + 2));
+                SetChild(out, LONG(i + 2));
                 return S_OK;
             }
         }
-        setChild(out, CHILDID_SELF);
+        SetChild(out, CHILDID_SELF);
         return S_OK;
     }
     // A click, posted: it arrives as the mouse's would, once the reader's
     // call has returned.
     HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT child) override
     {
-        if (!known(child))
+        if (!Known(child))
             return E_INVALIDARG;
-        const LONG id = childOf(child);
+        const LONG id = ChildOf(child);
         if (id < 2)
             return DISP_E_MEMBERNOTFOUND;
-        PostMessageW(window_, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button(id)), BN_CLICKED), LPARAM(button(id)));
+        PostMessageW(window_, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(Button(id)), BN_CLICKED), LPARAM(Button(id)));
         return S_OK;
     }
 
 private:
-    std::vector<HWND> buttons() const
+    std::vector<HWND> Buttons() const
     {
         std::vector<HWND> found;
         if (IsWindow(window_))
@@ -883,21 +883,21 @@ private:
                 found.push_back(child);
         return found;
     }
-    HWND button(LONG id) const
+    HWND Button(LONG id) const
     {
-        const auto all = buttons();
+        const auto all = Buttons();
         return id >= 2 && std::size_t(id - 2) < all.size() ? all[std::size_t(id - 2)] : nullptr;
     }
-    bool known(const VARIANT& child) const
+    bool Known(const VARIANT& child) const
     {
-        const LONG id = childOf(child);
-        return IsWindow(window_) && (id == CHILDID_SELF || id == 1 || button(id));
+        const LONG id = ChildOf(child);
+        return IsWindow(window_) && (id == CHILDID_SELF || id == 1 || Button(id));
     }
-    HRESULT none(const VARIANT& child, BSTR* out) const
+    HRESULT None(const VARIANT& child, BSTR* out) const
     {
         if (out)
             *out = nullptr;
-        return known(child) ? S_FALSE : E_INVALIDARG;
+        return Known(child) ? S_FALSE : E_INVALIDARG;
     }
 
     HWND window_;
@@ -906,12 +906,12 @@ private:
 
 // The object for WM_GETOBJECT of the client area, made by make.
 template <typename Make>
-LRESULT answer(WPARAM wParam, LPARAM lParam, Make make)
+LRESULT Answer(WPARAM wParam, LPARAM lParam, Make make)
 {
-    if (LONG(DWORD(lParam)) != LONG(OBJID_CLIENT) || !com().ready)
+    if (LONG(DWORD(lParam)) != LONG(OBJID_CLIENT) || !LoadedCom().ready)
         return 0;
     IAccessible* object = make();
-    const LRESULT result = com().lresultFromObject(__uuidof(IAccessible), wParam, object);
+    const LRESULT result = LoadedCom().lresultFromObject(__uuidof(IAccessible), wParam, object);
     object->Release();
     return result > 0 ? result : 0;
 }
@@ -920,32 +920,32 @@ LRESULT answer(WPARAM wParam, LPARAM lParam, Make make)
 
 LRESULT AccessibleFormObject(HWND form, WPARAM wParam, LPARAM lParam)
 {
-    return answer(wParam, lParam, [form] { return new FormObject(form); });
+    return Answer(wParam, lParam, [form] { return new FormObject(form); });
 }
 
 LRESULT AccessibleFieldObject(HWND field, WPARAM wParam, LPARAM lParam)
 {
-    return answer(wParam, lParam, [field] { return new FieldObject(field); });
+    return Answer(wParam, lParam, [field] { return new FieldObject(field); });
 }
 
 LRESULT AccessibleBoxObject(HWND box, const std::wstring& text, WPARAM wParam, LPARAM lParam)
 {
-    return answer(wParam, lParam, [box, &text] { return new BoxObject(box, text); });
+    return Answer(wParam, lParam, [box, &text] { return new BoxObject(box, text); });
 }
 
 void RunAccessibleRequests(HWND form)
 {
-    const auto found = waiting().find(form);
-    if (found == waiting().end())
+    const auto found = WaitingRequests().find(form);
+    if (found == WaitingRequests().end())
         return;
     std::deque<Waiting> requests = std::move(found->second);
-    waiting().erase(found);
+    WaitingRequests().erase(found);
     auto* peer = reinterpret_cast<FormPeer*>(GetWindowLongPtrW(form, GWLP_USERDATA));
     // Nothing reaches a window under an open modal box, as no click does.
-    if (!peer || peer->window != form || !peer->controls || !takesInput(form))
+    if (!peer || peer->window != form || !peer->controls || !TakesInput(form))
         return;
     for (const Waiting& request : requests) {
-        Control* control = controlOf(*peer, request.peer);
+        Control* control = ControlOf(*peer, request.peer);
         if (!control)
             continue;
         if (request.request == Request::Press) {
@@ -960,7 +960,7 @@ void RunAccessibleRequests(HWND form)
 
 void ForgetAccessibleRequests(HWND form)
 {
-    waiting().erase(form);
+    WaitingRequests().erase(form);
 }
 
 void InstallAccessibility() {}

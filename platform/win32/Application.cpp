@@ -17,7 +17,7 @@ struct Application::Impl {};
 
 namespace {
 
-Application*& current()
+Application*& Current()
 {
     static Application* application = nullptr;
     return application;
@@ -32,13 +32,13 @@ Application::EndingHeld::~EndingHeld() = default;
 
 void SessionEnding()
 {
-    if (current())
-        Guarded(current()->OnEnding);
+    if (Current())
+        Guarded(Current()->OnEnding);
 }
 
 Application::Application(int&, char**) : impl_(std::make_unique<Impl>())
 {
-    current() = this;
+    Current() = this;
     // comctl32 is no KnownDLL: from the system's folder, never imported.
     using InitFunction = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
     if (HMODULE comctl32 = LoadSystemLibrary(L"comctl32.dll")) {
@@ -52,8 +52,8 @@ Application::Application(int&, char**) : impl_(std::make_unique<Impl>())
 
 Application::~Application()
 {
-    if (current() == this)
-        current() = nullptr;
+    if (Current() == this)
+        Current() = nullptr;
 }
 
 // Windows always has its desktop.

@@ -26,7 +26,7 @@ struct Stream {
     HANDLE handle = nullptr;
 };
 
-DWORD typeOf(HANDLE handle)
+DWORD TypeOf(HANDLE handle)
 {
     return handle && handle != INVALID_HANDLE_VALUE ? GetFileType(handle) : FILE_TYPE_UNKNOWN;
 }
@@ -35,10 +35,10 @@ DWORD typeOf(HANDLE handle)
 // otherwise a console, the program's own or the one it was started from; a
 // device handed on (the NUL device, a terminal under Wine) when there is
 // none; else nowhere.
-Stream find(DWORD which, HANDLE console)
+Stream Find(DWORD which, HANDLE console)
 {
     HANDLE handle = GetStdHandle(which);
-    const DWORD type = typeOf(handle);
+    const DWORD type = TypeOf(handle);
     if (type == FILE_TYPE_DISK || type == FILE_TYPE_PIPE)
         return {Sink::File, handle};
     if (console != INVALID_HANDLE_VALUE)
@@ -55,11 +55,11 @@ struct Streams {
     Stream error;
 };
 
-const Streams& streams()
+const Streams& ConsoleStreams()
 {
     static const Streams found = [] {
-        const DWORD outputType = typeOf(GetStdHandle(STD_OUTPUT_HANDLE));
-        const DWORD errorType = typeOf(GetStdHandle(STD_ERROR_HANDLE));
+        const DWORD outputType = TypeOf(GetStdHandle(STD_OUTPUT_HANDLE));
+        const DWORD errorType = TypeOf(GetStdHandle(STD_ERROR_HANDLE));
         const auto redirected = [](DWORD type) { return type == FILE_TYPE_DISK || type == FILE_TYPE_PIPE; };
         HANDLE console = INVALID_HANDLE_VALUE;
         // A program that has a console already (Wine gives a window program
@@ -69,12 +69,12 @@ const Streams& streams()
             && (AttachConsole(ATTACH_PARENT_PROCESS) || GetLastError() == ERROR_ACCESS_DENIED))
             console = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                   nullptr, OPEN_EXISTING, 0, nullptr);
-        return Streams{find(STD_OUTPUT_HANDLE, console), find(STD_ERROR_HANDLE, console)};
+        return Streams{Find(STD_OUTPUT_HANDLE, console), Find(STD_ERROR_HANDLE, console)};
     }();
     return found;
 }
 
-bool writeAll(HANDLE handle, const void* data, DWORD size, bool console)
+bool WriteAll(HANDLE handle, const void* data, DWORD size, bool console)
 {
     const auto* at = static_cast<const char*>(data);
     while (size > 0) {
@@ -98,10 +98,10 @@ bool writeAll(HANDLE handle, const void* data, DWORD size, bool console)
 bool SayOnConsole(ConsoleStream stream, const std::string& text, WithoutConsole otherwise)
 {
     const bool output = stream == ConsoleStream::Output;
-    const Stream& to = output ? streams().output : streams().error;
+    const Stream& to = output ? ConsoleStreams().output : ConsoleStreams().error;
     if (to.sink == Sink::Console) {
         const std::wstring wide = WideOfBytes(text);
-        return writeAll(to.handle, wide.data(), DWORD(wide.size() * sizeof(wchar_t)), true);
+        return WriteAll(to.handle, wide.data(), DWORD(wide.size() * sizeof(wchar_t)), true);
     }
     if (to.sink == Sink::File) {
         std::string lines;
@@ -110,7 +110,7 @@ bool SayOnConsole(ConsoleStream stream, const std::string& text, WithoutConsole 
                 lines += '\r';
             lines += c;
         }
-        return writeAll(to.handle, lines.data(), DWORD(lines.size()), false);
+        return WriteAll(to.handle, lines.data(), DWORD(lines.size()), false);
     }
     if (otherwise == WithoutConsole::Drop)
         return true;

@@ -13,14 +13,14 @@ namespace {
 
 constexpr wchar_t PeerProperty[] = L"MoneditPeer";
 
-ControlPeer* peerOf(HWND window)
+ControlPeer* PeerOf(HWND window)
 {
     return static_cast<ControlPeer*>(GetPropW(window, PeerProperty));
 }
 
 // The clipboard and undo keys as their control characters (Ctrl+C, V, X, Z,
 // Y) and what the field does for each.
-UINT editingOf(unsigned char byte)
+UINT EditingOf(unsigned char byte)
 {
     switch (byte) {
     case 3:
@@ -38,7 +38,7 @@ UINT editingOf(unsigned char byte)
     }
 }
 
-bool isInput(UINT message)
+bool IsInput(UINT message)
 {
     return (message >= WM_KEYFIRST && message <= WM_KEYLAST) || (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST);
 }
@@ -46,13 +46,13 @@ bool isInput(UINT message)
 // Under the system's own proc of an edit: the Tab keys go to the form, every
 // typed character to the control's key-press first, and focus that arrives
 // is reported to the form.
-LRESULT CALLBACK editProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    ControlPeer* peer = peerOf(window);
+    ControlPeer* peer = PeerOf(window);
     if (!peer)
         return DefWindowProcW(window, message, wParam, lParam);
     const WNDPROC system = peer->systemProc;
-    if (peer->form && HoldsInput(*peer->form) && isInput(message))
+    if (peer->form && HoldsInput(*peer->form) && IsInput(message))
         return 0;
     switch (message) {
     case WM_GETDLGCODE:
@@ -66,7 +66,7 @@ LRESULT CALLBACK editProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         // offered to the key-press; here the character comes first, and the
         // paste only if the key-press keeps it.
         if (peer->richText && GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0 && wParam < 0x80
-            && wParam >= 'A' && editingOf(static_cast<unsigned char>(wParam - 'A' + 1)) != 0)
+            && wParam >= 'A' && EditingOf(static_cast<unsigned char>(wParam - 'A' + 1)) != 0)
             return 0;
         break;
     case WM_CHAR: {
@@ -79,14 +79,14 @@ LRESULT CALLBACK editProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         // Enter and Escape never reach a one-line field (it would only beep).
         if (byte == 0 || byte == KeyEnter || byte == KeyEscape || !IsWindow(window))
             return 0;
-        if (const UINT editing = editingOf(byte); editing != 0 && peer->richText)
+        if (const UINT editing = EditingOf(byte); editing != 0 && peer->richText)
             return CallWindowProcW(system, window, editing, 0, 0);
         return CallWindowProcW(system, window, message, WPARAM(CodePointOfByte(byte)), lParam);
     }
     case WM_LBUTTONDOWN: {
         peer->mousePressing = true;
         const LRESULT result = CallWindowProcW(system, window, message, wParam, lParam);
-        if (ControlPeer* still = peerOf(window))
+        if (ControlPeer* still = PeerOf(window))
             still->mousePressing = false;
         return result;
     }
@@ -110,7 +110,7 @@ LRESULT CALLBACK editProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 
 ControlPeer* PeerOfWindow(HWND window)
 {
-    return peerOf(window);
+    return PeerOf(window);
 }
 
 ControlPeer::~ControlPeer()
@@ -217,7 +217,7 @@ Control::Control(ControlHost& owner, std::string name, std::unique_ptr<ControlPe
             ThrowSystemFailure("create the window of " + name_);
         SetPropW(peer_->window, PeerProperty, peer_.get());
         peer_->systemProc =
-            reinterpret_cast<WNDPROC>(SetWindowLongPtrW(peer_->window, GWLP_WNDPROC, LONG_PTR(&editProc)));
+            reinterpret_cast<WNDPROC>(SetWindowLongPtrW(peer_->window, GWLP_WNDPROC, LONG_PTR(&EditProc)));
         peer_->ApplyFont();
     }
     owner.Attach(this);
@@ -228,7 +228,7 @@ void Control::PeerDeleter::operator()(ControlPeer* peer) const
     delete peer;
 }
 
-void Control::leaveToolkit()
+void Control::LeaveToolkit()
 {
     peer_->Invalidate();
 }
@@ -319,12 +319,12 @@ void Control::SetAccessibleName(const std::string& name)
     peer_->accessibleName = WideOfBytes(name);
 }
 
-bool Control::canTakeFocus() const
+bool Control::CanTakeFocus() const
 {
     return peer_->window && peer_->Shown() && IsWindowEnabled(peer_->window);
 }
 
-void Control::takeToolkitFocus()
+void Control::TakeToolkitFocus()
 {
     if (peer_->window && GetFocus() != peer_->window && peer_->form && IsWindowVisible(peer_->form->window))
         ::SetFocus(peer_->window);

@@ -31,7 +31,7 @@ constexpr int BaseButtonHeight = 23;
 constexpr int BaseMargin = 12;
 constexpr int BaseButtonGap = 6;
 
-LRESULT CALLBACK boxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT CALLBACK BoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_NCCREATE)
         SetWindowLongPtrW(window, GWLP_USERDATA, LONG_PTR(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
@@ -75,24 +75,24 @@ LRESULT CALLBACK boxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-const wchar_t* boxClass()
+const wchar_t* BoxClass()
 {
     static const wchar_t* name = [] {
         WNDCLASSEXW wc{};
         wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = boxProc;
+        wc.lpfnWndProc = BoxProc;
         wc.hInstance = GetModuleHandleW(nullptr);
         wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
         wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
         wc.lpszClassName = L"MoneditBox";
         DeclareDpiAwareness();
-        // Null: the system's box stands in (systemBox).
+        // Null: the system's box stands in (SystemBox).
         return RegisterClassExW(&wc) || GetLastError() == ERROR_CLASS_ALREADY_EXISTS ? L"MoneditBox" : nullptr;
     }();
     return name;
 }
 
-HFONT messageFont()
+HFONT MessageFont()
 {
     // Made once, kept for the program's life; the stock face where Windows
     // gives none.
@@ -109,7 +109,7 @@ HFONT messageFont()
 
 // Which button's key this is: its underlined letter, or Enter for the focused
 // (at first the default) button.
-int buttonOfKey(const Box& box, HWND window, const MSG& msg)
+int ButtonOfKey(const Box& box, HWND window, const MSG& msg)
 {
     if (msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN) {
         const int id = GetDlgCtrlID(GetFocus());
@@ -125,7 +125,7 @@ int buttonOfKey(const Box& box, HWND window, const MSG& msg)
     return -1;
 }
 
-const wchar_t* iconOf(BoxIcon icon)
+const wchar_t* IconOf(BoxIcon icon)
 {
     switch (icon) {
     case BoxIcon::Information:
@@ -144,7 +144,7 @@ const wchar_t* iconOf(BoxIcon icon)
 // button, the screen's context to measure in), the system's box says the
 // same, with the same buttons and answers; its close button and Esc answer
 // only a box of one button.
-ModalAnswer systemBox(HWND owner, const std::wstring& caption, const std::wstring& text, BoxIcon icon,
+ModalAnswer SystemBox(HWND owner, const std::wstring& caption, const std::wstring& text, BoxIcon icon,
                       const std::vector<BoxButton>& buttons)
 {
     UINT kind = MB_ICONERROR;
@@ -182,41 +182,41 @@ ModalAnswer RunMessageBox(BoxIcon icon, const std::string& narrowCaption, const 
     const std::wstring caption = WideOfBytes(narrowCaption);
     Box box;
     box.text = WideOfBytes(text);
-    box.icon = iconOf(icon);
+    box.icon = IconOf(icon);
     box.buttons = buttons;
     for (const BoxButton& button : buttons)
         box.labels.push_back(WideOfBytes(button.text));
     box.escape = escape;
-    box.font = messageFont();
+    box.font = MessageFont();
     // The message font is the system's, at its DPI; so are the box's lengths
     // (the box class declares the program's DPI awareness first).
-    const wchar_t* const registered = boxClass();
+    const wchar_t* const registered = BoxClass();
     const int dpi = DpiOf(nullptr);
-    const int Margin = ScaledLength(BaseMargin, dpi);
-    const int ButtonWidth = ScaledLength(BaseButtonWidth, dpi);
-    const int ButtonHeight = ScaledLength(BaseButtonHeight, dpi);
-    const int ButtonGap = ScaledLength(BaseButtonGap, dpi);
-    const int IconSize = GetSystemMetrics(SM_CXICON);
-    box.margin = Margin;
+    const int margin = ScaledLength(BaseMargin, dpi);
+    const int buttonWidth = ScaledLength(BaseButtonWidth, dpi);
+    const int buttonHeight = ScaledLength(BaseButtonHeight, dpi);
+    const int buttonGap = ScaledLength(BaseButtonGap, dpi);
+    const int iconSize = GetSystemMetrics(SM_CXICON);
+    box.margin = margin;
 
     // The text's size, broken into lines no wider than about half the screen.
     RECT measured{0, 0, std::max(200, GetSystemMetrics(SM_CXSCREEN) / 2), 0};
     {
         const ScopedDC screen(nullptr);
         if (!screen || !registered)
-            return systemBox(OpenModalBox() ? OpenModalBox() : LastShownForm(), caption, box.text, icon, buttons);
-        const ScopedSelection selected(screen.get(), box.font);
-        DrawTextW(screen.get(), box.text.c_str(), -1, &measured, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+            return SystemBox(OpenModalBox() ? OpenModalBox() : LastShownForm(), caption, box.text, icon, buttons);
+        const ScopedSelection selected(screen.Get(), box.font);
+        DrawTextW(screen.Get(), box.text.c_str(), -1, &measured, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
     }
     // A little room, so that drawing breaks the lines where measuring did.
     measured.right += 4;
-    const int textLeft = Margin + IconSize + Margin;
-    const int textHeight = std::max(int(measured.bottom), IconSize);
-    const int buttonsWidth = int(box.buttons.size()) * ButtonWidth + (int(box.buttons.size()) - 1) * ButtonGap;
-    const int clientWidth = std::max(textLeft + int(measured.right) + Margin, buttonsWidth + 2 * Margin);
-    const int clientHeight = Margin + textHeight + Margin + ButtonHeight + Margin;
-    box.textArea = {textLeft, Margin + (textHeight - int(measured.bottom)) / 2, textLeft + int(measured.right),
-                    Margin + textHeight};
+    const int textLeft = margin + iconSize + margin;
+    const int textHeight = std::max(int(measured.bottom), iconSize);
+    const int buttonsWidth = int(box.buttons.size()) * buttonWidth + (int(box.buttons.size()) - 1) * buttonGap;
+    const int clientWidth = std::max(textLeft + int(measured.right) + margin, buttonsWidth + 2 * margin);
+    const int clientHeight = margin + textHeight + margin + buttonHeight + margin;
+    box.textArea = {textLeft, margin + (textHeight - int(measured.bottom)) / 2, textLeft + int(measured.right),
+                    margin + textHeight};
 
     const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
     RECT frame{0, 0, clientWidth, clientHeight};
@@ -232,24 +232,24 @@ ModalAnswer RunMessageBox(BoxIcon icon, const std::string& narrowCaption, const 
                                   area.top + (area.bottom - area.top - height) / 2, width, height, owner, nullptr,
                                   GetModuleHandleW(nullptr), &box);
     if (!window)
-        return systemBox(owner, caption, box.text, icon, buttons);
+        return SystemBox(owner, caption, box.text, icon, buttons);
     ScopedWindow ownedBox(window);
-    const int buttonTop = clientHeight - Margin - ButtonHeight;
+    const int buttonTop = clientHeight - margin - buttonHeight;
     int left = (clientWidth - buttonsWidth) / 2;
     std::vector<HWND> buttonWindows;
     for (std::size_t i = 0; i < box.buttons.size(); ++i) {
         HWND button = CreateWindowExW(0, L"BUTTON", box.labels[i].c_str(),
                                       WS_CHILD | WS_VISIBLE | WS_TABSTOP | (i == 0 ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON),
-                                      left, buttonTop, ButtonWidth, ButtonHeight, window,
+                                      left, buttonTop, buttonWidth, buttonHeight, window,
                                       reinterpret_cast<HMENU>(INT_PTR(FirstButtonId + int(i))),
                                       GetModuleHandleW(nullptr), nullptr);
         if (!button) {
-            ownedBox.reset();
-            return systemBox(owner, caption, box.text, icon, buttons);
+            ownedBox.Reset();
+            return SystemBox(owner, caption, box.text, icon, buttons);
         }
         SendMessageW(button, WM_SETFONT, WPARAM(box.font), FALSE);
         buttonWindows.push_back(button);
-        left += ButtonWidth + ButtonGap;
+        left += buttonWidth + buttonGap;
     }
     RunModalLoop(
         window,
@@ -278,14 +278,14 @@ ModalAnswer RunMessageBox(BoxIcon icon, const std::string& narrowCaption, const 
                                  i == next ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
                 return true;
             }
-            if (const int index = buttonOfKey(box, window, msg); index >= 0 && index < int(box.buttons.size())) {
+            if (const int index = ButtonOfKey(box, window, msg); index >= 0 && index < int(box.buttons.size())) {
                 box.answer = box.buttons[std::size_t(index)].answer;
                 box.done = true;
                 return true;
             }
             return false;
         });
-    ownedBox.reset();
+    ownedBox.Reset();
     if (owner && IsWindow(owner) && IsWindowVisible(owner))
         SetForegroundWindow(owner);
     return box.answer;

@@ -5,7 +5,7 @@
 namespace {
 
 template <typename Function>
-Function* user32Function(const char* name)
+Function* User32Function(const char* name)
 {
     static const HMODULE user32 = GetModuleHandleW(L"user32.dll");
     return user32 ? reinterpret_cast<Function*>(reinterpret_cast<void*>(GetProcAddress(user32, name))) : nullptr;
@@ -24,7 +24,7 @@ void DeclareDpiAwareness()
         // refused (Wine 8): the system's DPI.
         using SetContext = BOOL WINAPI(HANDLE);
         constexpr INT_PTR PerMonitorAwareV2 = -4;
-        if (auto* setContext = user32Function<SetContext>("SetProcessDpiAwarenessContext"))
+        if (auto* setContext = User32Function<SetContext>("SetProcessDpiAwarenessContext"))
             if (setContext(reinterpret_cast<HANDLE>(PerMonitorAwareV2)))
                 return true;
         return SetProcessDPIAware() != FALSE;
@@ -35,19 +35,19 @@ void DeclareDpiAwareness()
 int DpiOf(HWND window)
 {
     using ForWindow = UINT WINAPI(HWND);
-    static auto* forWindow = user32Function<ForWindow>("GetDpiForWindow");
+    static auto* forWindow = User32Function<ForWindow>("GetDpiForWindow");
     if (forWindow && window)
         if (const UINT dpi = forWindow(window); dpi > 0)
             return int(dpi);
     const ScopedDC screen(nullptr);
-    const int dpi = screen ? GetDeviceCaps(screen.get(), LOGPIXELSY) : LayoutDpi;
+    const int dpi = screen ? GetDeviceCaps(screen.Get(), LOGPIXELSY) : LayoutDpi;
     return dpi > 0 ? dpi : LayoutDpi;
 }
 
 SIZE FramedSize(int clientWidth, int clientHeight, DWORD style, DWORD exStyle, int dpi)
 {
     using AdjustForDpi = BOOL WINAPI(RECT*, DWORD, BOOL, DWORD, UINT);
-    static auto* adjustForDpi = user32Function<AdjustForDpi>("AdjustWindowRectExForDpi");
+    static auto* adjustForDpi = User32Function<AdjustForDpi>("AdjustWindowRectExForDpi");
     RECT r{0, 0, clientWidth, clientHeight};
     if (!adjustForDpi || !adjustForDpi(&r, style, FALSE, exStyle, UINT(dpi)))
         AdjustWindowRectEx(&r, style, FALSE, exStyle);

@@ -12,7 +12,7 @@ namespace {
 // that scales, the glyphs would keep one of those sizes while the layout
 // grows around them. There the outline faces that every Windows has stand in
 // for them (Microsoft Sans Serif was drawn as MS Sans Serif's outline twin).
-std::string faceAt(const FontSpec& font, int dpi)
+std::string FaceAt(const FontSpec& font, int dpi)
 {
     if (dpi == LayoutDpi)
         return font.family;
@@ -32,7 +32,7 @@ HFONT FontOf(const FontSpec& font, int dpi)
     // Rounded down: a line of text then fits in the height the layout gave
     // it, scaled (the faces' lines are about 1.2 times their height).
     const int height = font.pixelHeight * dpi / LayoutDpi;
-    const std::string face = faceAt(font, dpi);
+    const std::string face = FaceAt(font, dpi);
     const Key key{face, height, font.bold, font.italic, font.underline, font.fixedPitch};
     if (const auto found = fonts.find(key); found != fonts.end())
         return found->second;

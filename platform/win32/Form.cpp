@@ -22,7 +22,7 @@ constexpr UINT DpiChangedMessage = 0x02E0;
 constexpr UINT DpiScaledSizeMessage = 0x02E4;
 
 // The window's size for its client area at this DPI, with its frame.
-SIZE framedSize(const FormPeer& peer, int dpi)
+SIZE FramedSizeOf(const FormPeer& peer, int dpi)
 {
     return FramedSize(ScaledLength(peer.clientWidth, dpi), ScaledLength(peer.clientHeight, dpi),
                       DWORD(GetWindowLongPtrW(peer.window, GWL_STYLE)),
@@ -42,15 +42,15 @@ public:
         if (form.moving_ || form.takenApart_)
             return;
         if (control.TakesFocus())
-            form.moveFocus(&control, byMouse);
+            form.MoveFocus(&control, byMouse);
     }
-    static void Tab(Form& form, bool backwards) { form.focusNext(backwards); }
-    static bool Holds(const Form& form) { return form.holdsInput(); }
+    static void Tab(Form& form, bool backwards) { form.FocusNext(backwards); }
+    static bool Holds(const Form& form) { return form.HoldsInput(); }
 
 private:
-    static void paint(FormPeer& peer);
-    static void paintControls(FormPeer& peer, HDC target, const RECT& client);
-    static ControlPeer* hit(FormPeer& peer, POINT at);
+    static void Paint(FormPeer& peer);
+    static void PaintControls(FormPeer& peer, HDC target, const RECT& client);
+    static ControlPeer* Hit(FormPeer& peer, POINT at);
 };
 
 LRESULT HandleFormMessage(FormPeer& peer, UINT message, WPARAM wParam, LPARAM lParam)
@@ -126,7 +126,7 @@ void RunModalLoop(HWND box, const std::function<void()>& started, const std::fun
     }
 }
 
-ControlPeer* FormWindowEvents::hit(FormPeer& peer, POINT at)
+ControlPeer* FormWindowEvents::Hit(FormPeer& peer, POINT at)
 {
     const std::vector<Control*>& controls = peer.form.controls_;
     for (auto c = controls.rbegin(); c != controls.rend(); ++c) {
@@ -144,9 +144,9 @@ ControlPeer* FormWindowEvents::hit(FormPeer& peer, POINT at)
     return nullptr;
 }
 
-void FormWindowEvents::paintControls(FormPeer& peer, HDC target, const RECT& client)
+void FormWindowEvents::PaintControls(FormPeer& peer, HDC target, const RECT& client)
 {
-    FillRect(target, &client, peer.brush.get());
+    FillRect(target, &client, peer.brush.Get());
     SetBkMode(target, TRANSPARENT);
     // The labels keep their fonts selected from one to the next; the one the
     // context came with goes back at the end.
@@ -171,7 +171,7 @@ void FormWindowEvents::paintControls(FormPeer& peer, HDC target, const RECT& cli
         SelectObject(target, font);
 }
 
-void FormWindowEvents::paint(FormPeer& peer)
+void FormWindowEvents::Paint(FormPeer& peer)
 {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(peer.window, &ps);
@@ -184,12 +184,12 @@ void FormWindowEvents::paint(FormPeer& peer)
         const ScopedGdiObject<HBITMAP> canvas(memory ? CreateCompatibleBitmap(dc, client.right, client.bottom)
                                                      : nullptr);
         if (canvas) {
-            const ScopedSelection selected(memory.get(), canvas.get());
-            paintControls(peer, memory.get(), client);
+            const ScopedSelection selected(memory.Get(), canvas.Get());
+            PaintControls(peer, memory.Get(), client);
             BitBlt(dc, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
-                   ps.rcPaint.bottom - ps.rcPaint.top, memory.get(), ps.rcPaint.left, ps.rcPaint.top, SRCCOPY);
+                   ps.rcPaint.bottom - ps.rcPaint.top, memory.Get(), ps.rcPaint.left, ps.rcPaint.top, SRCCOPY);
         } else {
-            paintControls(peer, dc, client);
+            PaintControls(peer, dc, client);
         }
     }
     EndPaint(peer.window, &ps);
@@ -199,22 +199,22 @@ LRESULT FormWindowEvents::Handle(FormPeer& peer, UINT message, WPARAM wParam, LP
 {
     Form& form = peer.form;
     HWND window = peer.window;
-    if (form.holdsInput()
+    if (form.HoldsInput()
         && ((message >= WM_KEYFIRST && message <= WM_KEYLAST) || (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST)))
         return 0;
     switch (message) {
     case WM_PAINT:
-        paint(peer);
+        Paint(peer);
         if (!peer.painted) {
             peer.painted = true;
-            form.framePainted();
+            form.FramePainted();
         }
         return 0;
     case WM_ERASEBKGND:
         return 1;
     case FirstFrameMessage:
         GdiFlush();
-        form.firstFrameOnScreen();
+        form.FirstFrameShown();
         return 0;
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORSTATIC: {
@@ -226,7 +226,7 @@ LRESULT FormWindowEvents::Handle(FormPeer& peer, UINT message, WPARAM wParam, LP
             SetTextColor(dc, ColorRefOf(p.textColour));
             if (p.hasBackground && p.brush) {
                 SetBkColor(dc, ColorRefOf(p.background));
-                return LRESULT(p.brush.get());
+                return LRESULT(p.brush.Get());
             }
             break;
         }
@@ -245,11 +245,11 @@ LRESULT FormWindowEvents::Handle(FormPeer& peer, UINT message, WPARAM wParam, LP
         }
         break;
     case WM_SETFOCUS:
-        form.followFocus();
+        form.FollowFocus();
         return 0;
     case WM_KEYDOWN:
         if (wParam == VK_TAB) {
-            form.focusNext(GetKeyState(VK_SHIFT) < 0);
+            form.FocusNext(GetKeyState(VK_SHIFT) < 0);
             return 0;
         }
         break;
@@ -258,13 +258,13 @@ LRESULT FormWindowEvents::Handle(FormPeer& peer, UINT message, WPARAM wParam, LP
             POINT at;
             GetCursorPos(&at);
             ScreenToClient(window, &at);
-            const ControlPeer* over = hit(peer, at);
+            const ControlPeer* over = Hit(peer, at);
             SetCursor(LoadCursorW(nullptr, over && over->cursor == Cursor::Help ? IDC_HELP : IDC_ARROW));
             return TRUE;
         }
         break;
     case WM_LBUTTONDOWN:
-        peer.pressed = hit(peer, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        peer.pressed = Hit(peer, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
         SetCapture(window);
         return 0;
     case WM_LBUTTONDBLCLK:
@@ -276,7 +276,7 @@ LRESULT FormWindowEvents::Handle(FormPeer& peer, UINT message, WPARAM wParam, LP
         peer.pressed = nullptr;
         if (GetCapture() == window)
             ReleaseCapture();
-        if (pressed && pressed == hit(peer, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}) && pressed->clicked) {
+        if (pressed && pressed == Hit(peer, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}) && pressed->clicked) {
             const std::function<void()> click = pressed->clicked;
             click();
         }
@@ -286,7 +286,7 @@ LRESULT FormWindowEvents::Handle(FormPeer& peer, UINT message, WPARAM wParam, LP
         peer.pressed = nullptr;
         return 0;
     case DpiScaledSizeMessage:
-        *reinterpret_cast<SIZE*>(lParam) = framedSize(peer, int(wParam));
+        *reinterpret_cast<SIZE*>(lParam) = FramedSizeOf(peer, int(wParam));
         return TRUE;
     case DpiChangedMessage: {
         peer.dpi = HIWORD(wParam);
@@ -294,7 +294,7 @@ LRESULT FormWindowEvents::Handle(FormPeer& peer, UINT message, WPARAM wParam, LP
             control->Peer().Rescale();
         // Where Windows suggests, at the size of the new DPI.
         const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
-        const SIZE size = framedSize(peer, peer.dpi);
+        const SIZE size = FramedSizeOf(peer, peer.dpi);
         SetWindowPos(window, nullptr, suggested->left, suggested->top, size.cx, size.cy,
                      SWP_NOZORDER | SWP_NOACTIVATE);
         // Where the frame drawn is not the one of the new DPI (Windows
@@ -316,7 +316,7 @@ LRESULT FormWindowEvents::Handle(FormPeer& peer, UINT message, WPARAM wParam, LP
         return 0;
     case WM_SHOWWINDOW:
         if (!wParam && lParam == 0)
-            form.notify(form.OnHide);
+            form.Notify(form.OnHide);
         break;
     case WM_GETOBJECT:
         if (const LRESULT object = AccessibleFormObject(window, wParam, lParam))
@@ -358,7 +358,7 @@ Form::Form(std::string name) : name_(std::move(name)), peer_(std::make_unique<Fo
 
 Form::~Form()
 {
-    takeApart();
+    TakeApart();
     ForgetShown(peer_->window);
     peer_.reset();
 }
@@ -378,7 +378,7 @@ void Form::SetClientSize(int width, int height)
 {
     peer_->clientWidth = width;
     peer_->clientHeight = height;
-    const SIZE size = framedSize(*peer_, peer_->dpi);
+    const SIZE size = FramedSizeOf(*peer_, peer_->dpi);
     SetWindowPos(peer_->window, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -386,7 +386,7 @@ void Form::SetBorder(FormBorder border)
 {
     peer_->border = border;
     SetWindowLongPtrW(peer_->window, GWL_STYLE, LONG_PTR(StyleOf(border) | (IsWindowVisible(peer_->window) ? WS_VISIBLE : 0)));
-    const SIZE size = framedSize(*peer_, peer_->dpi);
+    const SIZE size = FramedSizeOf(*peer_, peer_->dpi);
     SetWindowPos(peer_->window, nullptr, 0, 0, size.cx, size.cy,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
@@ -412,7 +412,7 @@ void Form::SetAccessibleName(const std::string& name)
     peer_->accessibleName = WideOfBytes(name);
 }
 
-void Form::placeForFirstShow()
+void Form::PlaceForFirstShow()
 {
     HWND window = peer_->window;
     // The fields take their fonts once, now, not at each step of the layout.
@@ -429,22 +429,22 @@ void Form::placeForFirstShow()
     peer_->bigIcon = IconOf(32);
     peer_->smallIcon = IconOf(16);
     if (peer_->bigIcon)
-        SendMessageW(window, WM_SETICON, ICON_BIG, LPARAM(peer_->bigIcon.get()));
+        SendMessageW(window, WM_SETICON, ICON_BIG, LPARAM(peer_->bigIcon.Get()));
     if (peer_->smallIcon)
-        SendMessageW(window, WM_SETICON, ICON_SMALL, LPARAM(peer_->smallIcon.get()));
+        SendMessageW(window, WM_SETICON, ICON_SMALL, LPARAM(peer_->smallIcon.Get()));
 }
 
-void Form::showWindow(bool)
+void Form::ShowWindow(bool)
 {
     HWND window = peer_->window;
-    ShowWindow(window, SW_SHOW);
+    ::ShowWindow(window, SW_SHOW);
     SetForegroundWindow(window);
     NoteShown(window);
 }
 
 // Windows paints from the message loop: the form's first paint comes now,
 // after OnShow, not after the messages queued before it.
-void Form::paintShown()
+void Form::PaintShown()
 {
     UpdateWindow(peer_->window);
 }
@@ -454,7 +454,7 @@ bool Form::Visible() const
     return IsWindowVisible(peer_->window);
 }
 
-void Form::framePainted()
+void Form::FramePainted()
 {
     if (frameOnScreen_ || frameQueued_)
         return;
@@ -462,12 +462,12 @@ void Form::framePainted()
     PostMessageW(peer_->window, FirstFrameMessage, 0, 0);
 }
 
-bool Form::inModalLoop() const
+bool Form::InModalLoop() const
 {
     return peer_->inModalLoop;
 }
 
-void Form::endModalLoop()
+void Form::EndModalLoop()
 {
     if (peer_->inModalLoop) {
         peer_->endLoop = true;
@@ -475,14 +475,14 @@ void Form::endModalLoop()
     }
 }
 
-void Form::hideOnClose()
+void Form::HideOnClose()
 {
-    ShowWindow(peer_->window, SW_HIDE);
+    ::ShowWindow(peer_->window, SW_HIDE);
     if (mainForm_ == this)
         PostQuitMessage(0);
 }
 
-void Form::beginModal()
+void Form::BeginModal()
 {
     HWND window = peer_->window;
     HWND before = OpenModalBox() ? OpenModalBox() : LastShownForm();
@@ -491,7 +491,7 @@ void Form::beginModal()
         SetWindowLongPtrW(window, GWLP_HWNDPARENT, LONG_PTR(before));
 }
 
-void Form::runModal(const NotifyEvent& shown, const std::function<bool()>& ended)
+void Form::RunModal(const NotifyEvent& shown, const std::function<bool()>& ended)
 {
     peer_->inModalLoop = true;
     peer_->endLoop = false;
@@ -501,24 +501,24 @@ void Form::runModal(const NotifyEvent& shown, const std::function<bool()>& ended
     peer_->endLoop = false;
 }
 
-void Form::endModal()
+void Form::EndModal()
 {
-    ShowWindow(peer_->window, SW_HIDE);
+    ::ShowWindow(peer_->window, SW_HIDE);
     HWND before = peer_->modalOwner;
     peer_->modalOwner = nullptr;
     if (before && IsWindow(before) && IsWindowVisible(before))
         SetForegroundWindow(before);
 }
 
-void Form::restoreWindow()
+void Form::RestoreWindow()
 {
     HWND window = peer_->window;
     if (IsIconic(window))
-        ShowWindow(window, SW_RESTORE);
-    ShowWindow(window, SW_SHOW);
+        ::ShowWindow(window, SW_RESTORE);
+    ::ShowWindow(window, SW_SHOW);
 }
 
-void Form::activateWindow(const std::string&)
+void Form::ActivateWindow(const std::string&)
 {
     SetForegroundWindow(peer_->window);
 }

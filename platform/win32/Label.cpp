@@ -11,7 +11,7 @@
 namespace {
 
 // Selects font into dc unless it is there already.
-void useFont(HDC dc, HFONT font)
+void UseFont(HDC dc, HFONT font)
 {
     if (GetCurrentObject(dc, OBJ_FONT) != font)
         SelectObject(dc, font);
@@ -21,18 +21,18 @@ void useFont(HDC dc, HFONT font)
 // the program's life, which keeps the font it last measured in.
 // Null where Windows can give no context (out of resources): the label
 // keeps its size until the next change measures it again.
-std::optional<SIZE> textSize(HFONT font, const std::wstring& text)
+std::optional<SIZE> TextSize(HFONT font, const std::wstring& text)
 {
     static ScopedMemoryDC dc;
     if (!dc)
-        dc.reset(CreateCompatibleDC(nullptr));
+        dc.Reset(CreateCompatibleDC(nullptr));
     if (!dc)
         return std::nullopt;
-    useFont(dc.get(), font);
+    UseFont(dc.Get(), font);
     RECT r{0, 0, 0, 0};
-    DrawTextW(dc.get(), text.empty() ? L" " : text.c_str(), -1, &r, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    DrawTextW(dc.Get(), text.empty() ? L" " : text.c_str(), -1, &r, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
     TEXTMETRICW metrics{};
-    GetTextMetricsW(dc.get(), &metrics);
+    GetTextMetricsW(dc.Get(), &metrics);
     return SIZE{text.empty() ? 0 : r.right - r.left, std::max(LONG(r.bottom - r.top), metrics.tmHeight)};
 }
 
@@ -47,7 +47,7 @@ Label::Label(Form& owner, std::string name, Control* parent)
             FillArea(dc, area, peer.background);
         // The font stays selected for the next label that paints in it (the
         // form puts its own back when it has painted them all).
-        useFont(dc, peer.Font());
+        UseFont(dc, peer.Font());
         SetTextColor(dc, ColorRefOf(peer.textColour));
         RECT r = area;
         DrawTextW(dc, peer.caption.c_str(), -1, &r,
@@ -58,13 +58,13 @@ Label::Label(Form& owner, std::string name, Control* parent)
 
 Label::~Label() = default;
 
-void Label::showCaption(const std::string& shown)
+void Label::ShowCaption(const std::string& shown)
 {
     Peer().caption = WideOfBytes(shown);
     Peer().Invalidate();
 }
 
-void Label::showBackground(bool fills)
+void Label::ShowBackground(bool fills)
 {
     Peer().fillsBackground = fills;
     Peer().Invalidate();
@@ -81,14 +81,14 @@ void Label::ReportAsPushButton()
     ::ReportAsPushButton(*this, Peer().clicked);
 }
 
-void Label::fitToText()
+void Label::FitToText()
 {
     ControlPeer& peer = Peer();
     // Measured on the screen, once for each font and caption, and kept in
     // the layout's pixels.
     const HFONT font = peer.Font();
     if (font != peer.measuredFont || peer.caption != peer.measuredCaption) {
-        const std::optional<SIZE> size = textSize(font, peer.caption);
+        const std::optional<SIZE> size = TextSize(font, peer.caption);
         if (!size)
             return;
         const SIZE measured = *size;

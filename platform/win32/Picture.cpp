@@ -11,12 +11,12 @@ namespace {
 // The pictures are drawn from one device context, kept for the program's
 // life, into which each selects its bitmap. Where Windows cannot make one,
 // no picture shows (as one that cannot be read); the next paint tries again.
-HDC pictureSource()
+HDC PictureSource()
 {
     static ScopedMemoryDC source;
     if (!source)
-        source.reset(CreateCompatibleDC(nullptr));
-    return source.get();
+        source.Reset(CreateCompatibleDC(nullptr));
+    return source.Get();
 }
 
 } // namespace
@@ -29,10 +29,10 @@ Picture::Picture(Form& owner, std::string name, Control* parent)
         const DibPicture* shown = &peer.picture;
         if (!shown->bitmap)
             return;
-        HDC source = pictureSource();
+        HDC source = PictureSource();
         if (!source)
             return;
-        const ScopedSelection selected(source, shown->bitmap.get());
+        const ScopedSelection selected(source, shown->bitmap.Get());
         if (shown->alpha) {
             const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
             GdiAlphaBlend(dc, area.left, area.top, shown->width, shown->height, source, 0, 0, shown->width,

@@ -22,7 +22,7 @@ struct RawPixels {
     std::uint32_t format = 0;
 };
 
-RawPixels rawOf(std::string_view bytes)
+RawPixels RawOf(std::string_view bytes)
 {
     RawPixelsHeader header{};
     if (bytes.size() < sizeof header)
@@ -41,7 +41,7 @@ RawPixels rawOf(std::string_view bytes)
 // A DIB section of 32 bits, top-down, and where its pixels lie.
 // Null when Windows cannot make it (out of memory): the picture is then not
 // shown, as a picture that cannot be read is not.
-ScopedGdiObject<HBITMAP> newDib(int width, int height, unsigned char*& pixels)
+ScopedGdiObject<HBITMAP> NewDib(int width, int height, unsigned char*& pixels)
 {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
@@ -59,7 +59,7 @@ ScopedGdiObject<HBITMAP> newDib(int width, int height, unsigned char*& pixels)
 }
 
 // The pixels as the system blends them: alpha premultiplied.
-void premultiply(unsigned char* pixels, std::size_t count)
+void Premultiply(unsigned char* pixels, std::size_t count)
 {
     for (std::size_t i = 0; i < count; ++i) {
         unsigned char* p = pixels + i * 4;
@@ -68,25 +68,25 @@ void premultiply(unsigned char* pixels, std::size_t count)
     }
 }
 
-DibPicture dibOf(const RawPixels& raw)
+DibPicture DibOf(const RawPixels& raw)
 {
     if (!raw.pixels)
         return {};
     unsigned char* out = nullptr;
-    ScopedGdiObject<HBITMAP> bitmap = newDib(raw.width, raw.height, out);
+    ScopedGdiObject<HBITMAP> bitmap = NewDib(raw.width, raw.height, out);
     if (!bitmap)
         return {};
     // Both keep 32-bit pixels as blue, green, red, alpha bytes, row by row.
     const std::size_t count = std::size_t(raw.width) * raw.height;
     std::memcpy(out, raw.pixels, count * 4);
     if (raw.format == AlphaFormat)
-        premultiply(out, count);
+        Premultiply(out, count);
     return {std::move(bitmap), raw.width, raw.height, raw.format != OpaqueFormat};
 }
 
-DibPicture dibOf(std::string_view bytes)
+DibPicture DibOf(std::string_view bytes)
 {
-    return dibOf(rawOf(bytes));
+    return DibOf(RawOf(bytes));
 }
 
 // Which source pixels make up each of `to` pixels resampled from `from`,
@@ -96,7 +96,7 @@ struct Span {
     std::vector<float> weights;
 };
 
-std::vector<Span> spans(int from, int to)
+std::vector<Span> Spans(int from, int to)
 {
     std::vector<Span> result(static_cast<std::size_t>(to));
     const double step = double(from) / to;
@@ -114,16 +114,16 @@ std::vector<Span> spans(int from, int to)
 // The picture resampled to width x height, each pixel the mean of the area
 // of the source that it covers (in premultiplied alpha, so that no colour
 // of a transparent pixel bleeds into its neighbours).
-DibPicture resampled(const RawPixels& raw, int width, int height)
+DibPicture Resampled(const RawPixels& raw, int width, int height)
 {
     if (!raw.pixels || width <= 0 || height <= 0)
         return {};
     const std::size_t count = std::size_t(raw.width) * raw.height;
     std::vector<unsigned char> source(raw.pixels, raw.pixels + count * 4);
     if (raw.format == AlphaFormat)
-        premultiply(source.data(), count);
-    const std::vector<Span> across = spans(raw.width, width);
-    const std::vector<Span> down = spans(raw.height, height);
+        Premultiply(source.data(), count);
+    const std::vector<Span> across = Spans(raw.width, width);
+    const std::vector<Span> down = Spans(raw.height, height);
     // Rows first: each source row resampled to the new width.
     std::vector<float> rows(std::size_t(width) * raw.height * 4);
     for (int y = 0; y < raw.height; ++y) {
@@ -137,7 +137,7 @@ DibPicture resampled(const RawPixels& raw, int width, int height)
         }
     }
     unsigned char* out = nullptr;
-    ScopedGdiObject<HBITMAP> bitmap = newDib(width, height, out);
+    ScopedGdiObject<HBITMAP> bitmap = NewDib(width, height, out);
     if (!bitmap)
         return {};
     for (int y = 0; y < height; ++y) {
@@ -159,23 +159,23 @@ DibPicture resampled(const RawPixels& raw, int width, int height)
 
 DibPicture PictureOf(const PixelPicture& picture, int dpi)
 {
-    const RawPixels normal = rawOf(picture.pixels);
+    const RawPixels normal = RawOf(picture.pixels);
     if (dpi == LayoutDpi || !normal.pixels)
-        return dibOf(normal);
+        return DibOf(normal);
     const int width = ScaledLength(normal.width, dpi);
     const int height = ScaledLength(normal.height, dpi);
     RawPixels source = normal;
     if (dpi >= DenseDpi)
-        if (const RawPixels dense = rawOf(picture.dense); dense.pixels)
+        if (const RawPixels dense = RawOf(picture.dense); dense.pixels)
             source = dense;
     if (source.width == width && source.height == height)
-        return dibOf(source);
-    return resampled(source, width, height);
+        return DibOf(source);
+    return Resampled(source, width, height);
 }
 
 namespace {
 
-std::vector<std::string_view>& keptIcons()
+std::vector<std::string_view>& KeptIcons()
 {
     static std::vector<std::string_view> icons;
     return icons;
@@ -185,16 +185,16 @@ std::vector<std::string_view>& keptIcons()
 
 void KeepIcons(std::span<const std::string_view> sizes)
 {
-    keptIcons().assign(sizes.begin(), sizes.end());
+    KeptIcons().assign(sizes.begin(), sizes.end());
 }
 
 ScopedIcon IconOf(int size)
 {
     std::string_view pixels;
-    for (std::string_view icon : keptIcons())
-        if (const RawPixels raw = rawOf(icon); raw.pixels && raw.width == size && raw.height == size)
+    for (std::string_view icon : KeptIcons())
+        if (const RawPixels raw = RawOf(icon); raw.pixels && raw.width == size && raw.height == size)
             pixels = icon;
-    const DibPicture colour = dibOf(pixels);
+    const DibPicture colour = DibOf(pixels);
     if (!colour.bitmap)
         return {};
     const ScopedGdiObject<HBITMAP> mask(CreateBitmap(colour.width, colour.height, 1, 1, nullptr));
@@ -202,8 +202,8 @@ ScopedIcon IconOf(int size)
         return {};
     ICONINFO info{};
     info.fIcon = TRUE;
-    info.hbmColor = colour.bitmap.get();
-    info.hbmMask = mask.get();
+    info.hbmColor = colour.bitmap.Get();
+    info.hbmMask = mask.Get();
     // The icon holds copies of both bitmaps.
     return ScopedIcon(CreateIconIndirect(&info));
 }

@@ -10,7 +10,7 @@
 
 namespace {
 
-HWND windowOf(const Control& control)
+HWND WindowOf(const Control& control)
 {
     return control.Peer().window;
 }
@@ -20,7 +20,7 @@ HWND windowOf(const Control& control)
 constexpr wchar_t LineFeedStandIn = 0xE00A;
 constexpr wchar_t ReturnStandIn = 0xE00D;
 
-std::wstring lineOfBytes(const std::string& bytes)
+std::wstring LineOfBytes(const std::string& bytes)
 {
     std::wstring text = WideOfBytes(bytes);
     for (wchar_t& ch : text) {
@@ -32,7 +32,7 @@ std::wstring lineOfBytes(const std::string& bytes)
     return text;
 }
 
-std::string bytesOfLine(std::wstring text)
+std::string BytesOfLine(std::wstring text)
 {
     for (wchar_t& ch : text) {
         if (ch == LineFeedStandIn)
@@ -43,35 +43,35 @@ std::string bytesOfLine(std::wstring text)
     return BytesOfWide(text);
 }
 
-const wchar_t* richEditClass()
+const wchar_t* RichEditClass()
 {
     static const bool loaded = LoadSystemLibrary(L"riched20.dll") != nullptr;
     (void)loaded;
     return RICHEDIT_CLASSW;
 }
 
-CHARRANGE selectionOf(HWND window)
+CHARRANGE SelectionOf(HWND window)
 {
     CHARRANGE range{};
     SendMessageW(window, EM_EXGETSEL, 0, LPARAM(&range));
     return range;
 }
 
-void select(HWND window, LONG start, LONG end)
+void Select(HWND window, LONG start, LONG end)
 {
     CHARRANGE range{start, end};
     SendMessageW(window, EM_EXSETSEL, 0, LPARAM(&range));
 }
 
-int lengthOf(HWND window)
+int LengthOf(HWND window)
 {
     GETTEXTLENGTHEX how{GTL_NUMCHARS | GTL_PRECISE, 1200};
     return int(SendMessageW(window, EM_GETTEXTLENGTHEX, WPARAM(&how), 0));
 }
 
-std::wstring line0Of(HWND window)
+std::wstring Line0Of(HWND window)
 {
-    std::wstring text(std::size_t(lengthOf(window)) + 1, L'\0');
+    std::wstring text(std::size_t(LengthOf(window)) + 1, L'\0');
     GETTEXTEX how{};
     how.cb = DWORD(text.size() * sizeof(wchar_t));
     how.flags = GT_DEFAULT;
@@ -82,7 +82,7 @@ std::wstring line0Of(HWND window)
     return text;
 }
 
-TColour colourOfSelection(HWND window)
+TColour ColourOfSelection(HWND window)
 {
     CHARFORMAT2W format{};
     format.cbSize = sizeof format;
@@ -106,7 +106,7 @@ private:
 // Reads without moving what the user sees: the selection comes back.
 class KeptSelection {
 public:
-    explicit KeptSelection(HWND window) : window_(window), range_(selectionOf(window)) {}
+    explicit KeptSelection(HWND window) : window_(window), range_(SelectionOf(window)) {}
     ~KeptSelection() { SendMessageW(window_, EM_EXSETSEL, 0, LPARAM(&range_)); }
     KeptSelection(const KeptSelection&) = delete;
     KeptSelection& operator=(const KeptSelection&) = delete;
@@ -119,11 +119,11 @@ private:
 } // namespace
 
 RichEdit::RichEdit(Form& owner, std::string name, Control* parent)
-    : CustomEdit(owner, std::move(name), std::make_unique<ControlPeer>(richEditClass(), ES_AUTOHSCROLL),
+    : CustomEdit(owner, std::move(name), std::make_unique<ControlPeer>(RichEditClass(), ES_AUTOHSCROLL),
                  parent)
 {
     Peer().richText = true;
-    HWND window = windowOf(*this);
+    HWND window = WindowOf(*this);
     SendMessageW(window, EM_SETEVENTMASK, 0, ENM_CHANGE);
     SendMessageW(window, EM_EXLIMITTEXT, 0, 0x7FFFFFFE);
     BindTyping(Peer().keyPress, Peer().changed);
@@ -134,7 +134,7 @@ RichEdit::~RichEdit() = default;
 void RichEdit::SetMaxLength(int maxLength)
 {
     Peer().maxLength = std::max(0, maxLength);
-    SendMessageW(windowOf(*this), EM_EXLIMITTEXT, 0, Peer().maxLength ? Peer().maxLength : 0x7FFFFFFE);
+    SendMessageW(WindowOf(*this), EM_EXLIMITTEXT, 0, Peer().maxLength ? Peer().maxLength : 0x7FFFFFFE);
 }
 
 int RichEdit::MaxLength() const
@@ -150,45 +150,45 @@ void RichEdit::SetBorder(bool border)
 void RichEdit::BeginUpdate()
 {
     if (Peer().updateDepth++ == 0)
-        SendMessageW(windowOf(*this), WM_SETREDRAW, FALSE, 0);
+        SendMessageW(WindowOf(*this), WM_SETREDRAW, FALSE, 0);
 }
 
 void RichEdit::EndUpdate()
 {
     int& depth = Peer().updateDepth;
     if (depth > 0 && --depth == 0) {
-        SendMessageW(windowOf(*this), WM_SETREDRAW, TRUE, 0);
-        InvalidateRect(windowOf(*this), nullptr, TRUE);
+        SendMessageW(WindowOf(*this), WM_SETREDRAW, TRUE, 0);
+        InvalidateRect(WindowOf(*this), nullptr, TRUE);
     }
 }
 
 void RichEdit::SelectAll()
 {
-    select(windowOf(*this), 0, -1);
+    Select(WindowOf(*this), 0, -1);
 }
 
 int RichEdit::SelStart() const
 {
-    return int(selectionOf(windowOf(*this)).cpMin);
+    return int(SelectionOf(WindowOf(*this)).cpMin);
 }
 
 void RichEdit::SetSelStart(int start)
 {
-    const LONG at = std::clamp(start, 0, lengthOf(windowOf(*this)));
-    select(windowOf(*this), at, at);
+    const LONG at = std::clamp(start, 0, LengthOf(WindowOf(*this)));
+    Select(WindowOf(*this), at, at);
 }
 
 int RichEdit::SelLength() const
 {
-    const CHARRANGE range = selectionOf(windowOf(*this));
+    const CHARRANGE range = SelectionOf(WindowOf(*this));
     return int(range.cpMax - range.cpMin);
 }
 
 void RichEdit::SetSelLength(int length)
 {
-    HWND window = windowOf(*this);
-    const LONG start = selectionOf(window).cpMin;
-    select(window, start, std::clamp(LONG(start + length), start, LONG(lengthOf(window))));
+    HWND window = WindowOf(*this);
+    const LONG start = SelectionOf(window).cpMin;
+    Select(window, start, std::clamp(LONG(start + length), start, LONG(LengthOf(window))));
 }
 
 void RichEdit::SetSelColour(TColour colour)
@@ -198,25 +198,25 @@ void RichEdit::SetSelColour(TColour colour)
     format.cbSize = sizeof format;
     format.dwMask = CFM_COLOR;
     format.crTextColor = ColorRefOf(colour);
-    SendMessageW(windowOf(*this), EM_SETCHARFORMAT, SCF_SELECTION, LPARAM(&format));
+    SendMessageW(WindowOf(*this), EM_SETCHARFORMAT, SCF_SELECTION, LPARAM(&format));
 }
 
 std::string RichEdit::Line0() const
 {
-    return bytesOfLine(line0Of(windowOf(*this)));
+    return BytesOfLine(Line0Of(WindowOf(*this)));
 }
 
 void RichEdit::SetLine0(const std::string& text)
 {
-    HWND window = windowOf(*this);
-    const std::wstring line = lineOfBytes(text);
-    const std::wstring old = line0Of(window);
+    HWND window = WindowOf(*this);
+    const std::wstring line = LineOfBytes(text);
+    const std::wstring old = Line0Of(window);
     if (line == old)
         return;
     {
         const ProgramEdit edit(Peer());
         // Replacing the selected old line gives the new characters its colour.
-        select(window, 0, LONG(old.size()));
+        Select(window, 0, LONG(old.size()));
         SendMessageW(window, EM_REPLACESEL, FALSE, LPARAM(line.c_str()));
     }
     if (Peer().changed)
@@ -225,21 +225,21 @@ void RichEdit::SetLine0(const std::string& text)
 
 int RichEdit::LineCount() const
 {
-    return int(SendMessageW(windowOf(*this), EM_GETLINECOUNT, 0, 0));
+    return int(SendMessageW(WindowOf(*this), EM_GETLINECOUNT, 0, 0));
 }
 
 TColour RichEdit::CharColour(int index) const
 {
-    HWND window = windowOf(*this);
+    HWND window = WindowOf(*this);
     const KeptSelection kept(window);
-    select(window, index, index + 1);
-    return colourOfSelection(window);
+    Select(window, index, index + 1);
+    return ColourOfSelection(window);
 }
 
 std::vector<TColour> RichEdit::Line0Colours() const
 {
     std::vector<TColour> colours;
-    const int count = int(line0Of(windowOf(*this)).size());
+    const int count = int(Line0Of(WindowOf(*this)).size());
     for (int i = 0; i < count; ++i)
         colours.push_back(CharColour(i));
     return colours;
@@ -247,11 +247,11 @@ std::vector<TColour> RichEdit::Line0Colours() const
 
 TColour RichEdit::TypingColour() const
 {
-    HWND window = windowOf(*this);
-    const CHARRANGE range = selectionOf(window);
+    HWND window = WindowOf(*this);
+    const CHARRANGE range = SelectionOf(window);
     if (range.cpMin == range.cpMax)
-        return colourOfSelection(window);
+        return ColourOfSelection(window);
     const KeptSelection kept(window);
-    select(window, range.cpMax, range.cpMax);
-    return colourOfSelection(window);
+    Select(window, range.cpMax, range.cpMax);
+    return ColourOfSelection(window);
 }

@@ -25,21 +25,21 @@ class ScopedOwner {
 public:
     ScopedOwner() = default;
     explicit ScopedOwner(Handle held) : held_(held) {}
-    ~ScopedOwner() { reset(); }
-    ScopedOwner(ScopedOwner&& other) noexcept : held_(other.release()) {}
+    ~ScopedOwner() { Reset(); }
+    ScopedOwner(ScopedOwner&& other) noexcept : held_(other.Release()) {}
     ScopedOwner& operator=(ScopedOwner&& other) noexcept
     {
         if (this != &other)
-            reset(other.release());
+            Reset(other.Release());
         return *this;
     }
     ScopedOwner(const ScopedOwner&) = delete;
     ScopedOwner& operator=(const ScopedOwner&) = delete;
 
-    Handle get() const { return held_; }
+    Handle Get() const { return held_; }
     explicit operator bool() const { return held_ != Handle{}; }
-    Handle release() { return std::exchange(held_, Handle{}); }
-    void reset(Handle held = Handle{})
+    Handle Release() { return std::exchange(held_, Handle{}); }
+    void Reset(Handle held = Handle{})
     {
         if (const Handle gone = std::exchange(held_, held); gone != Handle{})
             Free{}(gone);
@@ -89,7 +89,7 @@ public:
     ScopedDC(const ScopedDC&) = delete;
     ScopedDC& operator=(const ScopedDC&) = delete;
 
-    HDC get() const { return dc_; }
+    HDC Get() const { return dc_; }
     explicit operator bool() const { return dc_ != nullptr; }
 
 private:

@@ -18,7 +18,7 @@ constexpr UINT BringForwardMessage = WM_APP + 7;
 constexpr LRESULT BroughtAnswer = 1;
 constexpr LRESULT UnableAnswer = 2;
 
-LRESULT CALLBACK serverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT CALLBACK ServerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == BringForwardMessage) {
         auto* form = reinterpret_cast<Form*>(GetWindowLongPtrW(window, GWLP_USERDATA));
@@ -30,14 +30,14 @@ LRESULT CALLBACK serverProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 
 // Said on the console, or else in a box: without it, a start from Explorer
 // would end without a word.
-void notAnswered()
+void NotAnswered()
 {
     SayOnConsole(ConsoleStream::Error, "monedit: already running, but the running copy did not answer\n");
 }
 
 // A part of the guard that Windows refused: a line on the console, as the
 // Qt side warns on standard error, and the program runs without the guard.
-void withoutGuard(const std::string& name, const std::string& part, DWORD code)
+void WithoutGuard(const std::string& name, const std::string& part, DWORD code)
 {
     SayOnConsole(ConsoleStream::Error,
                  name + ": Windows error " + std::to_string(code) + " (" + part
@@ -60,33 +60,33 @@ SingleInstanceGuard::SingleInstanceGuard(const std::string& name) : impl_(std::m
     const std::wstring wide = WideOfBytes(name);
     impl_->serverName = L"OneCopy-" + wide;
     const std::wstring mutexName = L"Local\\VarnholtMonsterEditor-" + wide;
-    impl_->mutex.reset(CreateMutexW(nullptr, FALSE, mutexName.c_str()));
+    impl_->mutex.Reset(CreateMutexW(nullptr, FALSE, mutexName.c_str()));
     if (!impl_->mutex) {
         // As the Qt side does without its lock: said, and the program goes
         // on without the guard.
         const DWORD code = GetLastError();
-        withoutGuard(BytesOfWide(mutexName), "the lock", code);
+        WithoutGuard(BytesOfWide(mutexName), "the lock", code);
         return;
     }
     impl_->another = GetLastError() == ERROR_ALREADY_EXISTS;
     if (!impl_->another) {
         WNDCLASSEXW wc{};
         wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = serverProc;
+        wc.lpfnWndProc = ServerProc;
         wc.hInstance = GetModuleHandleW(nullptr);
         wc.lpszClassName = ServerClass;
         // A later start finds this copy by the window; without it, this copy
         // runs on, alone, and a later one is told that it did not answer.
         if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
             const DWORD code = GetLastError();
-            withoutGuard(BytesOfWide(impl_->serverName), "its window class", code);
+            WithoutGuard(BytesOfWide(impl_->serverName), "its window class", code);
             return;
         }
-        impl_->server.reset(CreateWindowExW(0, ServerClass, impl_->serverName.c_str(), 0, 0, 0, 0, 0, HWND_MESSAGE,
+        impl_->server.Reset(CreateWindowExW(0, ServerClass, impl_->serverName.c_str(), 0, 0, 0, 0, 0, HWND_MESSAGE,
                                             nullptr, GetModuleHandleW(nullptr), nullptr));
         if (!impl_->server) {
             const DWORD code = GetLastError();
-            withoutGuard(BytesOfWide(impl_->serverName), "its window", code);
+            WithoutGuard(BytesOfWide(impl_->serverName), "its window", code);
         }
         return;
     }
@@ -98,7 +98,7 @@ SingleInstanceGuard::SingleInstanceGuard(const std::string& name) : impl_(std::m
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     if (!server) {
-        notAnswered();
+        NotAnswered();
         return;
     }
     DWORD process = 0;
@@ -107,7 +107,7 @@ SingleInstanceGuard::SingleInstanceGuard(const std::string& name) : impl_(std::m
     AllowSetForegroundWindow(process);
     DWORD_PTR answer = 0;
     if (!SendMessageTimeoutW(server, BringForwardMessage, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer)) {
-        notAnswered();
+        NotAnswered();
         return;
     }
     impl_->outcome = answer == BroughtAnswer ? Forward::Brought : Forward::Unable;
@@ -128,5 +128,5 @@ SingleInstanceGuard::Forward SingleInstanceGuard::Outcome() const
 void SingleInstanceGuard::Serve(Form& form)
 {
     if (impl_->server)
-        SetWindowLongPtrW(impl_->server.get(), GWLP_USERDATA, LONG_PTR(&form));
+        SetWindowLongPtrW(impl_->server.Get(), GWLP_USERDATA, LONG_PTR(&form));
 }

@@ -31,7 +31,7 @@ HMODULE LoadSystemLibrary(const wchar_t* name)
 
 namespace {
 
-__attribute__((constructor)) void searchSystemFolderOnly()
+__attribute__((constructor)) void SearchSystemFolderOnly()
 {
     using SetDefaultDllDirectoriesFunction = BOOL(WINAPI*)(DWORD);
     const auto setDefaultDllDirectories = reinterpret_cast<SetDefaultDllDirectoriesFunction>(

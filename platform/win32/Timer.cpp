@@ -12,47 +12,47 @@ struct Timer::Impl {
     Timer* owner = nullptr;
     UINT_PTR id = 0;
 
-    static std::map<UINT_PTR, Impl*>& running()
+    static std::map<UINT_PTR, Impl*>& Running()
     {
         static std::map<UINT_PTR, Impl*> timers;
         return timers;
     }
-    static void CALLBACK tick(HWND, UINT, UINT_PTR id, DWORD)
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR id, DWORD)
     {
-        if (const auto found = running().find(id); found != running().end())
+        if (const auto found = Running().find(id); found != Running().end())
             Guarded(found->second->owner->OnTimer);
     }
-    void stop()
+    void Stop()
     {
         if (id) {
             KillTimer(nullptr, id);
-            running().erase(id);
+            Running().erase(id);
             id = 0;
         }
     }
-    void start(int interval)
+    void Start(int interval)
     {
-        id = SetTimer(nullptr, 0, UINT(interval), &Impl::tick);
+        id = SetTimer(nullptr, 0, UINT(interval), &Impl::Tick);
         if (id)
-            running()[id] = this;
+            Running()[id] = this;
     }
 };
 
 // An interval of 0 keeps the timer still, as a disabled one.
-void Timer::apply()
+void Timer::Apply()
 {
-    impl_->stop();
+    impl_->Stop();
     if (enabled_ && interval_ > 0)
-        impl_->start(interval_);
+        impl_->Start(interval_);
 }
 
 Timer::Timer() : impl_(std::make_unique<Impl>())
 {
     impl_->owner = this;
-    apply();
+    Apply();
 }
 
 Timer::~Timer()
 {
-    impl_->stop();
+    impl_->Stop();
 }

@@ -7,15 +7,15 @@
 namespace {
 
 // The forms' windows in the order they were last shown.
-std::vector<HWND>& showOrder()
+std::vector<HWND>& ShowOrder()
 {
     static std::vector<HWND> windows;
     return windows;
 }
 
-void forgetShown(HWND window)
+void DropFromShowOrder(HWND window)
 {
-    auto& order = showOrder();
+    auto& order = ShowOrder();
     order.erase(std::remove(order.begin(), order.end(), window), order.end());
 }
 
@@ -23,13 +23,13 @@ void forgetShown(HWND window)
 
 void NoteShown(HWND window)
 {
-    forgetShown(window);
-    showOrder().push_back(window);
+    DropFromShowOrder(window);
+    ShowOrder().push_back(window);
 }
 
 void ForgetShown(HWND window)
 {
-    forgetShown(window);
+    DropFromShowOrder(window);
 }
 
 HWND& OpenModalBox()
@@ -42,7 +42,7 @@ HWND LastShownForm()
 {
     // A form hidden again (the About box once closed) gives the place back
     // to the one shown before it.
-    const auto& order = showOrder();
+    const auto& order = ShowOrder();
     const auto last = std::find_if(order.rbegin(), order.rend(),
                                    [](HWND window) { return IsWindow(window) && IsWindowVisible(window); });
     return last == order.rend() ? nullptr : *last;

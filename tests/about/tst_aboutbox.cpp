@@ -15,39 +15,39 @@
 namespace {
 
 using Tops = std::vector<int>;
-const Tops startTops{126, 142, 174, 190, 222, 238};
+const Tops StartTops{126, 142, 174, 190, 222, 238};
 
 // What a modal show left behind when the test had to end it itself.
-constexpr int stillOpen = 99;
+constexpr int StillOpen = 99;
 
-Tops creditTops(TAboutBox& box)
+Tops CreditTops(TAboutBox& box)
 {
     return {box.cr1.Top(), box.cr2.Top(), box.cr4.Top(), box.cr5.Top(), box.cr7.Top(), box.cr8.Top()};
 }
 
-void tick(TAboutBox& box, int ticks)
+void Tick(TAboutBox& box, int ticks)
 {
     for (int i = 0; i < ticks; ++i)
         box.ClickTimer();
 }
 
 // Shows the box modally and runs action inside its event loop. When the box
-// is still open afterwards, ends the show with stillOpen. Returns the
+// is still open afterwards, ends the show with StillOpen. Returns the
 // result of the show.
-int showModalAnd(TAboutBox& box, const std::function<void()>& action)
+int ShowModalAnd(TAboutBox& box, const std::function<void()>& action)
 {
     QTimer run;
     run.setSingleShot(true);
     QObject::connect(&run, &QTimer::timeout, [&] {
         action();
         if (box.ModalResult() == 0)
-            box.SetModalResult(stillOpen);
+            box.SetModalResult(StillOpen);
     });
     run.start(0);
     return box.ShowModal();
 }
 
-Control& controlNamed(TAboutBox& box, const QString& name)
+Control& ControlNamed(TAboutBox& box, const QString& name)
 {
     Control* controls[] = {&box.Right, &box.Left, &box.Angel, &box.VARN, &box.Version, &box.MakerLabel,
                            &box.Copywrite, &box.OK, &box.Top, &box.Bottom, &box.Credits, &box.cr1,
@@ -132,13 +132,13 @@ void AboutBoxTest::creditsRise_data()
 {
     QTest::addColumn<int>("ticks");
     QTest::addColumn<Tops>("tops");
-    QTest::newRow("on show") << 0 << startTops;
+    QTest::newRow("on show") << 0 << StartTops;
     QTest::newRow("one tick") << 1 << Tops{125, 141, 173, 189, 221, 237};
     QTest::newRow("Programmer reaches the viewport") << 6 << Tops{120, 136, 168, 184, 216, 232};
     QTest::newRow("last tick before the restart") << 253 << Tops{-127, -111, -79, -63, -31, -15};
-    QTest::newRow("restart") << 254 << startTops;
+    QTest::newRow("restart") << 254 << StartTops;
     QTest::newRow("first tick of the second cycle") << 255 << Tops{125, 141, 173, 189, 221, 237};
-    QTest::newRow("two cycles") << 2 * 254 << startTops;
+    QTest::newRow("two cycles") << 2 * 254 << StartTops;
 }
 
 void AboutBoxTest::creditsRise()
@@ -146,9 +146,9 @@ void AboutBoxTest::creditsRise()
     QFETCH(int, ticks);
     QFETCH(Tops, tops);
     Tops seen;
-    showModalAnd(*box_, [&] {
-        tick(*box_, ticks);
-        seen = creditTops(*box_);
+    ShowModalAnd(*box_, [&] {
+        Tick(*box_, ticks);
+        seen = CreditTops(*box_);
     });
     QCOMPARE(seen, tops);
 }
@@ -165,11 +165,11 @@ void AboutBoxTest::reopeningStartsTheCreditsAgain_data()
 void AboutBoxTest::reopeningStartsTheCreditsAgain()
 {
     QFETCH(int, ticks);
-    QCOMPARE(showModalAnd(*box_, [&] { tick(*box_, ticks); box_->OKClick(); }), 1);
-    tick(*box_, 17);  // wherever the credits stood when the box was hidden
+    QCOMPARE(ShowModalAnd(*box_, [&] { Tick(*box_, ticks); box_->OKClick(); }), 1);
+    Tick(*box_, 17);  // wherever the credits stood when the box was hidden
     Tops seen;
-    showModalAnd(*box_, [&] { seen = creditTops(*box_); });
-    QCOMPARE(seen, startTops);
+    ShowModalAnd(*box_, [&] { seen = CreditTops(*box_); });
+    QCOMPARE(seen, StartTops);
 }
 
 // The credits move by themselves while the box is up, and the timer rests
@@ -180,7 +180,7 @@ void AboutBoxTest::timerRunsOnlyWhileShown()
     QVERIFY(!box_->Click.Enabled());
     bool runningWhileShown = false;
     bool moved = false;
-    showModalAnd(*box_, [&] {
+    ShowModalAnd(*box_, [&] {
         runningWhileShown = box_->Click.Enabled();
         const int before = box_->cr1.Top();
         moved = QTest::qWaitFor([&] { return box_->cr1.Top() <= before - 2; }, 5000);
@@ -216,7 +216,7 @@ void AboutBoxTest::keysOnTheFocusProxy()
     QFETCH(bool, closes);
     bool proxyFocused = false;
     std::string proxyText = "unread";
-    const int result = showModalAnd(*box_, [&] {
+    const int result = ShowModalAnd(*box_, [&] {
         proxyFocused = box_->ActiveControl() == &box_->OKtab && box_->OKtab.Focused();
         if (key != 0)
             PressKey(box_->OKtab, Qt::Key(key));
@@ -226,7 +226,7 @@ void AboutBoxTest::keysOnTheFocusProxy()
     });
     QVERIFY(proxyFocused);
     QCOMPARE(proxyText, std::string());
-    QCOMPARE(result, closes ? 1 : stillOpen);
+    QCOMPARE(result, closes ? 1 : StillOpen);
 }
 
 void AboutBoxTest::clicks_data()
@@ -243,11 +243,11 @@ void AboutBoxTest::clicks()
 {
     QFETCH(QString, control);
     QFETCH(bool, closes);
-    const int result = showModalAnd(*box_, [&] {
-        tick(*box_, 60);  // "Programmer" and its name now stand in the viewport
-        ClickControl(controlNamed(*box_, control));
+    const int result = ShowModalAnd(*box_, [&] {
+        Tick(*box_, 60);  // "Programmer" and its name now stand in the viewport
+        ClickControl(ControlNamed(*box_, control));
     });
-    QCOMPARE(result, closes ? 1 : stillOpen);
+    QCOMPARE(result, closes ? 1 : StillOpen);
 }
 
 QTEST_MAIN(AboutBoxTest)

@@ -14,18 +14,18 @@
 
 namespace {
 
-QImage background(int scale)
+QImage Background(int scale)
 {
     return ReadPicture(scale == 1 ? ":/art/background.pixels" : ":/art/background@2x.png")
         .convertToFormat(QImage::Format_RGB32);
 }
 
-QRect device(const QRect& logical, int scale)
+QRect Device(const QRect& logical, int scale)
 {
     return QRect(logical.topLeft() * scale, logical.size() * scale);
 }
 
-double meanLightness(const QImage& image, const QRect& r)
+double MeanLightness(const QImage& image, const QRect& r)
 {
     double sum = 0;
     for (int y = r.top(); y <= r.bottom(); ++y)
@@ -97,7 +97,7 @@ void PicturesTest::legendEntryShowsItsColour_data()
     };
     for (int scale : {1, 2})
         for (int i = 0; i < LegendCount; ++i) {
-            QCOMPARE(ColourCodeTable[std::size_t(i)].Code, codes[i].code);
+            QCOMPARE(ColourCodeTable[std::size_t(i)].code, codes[i].code);
             QTest::addRow("`%c at %dx", codes[i].code, scale) << scale << i << codes[i].colour;
         }
 }
@@ -112,8 +112,8 @@ void PicturesTest::legendEntryShowsItsColour()
     // Top right, clear of the restore pictures at 416,126.
     QVERIFY(cell.left() >= 416 && cell.right() < 620 && cell.bottom() < 120);
 
-    const QImage image = background(scale);
-    const QRect r = device(cell, scale);
+    const QImage image = Background(scale);
+    const QRect r = Device(cell, scale);
     int hits = 0;
     for (int y = r.top(); y <= r.bottom(); ++y)
         for (int x = r.left(); x <= r.right(); ++x)
@@ -139,8 +139,8 @@ void PicturesTest::stripLiesUnderField()
 {
     QFETCH(int, scale);
     QFETCH(QRect, field);
-    const QImage image = background(scale);
-    const QRect inside = device(field, scale);
+    const QImage image = Background(scale);
+    const QRect inside = Device(field, scale);
     for (int y = inside.top(); y <= inside.bottom(); ++y)
         for (int x = inside.left(); x <= inside.right(); ++x)
             QVERIFY2(image.pixel(x, y) == qRgb(0, 0, 0), qPrintable(QString("not black at %1,%2").arg(x).arg(y)));
@@ -173,7 +173,7 @@ void PicturesTest::captionGroundIsDark()
     QFETCH(QRect, area);
     // Dark red (157, 0, 0) text needs a ground well below its own lightness.
     for (int scale : {1, 2})
-        QVERIFY2(meanLightness(background(scale), device(area, scale)) < 40, qPrintable(QString::number(scale)));
+        QVERIFY2(MeanLightness(Background(scale), Device(area, scale)) < 40, qPrintable(QString::number(scale)));
 }
 
 void PicturesTest::iconSizes_data()

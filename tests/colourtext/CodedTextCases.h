@@ -19,15 +19,15 @@ constexpr TColour Maroon = 0x00000080;
 constexpr TColour Blue = 0x00FF0000;
 
 struct CodedTextCase {
-    std::string_view Tag;
-    std::string_view Coded;
-    std::string_view Plain;
-    std::array<TColourRun, 3> RunSlots;
-    std::size_t RunCount;
-    std::array<TColour, 5> ColourSlots;  // one for each plain character
+    std::string_view tag;
+    std::string_view coded;
+    std::string_view plain;
+    std::array<TColourRun, 3> runSlots;
+    std::size_t runCount;
+    std::array<TColour, 5> colourSlots;  // one for each plain character
 
-    constexpr std::span<const TColourRun> Runs() const { return {RunSlots.data(), RunCount}; }
-    constexpr std::span<const TColour> Colours() const { return {ColourSlots.data(), Plain.size()}; }
+    constexpr std::span<const TColourRun> Runs() const { return {runSlots.data(), runCount}; }
+    constexpr std::span<const TColour> Colours() const { return {colourSlots.data(), plain.size()}; }
 };
 
 constexpr std::array<CodedTextCase, 16> CodedTextCases{{

@@ -76,7 +76,7 @@ void TestShowColourText::showsCodedText_data()
 {
     QTest::addColumn<const codedtext::CodedTextCase*>("row");
     for (const auto& row : codedtext::CodedTextCases)
-        QTest::newRow(std::string(row.Tag).c_str()) << &row;
+        QTest::newRow(std::string(row.tag).c_str()) << &row;
 }
 
 void TestShowColourText::showsCodedText()
@@ -84,8 +84,8 @@ void TestShowColourText::showsCodedText()
     QFETCH(const codedtext::CodedTextCase*, row);
     // A coloured text stands in the field before, as when records change.
     ShowColourText("`@Previous`!text", *field_);
-    ShowColourText(std::string(row->Coded), *field_);
-    QCOMPARE(field_->Line0(), std::string(row->Plain));
+    ShowColourText(std::string(row->coded), *field_);
+    QCOMPARE(field_->Line0(), std::string(row->plain));
     QCOMPARE(field_->LineCount(), 1);
     QCOMPARE(colours(), std::vector<TColour>(row->Colours().begin(), row->Colours().end()));
     verifyLeftClean();
@@ -143,8 +143,8 @@ void TestShowColourText::showingAgainPutsEverythingBack()
     switch (change) {
     case 1: field_->SelectAll(); break;
     case 2: field_->SetSelStart(2); field_->SetSelLength(5); break;
-    case 3: field_->SetSelStart(int(field_->Line0().size())); field_->SetSelColour(clRed); break;
-    case 4: field_->SetSelStart(3); field_->SetSelLength(1); field_->SetSelColour(clNavy); break;
+    case 3: field_->SetSelStart(int(field_->Line0().size())); field_->SetSelColour(ClRed); break;
+    case 4: field_->SetSelStart(3); field_->SetSelLength(1); field_->SetSelColour(ClNavy); break;
     default: break;
     }
     ShowColourText(coded, *field_);

@@ -26,9 +26,9 @@ TEST_CASE("every byte has a character of its own and comes back from it")
 TEST_CASE("the characters of Windows-1252, its five undefined bytes as themselves")
 {
     const struct {
-        const char* Tag;
-        int Byte;
-        char32_t Unicode;
+        const char* tag;
+        int byte;
+        char32_t unicode;
     } rows[] = {
         {"backtick", 0x60, 0x60},
         {"euro", 0x80, 0x20AC},
@@ -43,8 +43,8 @@ TEST_CASE("the characters of Windows-1252, its five undefined bytes as themselve
         {"y diaeresis FF", 0xFF, 0xFF},
     };
     for (const auto& row : rows) {
-        CAPTURE(row.Tag);
-        CHECK(CodePointOfByte(static_cast<unsigned char>(row.Byte)) == row.Unicode);
+        CAPTURE(row.tag);
+        CHECK(CodePointOfByte(static_cast<unsigned char>(row.byte)) == row.unicode);
     }
 }
 
@@ -73,9 +73,9 @@ TEST_CASE("the UTF-8 of every byte decodes back to it")
 TEST_CASE("UTF-8 is read strictly")
 {
     const struct {
-        const char* Tag;
-        const char* Bytes;
-        bool Valid;
+        const char* tag;
+        const char* bytes;
+        bool valid;
     } rows[] = {
         {"ASCII", "abc", true},
         {"four bytes", "\xF0\x9F\x90\x89", true},
@@ -88,8 +88,8 @@ TEST_CASE("UTF-8 is read strictly")
         {"lone continuation", "\x80", false},
     };
     for (const auto& row : rows) {
-        CAPTURE(row.Tag);
+        CAPTURE(row.tag);
         std::u32string codes;
-        CHECK(DecodeUtf8(row.Bytes, codes) == row.Valid);
+        CHECK(DecodeUtf8(row.bytes, codes) == row.valid);
     }
 }

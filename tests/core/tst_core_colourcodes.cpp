@@ -18,13 +18,13 @@
 TEST_CASE("every coded text of the table decodes to its plain text, runs and colours")
 {
     for (const auto& row : codedtext::CodedTextCases) {
-        CAPTURE(row.Tag);
-        const DecodedText decoded = DecodeColourText(row.Coded);
-        CHECK(decoded.Plain == std::string(row.Plain));
-        CHECK(std::ranges::equal(decoded.Runs, row.Runs()));
-        for (std::size_t k = 0; k < row.Plain.size(); ++k) {
+        CAPTURE(row.tag);
+        const DecodedText decoded = DecodeColourText(row.coded);
+        CHECK(decoded.plain == std::string(row.plain));
+        CHECK(std::ranges::equal(decoded.runs, row.Runs()));
+        for (std::size_t k = 0; k < row.plain.size(); ++k) {
             CAPTURE(k);
-            CHECK(ColourAt(decoded.Runs, k) == row.Colours()[k]);
+            CHECK(ColourAt(decoded.runs, k) == row.Colours()[k]);
         }
     }
 }
@@ -49,13 +49,13 @@ TEST_CASE("every byte as a code: the fifteen listed ones colour, the rest vanish
         const auto found = listed.find(ch);
         if (found != listed.end()) {
             CHECK(CodeColour(ch) == std::optional<TColour>(found->second));
-            CHECK(decoded.Plain == "ab");
-            CHECK((decoded.Runs == std::vector<TColourRun>{{1, found->second}}));
+            CHECK(decoded.plain == "ab");
+            CHECK((decoded.runs == std::vector<TColourRun>{{1, found->second}}));
         } else {
             CHECK_FALSE(CodeColour(ch).has_value());
             // After "``" the b is the code character, so only the a is left.
-            CHECK(decoded.Plain == std::string(ch == '`' ? "a" : "ab"));
-            CHECK(decoded.Runs.empty());
+            CHECK(decoded.plain == std::string(ch == '`' ? "a" : "ab"));
+            CHECK(decoded.runs.empty());
         }
     }
 }
@@ -66,8 +66,8 @@ TEST_CASE("a full text without codes decodes whole")
     for (int i = 0; i < 100; ++i)
         text += char('A' + i % 26);
     const DecodedText decoded = DecodeColourText(text);
-    CHECK(decoded.Plain == text);
-    CHECK(decoded.Runs.empty());
+    CHECK(decoded.plain == text);
+    CHECK(decoded.runs.empty());
 }
 
 // Only a length byte above a field's capacity gives such a text: the plain
@@ -81,8 +81,8 @@ TEST_CASE("the plain text stops at the capacity, and so do the runs")
         plain += "ab";
     }
     const DecodedText decoded = DecodeColourText(coded);
-    CHECK(decoded.Plain == plain.substr(0, 100));
-    CHECK(decoded.Runs.size() == std::size_t(51));
-    CHECK((decoded.Runs.front() == TColourRun{0, RGBColour(0, 0, 128)}));
-    CHECK(int(decoded.Runs.back().Start) == 100);
+    CHECK(decoded.plain == plain.substr(0, 100));
+    CHECK(decoded.runs.size() == std::size_t(51));
+    CHECK((decoded.runs.front() == TColourRun{0, RGBColour(0, 0, 128)}));
+    CHECK(int(decoded.runs.back().Start) == 100);
 }

@@ -15,9 +15,9 @@
 TEST_CASE("StrToInt accepts decimal and $hex texts")
 {
     const struct {
-        const char* Tag;
-        const char* Text;
-        int Value;
+        const char* tag;
+        const char* text;
+        int value;
     } rows[] = {
         {"plain", "12", 12},
         {"zero", "0", 0},
@@ -38,16 +38,16 @@ TEST_CASE("StrToInt accepts decimal and $hex texts")
         {"hex leading zeros", "$000000001", 1},
     };
     for (const auto& row : rows) {
-        CAPTURE(row.Tag);
-        CHECK(StrToInt(row.Text) == row.Value);
+        CAPTURE(row.tag);
+        CHECK(StrToInt(row.text) == row.value);
     }
 }
 
 TEST_CASE("StrToInt rejects the rest with its error text")
 {
     const struct {
-        const char* Tag;
-        const char* Text;
+        const char* tag;
+        const char* text;
     } rows[] = {
         {"empty", ""},
         {"blanks only", "   "},
@@ -71,8 +71,8 @@ TEST_CASE("StrToInt rejects the rest with its error text")
         {"blank inside", "1 2"},
     };
     for (const auto& row : rows) {
-        CAPTURE(row.Tag);
-        const std::string input = row.Text;
+        CAPTURE(row.tag);
+        const std::string input = row.text;
         try {
             StrToInt(input);
             FAIL("no error raised");
@@ -85,10 +85,10 @@ TEST_CASE("StrToInt rejects the rest with its error text")
 TEST_CASE("StrToFloat accepts decimal texts with the given separator")
 {
     const struct {
-        const char* Tag;
-        const char* Text;
-        char Separator;
-        double Value;
+        const char* tag;
+        const char* text;
+        char separator;
+        double value;
     } rows[] = {
         {"integer", "12", '.', 12.0},
         {"fraction", "1.5", '.', 1.5},
@@ -108,17 +108,17 @@ TEST_CASE("StrToFloat accepts decimal texts with the given separator")
         {"underflow is zero", "1e-400", '.', 0.0},
     };
     for (const auto& row : rows) {
-        CAPTURE(row.Tag);
-        CHECK(StrToFloat(row.Text, row.Separator) == row.Value);
+        CAPTURE(row.tag);
+        CHECK(StrToFloat(row.text, row.separator) == row.value);
     }
 }
 
 TEST_CASE("StrToFloat rejects the rest with its error text")
 {
     const struct {
-        const char* Tag;
-        const char* Text;
-        char Separator;
+        const char* tag;
+        const char* text;
+        char separator;
     } rows[] = {
         {"empty", "", '.'},
         {"blanks only", "  ", '.'},
@@ -138,10 +138,10 @@ TEST_CASE("StrToFloat rejects the rest with its error text")
         {"tab before", "\t1", '.'},
     };
     for (const auto& row : rows) {
-        CAPTURE(row.Tag);
-        const std::string input = row.Text;
+        CAPTURE(row.tag);
+        const std::string input = row.text;
         try {
-            StrToFloat(input, row.Separator);
+            StrToFloat(input, row.separator);
             FAIL("no error raised");
         } catch (const EConvertError& error) {
             CHECK(std::string(error.what()) == "'" + input + "' is not a valid floating point value");

@@ -21,31 +21,31 @@ std::string Records(std::string_view input, char separator = ',')
     CsvRecord record;
     std::string records;
     while (reader.Next(record)) {
-        records += (records.empty() ? "" : "/") + std::to_string(record.Line) + ":";
-        for (std::size_t i = 0; i < record.Fields.size(); ++i)
-            records += (i ? "|" : "") + record.Fields[i];
+        records += (records.empty() ? "" : "/") + std::to_string(record.line) + ":";
+        for (std::size_t i = 0; i < record.fields.size(); ++i)
+            records += (i ? "|" : "") + record.fields[i];
     }
     return records;
 }
 
 struct RecordsCase {
-    const char* Name;
-    std::string Input;
-    std::string Records;
+    const char* name;
+    std::string input;
+    std::string records;
 };
 
 struct SeparatorCase {
-    const char* Name;
-    std::string Input;
-    char Separator;
-    std::string Records;
+    const char* name;
+    std::string input;
+    char separator;
+    std::string records;
 };
 
 struct MalformedCase {
-    const char* Name;
-    std::string Input;
-    int Line;
-    std::string Message;
+    const char* name;
+    std::string input;
+    int line;
+    std::string message;
 };
 
 } // namespace
@@ -67,8 +67,8 @@ TEST_CASE("records")
         {"bytes pass as they stand", "\x00\xff,`@\x81"s, "1:\x00\xff|`@\x81"s},
     };
     for (const RecordsCase& c : cases) {
-        CAPTURE(c.Name);
-        CHECK(Records(c.Input) == c.Records);
+        CAPTURE(c.name);
+        CHECK(Records(c.input) == c.records);
     }
 }
 
@@ -82,9 +82,9 @@ TEST_CASE("the separator that a header line uses")
         {"one column", "number\n1;2;3\n", ',', "1:number/2:1;2;3"},
     };
     for (const SeparatorCase& c : cases) {
-        CAPTURE(c.Name);
-        CHECK(SeparatorOfHeader(c.Input) == c.Separator);
-        CHECK(Records(c.Input, c.Separator) == c.Records);
+        CAPTURE(c.name);
+        CHECK(SeparatorOfHeader(c.input) == c.separator);
+        CHECK(Records(c.input, c.separator) == c.records);
     }
 }
 
@@ -97,13 +97,13 @@ TEST_CASE("malformed input names its line")
         {"text after the closing quote, semicolons", "\"a\";\"b\",c\r\n", 1, "after the closing quote"},
     };
     for (const MalformedCase& c : cases) {
-        CAPTURE(c.Name);
+        CAPTURE(c.name);
         try {
-            Records(c.Input, c.Input.find(';') != std::string::npos ? ';' : ',');
+            Records(c.input, c.input.find(';') != std::string::npos ? ';' : ',');
             FAIL("no error");
         } catch (const ECsvError& e) {
-            CHECK(e.Line() == c.Line);
-            CHECK(std::string(e.what()).find(c.Message) != std::string::npos);
+            CHECK(e.Line() == c.line);
+            CHECK(std::string(e.what()).find(c.message) != std::string::npos);
         }
     }
 }

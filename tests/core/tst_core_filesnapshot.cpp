@@ -84,10 +84,10 @@ const char* Name(SaveRisk risk)
 TEST_CASE("what counts as a change of the file since it was read")
 {
     const struct {
-        const char* Tag;
-        const char* Start;  // "file", "long file" (past the monster file's size), "none", "fifo"
-        const char* Change;
-        bool Matches;
+        const char* tag;
+        const char* start;  // "file", "long file" (past the monster file's size), "none", "fifo"
+        const char* change;
+        bool matches;
     } rows[] = {
         {"file left alone", "file", "", true},
         {"the same bytes renamed over it", "file", "same bytes anew", true},
@@ -104,8 +104,8 @@ TEST_CASE("what counts as a change of the file since it was read")
 #endif
     };
     for (const auto& row : rows) {
-        CAPTURE(row.Tag);
-        const std::string start = row.Start, change = row.Change;
+        CAPTURE(row.tag);
+        const std::string start = row.start, change = row.change;
         ScratchFolder dir;
         const std::string name = dir.File(MonsterFile);
         const Bytes tail = start == "long file" ? RandomBytes(5000, 4) : Bytes();
@@ -115,17 +115,17 @@ TEST_CASE("what counts as a change of the file since it was read")
             REQUIRE(::mkfifo(name.c_str(), 0644) == 0);
 #endif
             read = FileSnapshot::Take(name);
-            REQUIRE(read.State == FileSnapshot::Kind::Unread);
+            REQUIRE(read.state == FileSnapshot::Kind::Unread);
         } else if (start == "none") {
             read = FileSnapshot::Take(name);
-            REQUIRE(read.State == FileSnapshot::Kind::Missing);
+            REQUIRE(read.state == FileSnapshot::Kind::Missing);
         } else {
             REQUIRE(WriteBytes(name, Contents + tail));
             // An hour old, so that any later write gives it a time of its own.
             fs::last_write_time(fs::u8path(name), fs::file_time_type::clock::now() - std::chrono::hours(1));
             TMonsterRoster monsters;
             read = LoadRoster(monsters, name);
-            REQUIRE(read.State == FileSnapshot::Kind::Read);
+            REQUIRE(read.state == FileSnapshot::Kind::Read);
         }
 
         const std::string other = dir.File("other");
@@ -143,17 +143,17 @@ TEST_CASE("what counts as a change of the file since it was read")
         } else if (change == "create") {
             REQUIRE(WriteBytes(name, Contents));
         }
-        CHECK(FileSnapshot::Take(name).Matches(read) == row.Matches);
+        CHECK(FileSnapshot::Take(name).Matches(read) == row.matches);
     }
 }
 
 TEST_CASE("the start-up load: what it reads, what it falls back to, what a save risks")
 {
     const struct {
-        const char* Start;  // what stands under the name
-        LoadState State;
-        bool Stock;         // the roster holds the stock set afterwards
-        SaveRisk Risk;
+        const char* start;  // what stands under the name
+        LoadState state;
+        bool stock;         // the roster holds the stock set afterwards
+        SaveRisk risk;
     } rows[] = {
         {"file", LoadState::Read, false, SaveRisk::None},
         {"empty", LoadState::Read, false, SaveRisk::None},
@@ -169,8 +169,8 @@ TEST_CASE("the start-up load: what it reads, what it falls back to, what a save 
 #endif
     };
     for (const auto& row : rows) {
-        CAPTURE(row.Start);
-        const std::string start = row.Start;
+        CAPTURE(row.start);
+        const std::string start = row.start;
         ScratchFolder dir;
         const std::string name = dir.File(MonsterFile);
         if (start == "file" || start == "changed")
@@ -190,11 +190,11 @@ TEST_CASE("the start-up load: what it reads, what it falls back to, what a save 
 
         TMonsterRoster monsters;
         const RosterLoad load = LoadRosterOrStock(monsters, name);
-        CHECK(Name(load.State) == std::string(Name(row.State)));
-        CHECK(bool(load.Failure) == (row.State == LoadState::Incomplete));
+        CHECK(Name(load.state) == std::string(Name(row.state)));
+        CHECK(bool(load.failure) == (row.state == LoadState::Incomplete));
         FileImage image, expected{};
         EncodeRoster(monsters, image);
-        if (row.Stock)
+        if (row.stock)
             EncodeRoster(StockRoster(), expected);
         else if (start == "file" || start == "changed")
             std::copy(Contents.begin(), Contents.end(), expected.begin());
@@ -202,6 +202,6 @@ TEST_CASE("the start-up load: what it reads, what it falls back to, what a save 
             CHECK(image == expected);
         if (start == "changed")
             ChangeInPlace(name, 1000);
-        CHECK(Name(RiskOfSaving(load, name)) == std::string(Name(row.Risk)));
+        CHECK(Name(RiskOfSaving(load, name)) == std::string(Name(row.risk)));
     }
 }

@@ -81,35 +81,35 @@ std::string ErrorOf(const auto& action)
 TEST_CASE("every field lies at its offset")
 {
     const struct {
-        const char* Tag;
-        int Number, NameLength, DeathLength;
+        const char* tag;
+        int number, nameLength, deathLength;
     } rows[] = {
         {"record 1", 1, 5, 100},
         {"record 56, full name", 56, 60, 0},
         {"record 131, length bytes above capacity", 131, 255, 101},
     };
     for (const auto& row : rows) {
-        CAPTURE(row.Tag);
+        CAPTURE(row.tag);
         Bytes file(MonsterFileSize, 0);
-        const std::size_t at = std::size_t(row.Number - 1) * RecordSize;
-        PutText(file, at + 0, row.NameLength, std::string(60, 'n'));
-        PutInt(file, at + 61, -row.Number);
+        const std::size_t at = std::size_t(row.number - 1) * RecordSize;
+        PutText(file, at + 0, row.nameLength, std::string(60, 'n'));
+        PutInt(file, at + 61, -row.number);
         PutInt(file, at + 65, 0x01020304);
         PutText(file, at + 69, 3, "axe");
         PutInt(file, at + 130, INT32_MIN);
         PutInt(file, at + 134, MaxStat);
-        PutText(file, at + 138, row.DeathLength, std::string(100, 'd'));
+        PutText(file, at + 138, row.deathLength, std::string(100, 'd'));
 
-        const TMonster m = RosterOf(file)[row.Number];
-        CHECK(int(m.Name.length) == row.NameLength);
-        CHECK(m.Name.Text() == std::string(std::size_t(std::min(row.NameLength, 60)), 'n'));
-        CHECK(m.Strength == -row.Number);
+        const TMonster m = RosterOf(file)[row.number];
+        CHECK(int(m.Name.length) == row.nameLength);
+        CHECK(m.Name.Text() == std::string(std::size_t(std::min(row.nameLength, 60)), 'n'));
+        CHECK(m.Strength == -row.number);
         CHECK(m.Gold == 0x01020304);
         CHECK(m.Weapon.Text() == "axe");
         CHECK(m.ExpPoints == INT32_MIN);
         CHECK(m.HitPoints == MaxStat);
-        CHECK(int(m.Death.length) == row.DeathLength);
-        CHECK(m.Death.Text() == std::string(std::size_t(std::min(row.DeathLength, 100)), 'd'));
+        CHECK(int(m.Death.length) == row.deathLength);
+        CHECK(m.Death.Text() == std::string(std::size_t(std::min(row.deathLength, 100)), 'd'));
     }
 }
 
@@ -139,8 +139,8 @@ TEST_CASE("short, empty and long files fill what they cover and save whole")
     const std::size_t insideWeaponOf5 = 4 * RecordSize + 69 + 1 + 10;
     const std::size_t insideStrengthOf4 = 3 * RecordSize + 61 + 2;
     const struct {
-        const char* Tag;
-        std::size_t Size;
+        const char* tag;
+        std::size_t size;
     } sizes[] = {
         {"empty", 0},
         {"one record", RecordSize},
@@ -152,9 +152,9 @@ TEST_CASE("short, empty and long files fill what they cover and save whole")
     for (const bool filledBefore : {false, true}) {
         for (const auto& row : sizes) {
             CAPTURE(filledBefore);
-            CAPTURE(row.Tag);
+            CAPTURE(row.tag);
             const Bytes before = filledBefore ? OldContents : Bytes(MonsterFileSize, 0);
-            const Bytes file = RandomBytes(row.Size, 5);
+            const Bytes file = RandomBytes(row.size, 5);
             ScratchFolder game;
             REQUIRE(WriteBytes(game.File(MonsterFile), file));
 
@@ -162,7 +162,7 @@ TEST_CASE("short, empty and long files fill what they cover and save whole")
             LoadRoster(monsters, game.File(MonsterFile));
             SaveRoster(monsters, game.File(MonsterFile));
 
-            const std::size_t covered = std::min(row.Size, MonsterFileSize);
+            const std::size_t covered = std::min(row.size, MonsterFileSize);
             Bytes expected(file.begin(), file.begin() + std::ptrdiff_t(covered));
             expected.insert(expected.end(), before.begin() + std::ptrdiff_t(covered), before.end());
             CHECK(ReadBytes(game.File(MonsterFile)) == expected);
@@ -173,19 +173,19 @@ TEST_CASE("short, empty and long files fill what they cover and save whole")
 TEST_CASE("the existence test: a file exists, even an empty one, but not a folder, a missing name or none")
 {
     const struct {
-        const char* Name;
-        bool Exists;
+        const char* name;
+        bool exists;
     } rows[] = {
         {MonsterFile, true},         {"empty.dat", true}, {"missing.dat", false},
         {"folder", false},           {"nowhere/vmobs.dat", false}, {"", false},
     };
     for (const auto& row : rows) {
-        CAPTURE(row.Name);
+        CAPTURE(row.name);
         ScratchFolder game;
         REQUIRE(WriteBytes(game.File(MonsterFile), OldContents));
         REQUIRE(WriteBytes(game.File("empty.dat"), {}));
         std::filesystem::create_directory(game.Path() / "folder");
-        CHECK(MonFileExists(*row.Name ? game.File(row.Name) : std::string()) == row.Exists);
+        CHECK(MonFileExists(*row.name ? game.File(row.name) : std::string()) == row.exists);
     }
 }
 
@@ -193,8 +193,8 @@ TEST_CASE("the existence test: a file exists, even an empty one, but not a folde
 TEST_CASE("the errors of a load, and the roster left as it was")
 {
     const struct {
-        const char* Name;
-        const char* Error;
+        const char* name;
+        const char* error;
     } rows[] = {
         {"missing.dat", "File not found"},
         {"nowhere/vmobs.dat", "File not found"},
@@ -205,12 +205,12 @@ TEST_CASE("the errors of a load, and the roster left as it was")
 #endif
     };
     for (const auto& row : rows) {
-        CAPTURE(row.Name);
+        CAPTURE(row.name);
         ScratchFolder game;
         REQUIRE(WriteBytes(game.File(MonsterFile), OldContents));
         std::filesystem::create_directory(game.Path() / "folder");
         TMonsterRoster monsters = RosterOf(NewContents);
-        CHECK(ErrorOf([&] { LoadRoster(monsters, game.File(row.Name)); }) == row.Error);
+        CHECK(ErrorOf([&] { LoadRoster(monsters, game.File(row.name)); }) == row.error);
         SaveRoster(monsters, game.File("check.dat"));
         CHECK(ReadBytes(game.File("check.dat")) == NewContents);
     }

@@ -120,7 +120,7 @@ RecoveryContents RosterOnly(unsigned seed)
 {
     RecoveryContents contents;
     const Bytes bytes = RandomBytes(MonsterFileSize, seed);
-    std::copy(bytes.begin(), bytes.end(), contents.Roster.begin());
+    std::copy(bytes.begin(), bytes.end(), contents.roster.begin());
     return contents;
 }
 
@@ -128,7 +128,7 @@ RecoveryContents RosterOnly(unsigned seed)
 RecoveryContents Written(unsigned seed)
 {
     RecoveryContents contents = RosterOnly(seed);
-    contents.Read.emplace();
+    contents.read.emplace();
     return contents;
 }
 
@@ -170,24 +170,24 @@ RecoveryContents Contents(unsigned seed, LoadState state, FileSnapshot::Kind see
 {
     RecoveryContents contents;
     const Bytes bytes = RandomBytes(MonsterFileSize, seed);
-    std::copy(bytes.begin(), bytes.end(), contents.Roster.begin());
+    std::copy(bytes.begin(), bytes.end(), contents.roster.begin());
     RosterLoad read;
-    read.State = state;
-    read.Seen.State = seen;
-    read.Seen.Identity = {0x1122334455667788u, 42, std::int64_t(MonsterFileSize), 1700000000, 123456789};
+    read.state = state;
+    read.seen.state = seen;
+    read.seen.identity = {0x1122334455667788u, 42, std::int64_t(MonsterFileSize), 1700000000, 123456789};
     if (seen == FileSnapshot::Kind::Read)
-        read.Seen.Contents = RandomBytes(MonsterFileSize - 7, seed + 1);
-    contents.Read = read;
+        read.seen.contents = RandomBytes(MonsterFileSize - 7, seed + 1);
+    contents.read = read;
     return contents;
 }
 
 bool SameContents(const RecoveryContents& a, const RecoveryContents& b)
 {
-    if (a.Roster != b.Roster || a.Read.has_value() != b.Read.has_value())
+    if (a.roster != b.roster || a.read.has_value() != b.read.has_value())
         return false;
-    return !a.Read
-           || (a.Read->State == b.Read->State && a.Read->Seen.State == b.Read->Seen.State
-               && a.Read->Seen.Identity == b.Read->Seen.Identity && a.Read->Seen.Contents == b.Read->Seen.Contents);
+    return !a.read
+           || (a.read->state == b.read->state && a.read->seen.state == b.read->seen.state
+               && a.read->seen.identity == b.read->seen.identity && a.read->seen.contents == b.read->seen.contents);
 }
 
 } // namespace
@@ -212,8 +212,8 @@ TEST_CASE("a recovery copy keeps what its session had read, and an earlier versi
     const Bytes old = RandomBytes(MonsterFileSize, 6);
     const auto earlier = DecodeRecoveryCopy(old);
     REQUIRE(earlier);
-    CHECK(std::equal(old.begin(), old.end(), earlier->Roster.begin()));
-    CHECK_FALSE(earlier->Read);
+    CHECK(std::equal(old.begin(), old.end(), earlier->roster.begin()));
+    CHECK_FALSE(earlier->read);
     CHECK_FALSE(DecodeRecoveryCopy(Bytes(old.begin(), old.end() - 1)));
 }
 
@@ -346,7 +346,7 @@ TEST_CASE("a copy is written with its folder, private, and nothing is left besid
     std::vector<SetAsideCopy> aside;
     const auto left = again.TakeLeftCopy(aside);
     REQUIRE(left);
-    CHECK(SameRoster(left->Roster, RandomBytes(MonsterFileSize, 7)));
+    CHECK(SameRoster(left->roster, RandomBytes(MonsterFileSize, 7)));
     again.Write(Written(8));
 #ifndef _WIN32
     ::umask(umaskBefore);
@@ -412,9 +412,9 @@ TEST_CASE("a recovery copy that does not read is put aside and named, never remo
     RecoveryCopies reader(game);
     CHECK_FALSE(reader.TakeLeftCopy(aside));
     REQUIRE(aside.size() == 1);
-    CAPTURE(aside[0].Path);
-    CHECK(aside[0].Path.ends_with(".dat.damaged"));
-    CHECK(ReadBytes(aside[0].Path) == RandomBytes(MonsterFileSize + 100, 22));
+    CAPTURE(aside[0].path);
+    CHECK(aside[0].path.ends_with(".dat.damaged"));
+    CHECK(ReadBytes(aside[0].path) == RandomBytes(MonsterFileSize + 100, 22));
     // Said once: the next start finds nothing to say.
     aside.clear();
     CHECK_FALSE(RecoveryCopies(game).TakeLeftCopy(aside));
@@ -440,7 +440,7 @@ TEST_CASE("a link in the place of a copy is put aside, and no write goes through
     std::vector<SetAsideCopy> aside;
     CHECK_FALSE(copies.TakeLeftCopy(aside));
     REQUIRE(aside.size() == 1);
-    CHECK(std::filesystem::is_symlink(aside[0].Path));
+    CHECK(std::filesystem::is_symlink(aside[0].path));
     copies.Write(Written(5));
     CHECK(ReadBytes(target) == RandomBytes(MonsterFileSize, 4));
 }
@@ -554,8 +554,8 @@ TEST_CASE("an earlier version's copy is found by the name it gave it")
     std::vector<SetAsideCopy> aside;
     const auto left = copies.TakeLeftCopy(aside);
     REQUIRE(left);
-    CHECK(SameRoster(left->Roster, RandomBytes(MonsterFileSize, 3)));
-    CHECK_FALSE(left->Read);
+    CHECK(SameRoster(left->roster, RandomBytes(MonsterFileSize, 3)));
+    CHECK_FALSE(left->read);
     copies.DropLeftCopy();
     CHECK_FALSE(std::filesystem::exists(std::filesystem::u8path(copy)));
 }
@@ -691,7 +691,7 @@ TEST_CASE("a game folder deeper than PATH_MAX has a copy with a short name")
     CHECK(written);
     CHECK(name.size() < 80);
     REQUIRE(left);
-    CHECK(SameRoster(left->Roster, RandomBytes(MonsterFileSize, 9)));
+    CHECK(SameRoster(left->roster, RandomBytes(MonsterFileSize, 9)));
 }
 #endif
 

@@ -19,7 +19,7 @@
 namespace {
 
 struct LevelRanges {
-    std::int32_t Strength[2], Gold[2], ExpPoints[2], HitPoints[2];
+    std::int32_t strength[2], gold[2], expPoints[2], hitPoints[2];
 };
 
 // Smallest and largest value of each number over the rows of levels 1 to 12.
@@ -39,8 +39,8 @@ constexpr LevelRanges Levels[12] = {
 };
 
 struct FixedRow {
-    int Number;
-    std::int32_t Strength, Gold, ExpPoints, HitPoints;
+    int number;
+    std::int32_t strength, gold, expPoints, hitPoints;
 };
 constexpr FixedRow FixedRows[] = {
     {1, 6, 56, 2, 9},
@@ -120,8 +120,8 @@ void ExpectStockText(const ShortString<Capacity>& before, const ShortString<Capa
 TEST_CASE("the numbering: a record's level, the record before it and after it")
 {
     const struct {
-        const char* Tag;
-        int Number, Level, Previous, Next;
+        const char* tag;
+        int number, level, previous, next;
     } rows[] = {
         {"first record", 1, 1, 131, 2},
         {"second", 2, 1, 1, 3},
@@ -133,10 +133,10 @@ TEST_CASE("the numbering: a record's level, the record before it and after it")
         {"last record, on level 12 of ten", 131, 12, 130, 1},
     };
     for (const auto& row : rows) {
-        CAPTURE(row.Tag);
-        CHECK(LevelOf(row.Number) == row.Level);
-        CHECK(PreviousRecord(row.Number) == row.Previous);
-        CHECK(NextRecord(row.Number) == row.Next);
+        CAPTURE(row.tag);
+        CHECK(LevelOf(row.number) == row.level);
+        CHECK(PreviousRecord(row.number) == row.previous);
+        CHECK(NextRecord(row.number) == row.next);
     }
 }
 
@@ -181,19 +181,19 @@ TEST_CASE("the stock table keeps every rule")
         CHECK(LevelOf(first) == level);
         CHECK(LevelOf(last) == level);
         const LevelRanges& expected = Levels[level - 1];
-        CHECK((range(&StockMonster::Strength) == std::pair(expected.Strength[0], expected.Strength[1])));
-        CHECK((range(&StockMonster::Gold) == std::pair(expected.Gold[0], expected.Gold[1])));
-        CHECK((range(&StockMonster::ExpPoints) == std::pair(expected.ExpPoints[0], expected.ExpPoints[1])));
-        CHECK((range(&StockMonster::HitPoints) == std::pair(expected.HitPoints[0], expected.HitPoints[1])));
+        CHECK((range(&StockMonster::Strength) == std::pair(expected.strength[0], expected.strength[1])));
+        CHECK((range(&StockMonster::Gold) == std::pair(expected.gold[0], expected.gold[1])));
+        CHECK((range(&StockMonster::ExpPoints) == std::pair(expected.expPoints[0], expected.expPoints[1])));
+        CHECK((range(&StockMonster::HitPoints) == std::pair(expected.hitPoints[0], expected.hitPoints[1])));
     }
 
     for (const FixedRow& fixed : FixedRows) {
-        CAPTURE(fixed.Number);
-        const StockMonster& row = table[std::size_t(fixed.Number - 1)];
-        CHECK(row.Strength == fixed.Strength);
-        CHECK(row.Gold == fixed.Gold);
-        CHECK(row.ExpPoints == fixed.ExpPoints);
-        CHECK(row.HitPoints == fixed.HitPoints);
+        CAPTURE(fixed.number);
+        const StockMonster& row = table[std::size_t(fixed.number - 1)];
+        CHECK(row.Strength == fixed.strength);
+        CHECK(row.Gold == fixed.gold);
+        CHECK(row.ExpPoints == fixed.expPoints);
+        CHECK(row.HitPoints == fixed.hitPoints);
     }
 }
 
@@ -219,22 +219,22 @@ TEST_CASE("restoring all into an empty roster gives each row and zero slack")
 TEST_CASE("restoring one record changes only that record")
 {
     const struct {
-        const char* Tag;
-        int FixedRow;
+        const char* tag;
+        int fixedRow;
     } rows[] = {{"first record", 0}, {"record 56", 1}, {"last record", 2}};
     for (const auto& r : rows) {
-        CAPTURE(r.Tag);
-        const FixedRow& fixed = FixedRows[r.FixedRow];
+        CAPTURE(r.tag);
+        const FixedRow& fixed = FixedRows[r.fixedRow];
         const TMonsterRoster before = Patterned();
         TMonsterRoster roster = before;
-        LoadDefaultMonster(fixed.Number, roster);
+        LoadDefaultMonster(fixed.number, roster);
 
-        CHECK(roster[fixed.Number].Strength == fixed.Strength);
-        CHECK(roster[fixed.Number].Gold == fixed.Gold);
-        CHECK(roster[fixed.Number].ExpPoints == fixed.ExpPoints);
-        CHECK(roster[fixed.Number].HitPoints == fixed.HitPoints);
+        CHECK(roster[fixed.number].Strength == fixed.strength);
+        CHECK(roster[fixed.number].Gold == fixed.gold);
+        CHECK(roster[fixed.number].ExpPoints == fixed.expPoints);
+        CHECK(roster[fixed.number].HitPoints == fixed.hitPoints);
         for (int n = 1; n <= MonsterCount; ++n)
-            if (n != fixed.Number) {
+            if (n != fixed.number) {
                 CAPTURE(n);
                 CHECK(SameBytes(roster[n], before[n]));
             }
@@ -244,14 +244,14 @@ TEST_CASE("restoring one record changes only that record")
 TEST_CASE("restoring a number outside the roster changes nothing")
 {
     const struct {
-        const char* Tag;
-        int Number;
+        const char* tag;
+        int number;
     } rows[] = {{"0", 0}, {"132", 132}, {"-1", -1}, {"smallest int", INT_MIN}, {"largest int", INT_MAX}};
     for (const auto& row : rows) {
-        CAPTURE(row.Tag);
+        CAPTURE(row.tag);
         const TMonsterRoster before = Patterned();
         TMonsterRoster roster = before;
-        LoadDefaultMonster(row.Number, roster);
+        LoadDefaultMonster(row.number, roster);
         CHECK(SameBytes(roster, before));
     }
 }
@@ -260,20 +260,20 @@ TEST_CASE("restoring a number outside the roster changes nothing")
 // after the new length, and every slack byte beyond them.
 TEST_CASE("a restore keeps the old characters behind a shorter text")
 {
-    constexpr int number = 56;
+    constexpr int Number = 56;
     TMonsterRoster roster = Patterned();
-    roster[number].Name.Assign(std::string(40, 'N'));
-    roster[number].Weapon.Assign(std::string(60, 'W'));
-    roster[number].Death.Assign(std::string(100, 'D'));
-    const TMonster before = roster[number];
+    roster[Number].Name.Assign(std::string(40, 'N'));
+    roster[Number].Weapon.Assign(std::string(60, 'W'));
+    roster[Number].Death.Assign(std::string(100, 'D'));
+    const TMonster before = roster[Number];
 
-    LoadDefaultMonster(number, roster);
-    const StockMonster& row = StockMonsters()[number - 1];
-    ExpectStockText(before.Name, roster[number].Name, row.Name);
-    ExpectStockText(before.Weapon, roster[number].Weapon, row.Weapon);
-    ExpectStockText(before.Death, roster[number].Death, row.Death);
-    CHECK(roster[number].Name.chars[39] == 'N');
-    CHECK(roster[number].Name.chars[row.Name.size()] == 'N');
+    LoadDefaultMonster(Number, roster);
+    const StockMonster& row = StockMonsters()[Number - 1];
+    ExpectStockText(before.Name, roster[Number].Name, row.Name);
+    ExpectStockText(before.Weapon, roster[Number].Weapon, row.Weapon);
+    ExpectStockText(before.Death, roster[Number].Death, row.Death);
+    CHECK(roster[Number].Name.chars[39] == 'N');
+    CHECK(roster[Number].Name.chars[row.Name.size()] == 'N');
 }
 
 TEST_CASE("restoring twice gives the same bytes")

@@ -264,12 +264,12 @@ TEST_CASE("an edited row changes that row's two fields and nothing else")
             const std::string exported = game.Run({"export", "--force"}).out;
             CsvReader reader(exported);
             for (CsvRecord record; reader.Next(record);) {
-                if (record.Line > 1 && record.Fields[0] == "12") {
-                    record.Fields[2] = name;
-                    record.Fields[7] = "777";
+                if (record.line > 1 && record.fields[0] == "12") {
+                    record.fields[2] = name;
+                    record.fields[7] = "777";
                 }
                 std::string line;
-                for (const std::string& field : record.Fields)
+                for (const std::string& field : record.fields)
                     line += (line.empty() ? "" : ",") + CsvField(field);
                 table += line + "\r\n";
             }

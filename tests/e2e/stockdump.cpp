@@ -9,7 +9,7 @@
 
 namespace {
 
-void printText(std::string_view text)
+void PrintText(std::string_view text)
 {
     for (unsigned char c : text)
         std::printf("%02x", c);
@@ -20,11 +20,11 @@ void printText(std::string_view text)
 int main()
 {
     for (const StockMonster& row : StockMonsters()) {
-        printText(row.Name);
+        PrintText(row.Name);
         std::printf("\t%d\t%d\t", row.Strength, row.Gold);
-        printText(row.Weapon);
+        PrintText(row.Weapon);
         std::printf("\t%d\t%d\t", row.ExpPoints, row.HitPoints);
-        printText(row.Death);
+        PrintText(row.Death);
         std::printf("\n");
     }
     return 0;

@@ -593,7 +593,7 @@ void TestMonCommands::existingUnreadFileAsksBeforeSave()
         QCOMPARE(Q(warning.Seen().text), MissingFileWarning);
     }
     QVERIFY(IsStock(editor->Monsters[1], 1));
-    QCOMPARE(editor->AtStart.State, LoadState::Unreadable);
+    QCOMPARE(editor->atStart.state, LoadState::Unreadable);
 
     BeepCounter beeps;
     {

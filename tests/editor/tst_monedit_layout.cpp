@@ -45,7 +45,7 @@ const ExpectedControl Expected[] = {
     {"MonsterHP", "label", {96, 222, 0, 0}, &Times, Unset, DarkRed157, true, nullptr},
     {"MonsterDeath", "label", {96, 342, 0, 0}, &Times, Unset, DarkRed157, true, nullptr},
     {"LevelNO", "label", {56, 24, 0, 0}, &SansSerif, Unset, DarkRed157, true, nullptr},
-    {"Level", "label", {89, 24, 0, 0}, &SansSerif, clBlack, clRed, true, nullptr},
+    {"Level", "label", {89, 24, 0, 0}, &SansSerif, ClBlack, ClRed, true, nullptr},
     {"RecordNumber", "label", {4, 8, 0, 0}, &SansSerif, Unset, DarkRed157, true, nullptr},
     {"Quit", "picture", {198, 126, 201, 29}, nullptr, Unset, Unset, true, "Quit without saving"},
     {"QuitandSave", "picture", {198, 94, 201, 29}, nullptr, Unset, Unset, true, "Quit & Save"},
@@ -60,20 +60,20 @@ const ExpectedControl Expected[] = {
     {"onedef", "line", {416, 154, 187, 1}, nullptr, Unset, Unset, false, nullptr},
     {"alldef", "line", {416, 187, 187, 1}, nullptr, Unset, Unset, false, nullptr},
     {"About", "label", {392, 368, 233, 65}, nullptr, Unset, Unset, true, nullptr},
-    {"Hit_Points", "edit", {204, 225, 394, 18}, &System, clBlack, clGreen, true, "Hit Points"},
-    {"Exp_Points", "edit", {204, 249, 394, 18}, &System, clBlack, clGreen, true, "Experience"},
-    {"Strength", "edit", {204, 297, 394, 18}, &System, clBlack, clGreen, true, "Strength"},
-    {"Gold", "edit", {204, 321, 394, 18}, &System, clBlack, clGreen, true, "Gold"},
-    {"RecNo", "edit", {89, 8, 21, 13}, &SansSerif, clBlack, clRed, true, "Monster Number"},
-    {"Name", "rich", {204, 201, 394, 18}, &System, clBlack, clGreen, true, "Name"},
-    {"Weapon", "rich", {204, 273, 394, 18}, &System, clBlack, clGreen, true, "Weapon"},
-    {"Death", "rich", {204, 345, 394, 18}, &System, clBlack, clGreen, true, "Death String"},
-    {"TabSave", "edit", {636, 112, 33, 19}, nullptr, clBlack, Unset, true, "Quit & Save"},
-    {"Tabnosave", "edit", {636, 144, 33, 19}, nullptr, clBlack, Unset, true, "Quit without saving"},
-    {"TabPrevious", "edit", {636, 176, 17, 19}, nullptr, clBlack, Unset, true, "Previous"},
-    {"TabNext", "edit", {636, 200, 17, 19}, nullptr, clBlack, Unset, true, "Next"},
-    {"TabOnemon", "edit", {676, 176, 37, 19}, nullptr, clBlack, Unset, true, "Restore Default (this monster)"},
-    {"TabAllmon", "edit", {676, 200, 37, 19}, nullptr, clBlack, Unset, true, "Restore Default (all monsters)"},
+    {"Hit_Points", "edit", {204, 225, 394, 18}, &System, ClBlack, ClGreen, true, "Hit Points"},
+    {"Exp_Points", "edit", {204, 249, 394, 18}, &System, ClBlack, ClGreen, true, "Experience"},
+    {"Strength", "edit", {204, 297, 394, 18}, &System, ClBlack, ClGreen, true, "Strength"},
+    {"Gold", "edit", {204, 321, 394, 18}, &System, ClBlack, ClGreen, true, "Gold"},
+    {"RecNo", "edit", {89, 8, 21, 13}, &SansSerif, ClBlack, ClRed, true, "Monster Number"},
+    {"Name", "rich", {204, 201, 394, 18}, &System, ClBlack, ClGreen, true, "Name"},
+    {"Weapon", "rich", {204, 273, 394, 18}, &System, ClBlack, ClGreen, true, "Weapon"},
+    {"Death", "rich", {204, 345, 394, 18}, &System, ClBlack, ClGreen, true, "Death String"},
+    {"TabSave", "edit", {636, 112, 33, 19}, nullptr, ClBlack, Unset, true, "Quit & Save"},
+    {"Tabnosave", "edit", {636, 144, 33, 19}, nullptr, ClBlack, Unset, true, "Quit without saving"},
+    {"TabPrevious", "edit", {636, 176, 17, 19}, nullptr, ClBlack, Unset, true, "Previous"},
+    {"TabNext", "edit", {636, 200, 17, 19}, nullptr, ClBlack, Unset, true, "Next"},
+    {"TabOnemon", "edit", {676, 176, 37, 19}, nullptr, ClBlack, Unset, true, "Restore Default (this monster)"},
+    {"TabAllmon", "edit", {676, 200, 37, 19}, nullptr, ClBlack, Unset, true, "Restore Default (all monsters)"},
 };
 
 const char* const ExpectedTabOrder[] = {
@@ -287,7 +287,7 @@ void TestMoneditLayout::window()
     QVERIFY(!(w->windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(w->windowFlags() & Qt::WindowMinimizeButtonHint);
     QVERIFY(w->windowFlags() & Qt::WindowCloseButtonHint);
-    QCOMPARE(ColourOf(w->palette().color(QPalette::Window)), clBlack);
+    QCOMPARE(ColourOf(w->palette().color(QPalette::Window)), ClBlack);
     QCOMPARE(WidgetOf(editor_->About)->cursor().shape(), Qt::WhatsThisCursor);
 }
 

@@ -147,7 +147,7 @@ void TestMoneditStartup::startsFromTheFileOrTheStockSet()
     }
     QVERIFY(SameRoster(editor.Monsters, expected));
     // A missing file is replaced without a question.
-    QCOMPARE(editor.AtStart.State, warnings ? LoadState::Missing : LoadState::Read);
+    QCOMPARE(editor.atStart.state, warnings ? LoadState::Missing : LoadState::Read);
     QVERIFY(!QuitSaving);
     QCOMPARE(editor.Current, 1);
     QCOMPARE(editor.RecNo.Text(), std::string("1"));
@@ -266,7 +266,7 @@ void TestMoneditStartup::failedLoadShowsTheErrorAndStillOpens()
     QCOMPARE(answer.Seen().text, EInOutError::MessageFor(EIO));
     QCOMPARE(answer.Seen().caption, Application::Title());
     QCOMPARE(beeps.Count(), 0);
-    QVERIFY(editor.AtStart.State == LoadState::Incomplete);
+    QVERIFY(editor.atStart.state == LoadState::Incomplete);
     QCOMPARE(editor.Current, 1);
     QCOMPARE(editor.RecNo.Text(), std::string("1"));
     QCOMPARE(editor.Level.Caption(), std::string("1"));
@@ -295,7 +295,7 @@ void TestMoneditStartup::saveAfterFailedLoadAsksFirst()
         BoxAnswerer loadError(BoxAnswerer::ClickOk);
         return std::make_unique<TMonedit>();
     }();
-    QVERIFY(editor->AtStart.State == LoadState::Incomplete);
+    QVERIFY(editor->atStart.state == LoadState::Incomplete);
     // What the failed read left unread on disk.
     const QByteArray unread(1000, 'x');
     QVERIFY(QFile::remove(QString::fromLatin1(MonsterFile)));
@@ -303,7 +303,7 @@ void TestMoneditStartup::saveAfterFailedLoadAsksFirst()
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write(unread) == unread.size());
     file.close();
     // It stands for the file of start-up, which no other program changed.
-    editor->AtStart.Seen = FileSnapshot::Take(MonsterFile);
+    editor->atStart.seen = FileSnapshot::Take(MonsterFile);
 
     BeepCounter beeps;
     BoxAnswerer answer(static_cast<BoxAnswerer::Action>(action));
@@ -326,7 +326,7 @@ void TestMoneditStartup::completeLoadSavesWithoutAsking()
     SaveRoster(SampleRoster());
     TMonedit editor;
     BeepCounter beeps;
-    QCOMPARE(editor.AtStart.State, LoadState::Read);
+    QCOMPARE(editor.atStart.state, LoadState::Read);
     QVERIFY(editor.ConfirmSaveOverFile());
     QCOMPARE(beeps.Count(), 0);
 }

@@ -318,7 +318,7 @@ void TestMonFields::textStored()
     // The bytes behind the new text keep what they held.
     const QByteArray slotAfter = StoredSlot(record, field);
     QCOMPARE(slotAfter.mid(stored.size()), slotBefore.mid(stored.size()));
-    QCOMPARE(Q(text.Line0()), Q(DecodeColourText(stored.toStdString()).Plain));
+    QCOMPARE(Q(text.Line0()), Q(DecodeColourText(stored.toStdString()).plain));
 }
 
 void TestMonFields::enterWalksTheFieldsAndStoresEach()

@@ -66,7 +66,7 @@ std::optional<FileImage> OnlyCopy()
         {reinterpret_cast<const unsigned char*>(bytes.constData()), std::size_t(bytes.size())});
     if (!contents)
         return std::nullopt;
-    return contents->Roster;
+    return contents->roster;
 }
 
 // A copy as an editor that has gone left it, having read what vmobs.dat
@@ -74,11 +74,11 @@ std::optional<FileImage> OnlyCopy()
 void LeaveCopy(const FileImage& roster, bool read = true)
 {
     RecoveryContents contents;
-    contents.Roster = roster;
+    contents.roster = roster;
     if (read) {
         TMonsterRoster ignored;
-        contents.Read = LoadRosterOrStock(ignored);
-        contents.Read->Failure = nullptr;
+        contents.read = LoadRosterOrStock(ignored);
+        contents.read->failure = nullptr;
     }
     if (read) {
         RecoveryCopies(CurrentGameDirectory()).Write(contents);

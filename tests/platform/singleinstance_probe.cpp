@@ -22,7 +22,7 @@
 
 namespace {
 
-void say(const char* line)
+void Say(const char* line)
 {
     std::printf("%s\n", line);
     std::fflush(stdout);
@@ -36,9 +36,9 @@ int main(int argc, char** argv)
     SingleInstanceGuard guard(Application::Title());
     if (guard.AnotherCopyRuns()) {
         const bool reached = guard.Outcome() != SingleInstanceGuard::Forward::NotReached;
-        say(reached ? "another copy" : "another copy, not reached");
+        Say(reached ? "another copy" : "another copy, not reached");
         if (guard.Outcome() == SingleInstanceGuard::Forward::Brought)
-            say("brought forward");
+            Say("brought forward");
         return reached ? 0 : 1;
     }
 
@@ -56,10 +56,10 @@ int main(int argc, char** argv)
         if (!minimised) {
             window->showMinimized();
             minimised = true;
-            say("ready");
+            Say("ready");
         } else if (!window->isMinimized() && window->isActiveWindow()) {
             const char* token = std::getenv("XDG_ACTIVATION_TOKEN");
-            say(token ? ("forward " + std::string(token)).c_str() : "forward");
+            Say(token ? ("forward " + std::string(token)).c_str() : "forward");
             minimised = false;
         }
     });

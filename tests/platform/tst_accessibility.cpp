@@ -70,7 +70,7 @@ struct Fixture {
         };
     }
 
-    Control& control(const QString& name)
+    Control& ControlNamed(const QString& name)
     {
         for (Control* c : std::initializer_list<Control*>{&decoration, &command, &proxy})
             if (QString::fromStdString(c->Name()) == name)
@@ -106,7 +106,7 @@ void TestAccessibility::controlsAreReported()
     QFETCH(bool, press);
 
     Fixture f;
-    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(WidgetOf(f.control(control)));
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(WidgetOf(f.ControlNamed(control)));
     QVERIFY(iface);
     QCOMPARE(int(iface->role()), role);
     QCOMPARE(iface->text(QAccessible::Name), name);
@@ -204,7 +204,7 @@ void TestAccessibility::formIsAFrameOrAModalDialog()
 
 namespace {
 
-QList<QObject*> childObjects(QAccessibleInterface* parent)
+QList<QObject*> ChildObjects(QAccessibleInterface* parent)
 {
     QList<QObject*> objects;
     for (int i = 0; i < parent->childCount(); ++i)
@@ -212,7 +212,7 @@ QList<QObject*> childObjects(QAccessibleInterface* parent)
     return objects;
 }
 
-QRect onScreen(const QWidget* widget)
+QRect OnScreen(const QWidget* widget)
 {
     return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
 }
@@ -237,13 +237,13 @@ void TestAccessibility::proxyStandsInItsPicturesPlace()
     form.Show();
 
     QAccessibleInterface* window = QAccessible::queryAccessibleInterface(WidgetOf(form));
-    const QList<QObject*> children = childObjects(window);
+    const QList<QObject*> children = ChildObjects(window);
     QVERIFY(children.contains(WidgetOf(proxy)));
     QVERIFY(!children.contains(WidgetOf(picture)));
     QVERIFY(!children.contains(WidgetOf(line)));
     QAccessibleInterface* button = QAccessible::queryAccessibleInterface(WidgetOf(proxy));
     QCOMPARE(button->role(), QAccessible::Button);
-    QCOMPARE(button->rect(), onScreen(WidgetOf(picture)));
+    QCOMPARE(button->rect(), OnScreen(WidgetOf(picture)));
     QVERIFY(!button->state().invisible && !button->state().offscreen);
     QVERIFY(button->state().focusable);
     QCOMPARE(window->childAt(button->rect().center().x(), button->rect().center().y()), button);

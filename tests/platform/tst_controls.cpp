@@ -16,15 +16,15 @@
 
 namespace {
 
-constexpr TColour Navy = clNavy;
+constexpr TColour Navy = ClNavy;
 constexpr TColour FormColour = RGBColour(10, 20, 30);
 
-QColor qcolour(TColour c)
+QColor Qcolour(TColour c)
 {
     return QColor(RedOf(c), GreenOf(c), BlueOf(c));
 }
 
-QImage render(Form& form)
+QImage Render(Form& form)
 {
     QImage image(WidgetOf(form)->size(), QImage::Format_RGB32);
     WidgetOf(form)->render(&image);
@@ -144,18 +144,18 @@ void TestControls::flatEditShowsItsColours()
     Edit edit(form, "Field");
     edit.SetBounds(5, 5, 100, 18);
     edit.SetBorder(false);
-    edit.SetColour(clBlack);
-    edit.SetFontColour(clGreen);
+    edit.SetColour(ClBlack);
+    edit.SetFontColour(ClGreen);
     edit.SetFont({"System", 11, false, false, false, true});
     edit.SetText("MMMMMMMM");
     Edit elsewhere(form, "Elsewhere");  // holds the focus, and with it the caret
     elsewhere.SetBounds(110, 0, 10, 10);
     elsewhere.SetFocus();
     ShowAndExpose(form);
-    const QImage image = render(form);
-    QCOMPARE(image.pixelColor(5, 5), qcolour(clBlack));
-    QCOMPARE(image.pixelColor(104, 22), qcolour(clBlack));
-    QCOMPARE(image.pixelColor(4, 5), qcolour(FormColour));
+    const QImage image = Render(form);
+    QCOMPARE(image.pixelColor(5, 5), Qcolour(ClBlack));
+    QCOMPARE(image.pixelColor(104, 22), Qcolour(ClBlack));
+    QCOMPARE(image.pixelColor(4, 5), Qcolour(FormColour));
     int green = 0;
     for (int x = 5; x < 105; ++x) {
         for (int y = 5; y < 23; ++y) {
@@ -176,15 +176,15 @@ void TestControls::lineShowsAndHides()
     line.SetBounds(10, 5, 50, 1);
     line.SetPenColour(Navy);
     ShowAndExpose(form);
-    QImage image = render(form);
-    QCOMPARE(image.pixelColor(10, 5), qcolour(Navy));
-    QCOMPARE(image.pixelColor(59, 5), qcolour(Navy));
-    QCOMPARE(image.pixelColor(60, 5), qcolour(FormColour));
-    QCOMPARE(image.pixelColor(10, 6), qcolour(FormColour));
+    QImage image = Render(form);
+    QCOMPARE(image.pixelColor(10, 5), Qcolour(Navy));
+    QCOMPARE(image.pixelColor(59, 5), Qcolour(Navy));
+    QCOMPARE(image.pixelColor(60, 5), Qcolour(FormColour));
+    QCOMPARE(image.pixelColor(10, 6), Qcolour(FormColour));
     line.SetVisible(false);
     QVERIFY(!line.Visible());
-    image = render(form);
-    QCOMPARE(image.pixelColor(10, 5), qcolour(FormColour));
+    image = Render(form);
+    QCOMPARE(image.pixelColor(10, 5), Qcolour(FormColour));
 }
 
 void TestControls::panelClipsItsLabels()
@@ -194,23 +194,23 @@ void TestControls::panelClipsItsLabels()
     form.SetColour(FormColour);
     Panel panel(form, "Credits");
     panel.SetBounds(10, 20, 60, 40);
-    panel.SetColour(clBlack);
+    panel.SetColour(ClBlack);
     Label above(form, "above", &panel);
     Label below(form, "below", &panel);
     for (Label* l : {&above, &below}) {
         l->SetAutoSize(false);
-        l->SetColour(clBlue);
+        l->SetColour(ClBlue);
         l->SetCaption("");
     }
     above.SetBounds(0, -5, 60, 13);   // rows -5..7 of the panel
     below.SetBounds(0, 35, 60, 13);   // rows 35..47
     ShowAndExpose(form);
-    const QImage image = render(form);
-    QCOMPARE(image.pixelColor(15, 20), qcolour(clBlue));      // panel row 0
-    QCOMPARE(image.pixelColor(15, 19), qcolour(FormColour));  // above the panel
-    QCOMPARE(image.pixelColor(15, 30), qcolour(clBlack));     // panel between them
-    QCOMPARE(image.pixelColor(15, 59), qcolour(clBlue));      // panel's last row
-    QCOMPARE(image.pixelColor(15, 60), qcolour(FormColour));  // below the panel
+    const QImage image = Render(form);
+    QCOMPARE(image.pixelColor(15, 20), Qcolour(ClBlue));      // panel row 0
+    QCOMPARE(image.pixelColor(15, 19), Qcolour(FormColour));  // above the panel
+    QCOMPARE(image.pixelColor(15, 30), Qcolour(ClBlack));     // panel between them
+    QCOMPARE(image.pixelColor(15, 59), Qcolour(ClBlue));      // panel's last row
+    QCOMPARE(image.pixelColor(15, 60), Qcolour(FormColour));  // below the panel
     QCOMPARE(above.Top(), -5);
 }
 

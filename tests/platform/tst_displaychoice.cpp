@@ -11,7 +11,7 @@
 
 namespace {
 
-std::optional<std::string> unlessNull(const char* value)
+std::optional<std::string> UnlessNull(const char* value)
 {
     return value ? std::optional<std::string>(value) : std::nullopt;
 }
@@ -93,7 +93,7 @@ void TestDisplayChoice::choice()
     QFETCH(QString, problem);
     QFETCH(QStringList, probed);
 
-    auto variable = [&](int i) { return unlessNull(variables[i] == "-" ? nullptr : variables[i].constData()); };
+    auto variable = [&](int i) { return UnlessNull(variables[i] == "-" ? nullptr : variables[i].constData()); };
     const DisplayEnvironment environment{variable(0), variable(1), false, "/run/user/1000", variable(2)};
     std::vector<std::string> argv{"monedit"};
     for (const QString& argument : arguments)

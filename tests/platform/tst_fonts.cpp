@@ -85,7 +85,7 @@ namespace {
 
 // How many pixels a text inks, and where: bold inks more, italic slants.
 // Drawn as a label draws it.
-QImage rendered(const QFont& font, const QString& text)
+QImage Rendered(const QFont& font, const QString& text)
 {
     QImage image(200, 20, QImage::Format_Grayscale8);
     image.fill(Qt::white);
@@ -101,12 +101,12 @@ QImage rendered(const QFont& font, const QString& text)
     return image;
 }
 
-bool inked(const QImage& image, int x, int y)
+bool Inked(const QImage& image, int x, int y)
 {
     return x >= 0 && x < image.width() && y >= 0 && y < image.height() && qGray(image.pixel(x, y)) < 128;
 }
 
-int inkOf(const QImage& image)
+int InkOf(const QImage& image)
 {
     int ink = 0;
     for (int y = 0; y < image.height(); ++y)
@@ -137,9 +137,9 @@ void TestFonts::stylesShow()
     FontSpec italic = regular;
     italic.italic = true;
 
-    const QImage plain = rendered(ToQFont(regular), text);
-    QVERIFY(inkOf(rendered(ToQFont(bold), text)) > inkOf(plain) * 11 / 10);
-    QVERIFY(rendered(ToQFont(italic), text) != plain);
+    const QImage plain = Rendered(ToQFont(regular), text);
+    QVERIFY(InkOf(Rendered(ToQFont(bold), text)) > InkOf(plain) * 11 / 10);
+    QVERIFY(Rendered(ToQFont(italic), text) != plain);
 }
 
 // Where the screen does not scale, the bitmap face's bold is each glyph
@@ -172,8 +172,8 @@ void TestFonts::bitmapStylesAsWindowsMakesThem()
     QCOMPARE(text.Width(word), metrics.horizontalAdvance(word) + (bold ? int(word.size()) + 1 : 0)
                                    + (italic ? (lineHeight - 1) / 2 : 0));
 
-    const QImage plain = rendered(plainFont, word);
-    const QImage made = rendered(styled, word);
+    const QImage plain = Rendered(plainFont, word);
+    const QImage made = Rendered(styled, word);
     // The plain glyphs, each moved right by one pixel per glyph before it.
     std::vector<int> glyphStart;
     for (int x = 0, i = 0; i < word.size(); x += metrics.horizontalAdvance(word[i]), ++i)
@@ -187,13 +187,13 @@ void TestFonts::bitmapStylesAsWindowsMakesThem()
             while (glyph + 1 < int(glyphStart.size()) && 2 + glyphStart[std::size_t(glyph + 1)] <= x)
                 ++glyph;
             const int at = x + shift + (bold ? glyph : 0);
-            if (inked(plain, x, y))
-                QVERIFY2(inked(made, at, y) && (!bold || inked(made, at + 1, y)),
+            if (Inked(plain, x, y))
+                QVERIFY2(Inked(made, at, y) && (!bold || Inked(made, at + 1, y)),
                          qPrintable(QStringLiteral("plain pixel %1,%2").arg(x).arg(y)));
         }
     }
-    const int plainInk = inkOf(plain);
-    QVERIFY(bold ? inkOf(made) > plainInk * 3 / 2 : inkOf(made) == plainInk);
+    const int plainInk = InkOf(plain);
+    QVERIFY(bold ? InkOf(made) > plainInk * 3 / 2 : InkOf(made) == plainInk);
 }
 
 // The test runs at several scales (QT_SCALE_FACTOR, see CMakeLists.txt): at

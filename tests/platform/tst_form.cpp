@@ -38,9 +38,9 @@ struct Fixture {
         }
         owned.push_back(std::make_unique<Label>(form, "L"));
         owned.push_back(std::make_unique<Picture>(form, "P"));
-        get("P").SetBounds(150, 10, 50, 50);
+        Get("P").SetBounds(150, 10, 50, 50);
     }
-    Control& get(const std::string& name)
+    Control& Get(const std::string& name)
     {
         for (auto& c : owned) {
             if (c->Name() == name)
@@ -48,13 +48,13 @@ struct Fixture {
         }
         throw std::logic_error("no control " + name);
     }
-    Edit& edit(const std::string& name) { return dynamic_cast<Edit&>(get(name)); }
-    std::string active() const { return form.ActiveControl() ? form.ActiveControl()->Name() : ""; }
+    Edit& EditNamed(const std::string& name) { return dynamic_cast<Edit&>(Get(name)); }
+    std::string Active() const { return form.ActiveControl() ? form.ActiveControl()->Name() : ""; }
 };
 
 enum class Window { NeverShown, Active, Inactive };
 
-void prepare(Fixture& f, Window window, std::unique_ptr<QWidget>& other)
+void Prepare(Fixture& f, Window window, std::unique_ptr<QWidget>& other)
 {
     if (window == Window::NeverShown)
         return;
@@ -111,29 +111,29 @@ void TestForm::moveFromHandlerRunsExitThenEnter()
     QFETCH(Window, window);
     Fixture f;
     std::unique_ptr<QWidget> other;
-    f.edit("A").SetFocus();
-    prepare(f, window, other);
+    f.EditNamed("A").SetFocus();
+    Prepare(f, window, other);
     f.log.clear();
     // Enter in A moves on to C, as the editor's fields do, and then
     // discards the key.
-    f.edit("A").OnKeyPress = [&](char& key) {
+    f.EditNamed("A").OnKeyPress = [&](char& key) {
         if (key == 13) {
-            f.edit("C").SetFocus();
+            f.EditNamed("C").SetFocus();
             f.log.push_back("moved");
             key = 0;
         }
     };
-    PressKey(f.edit("A"), Qt::Key_Return);
+    PressKey(f.EditNamed("A"), Qt::Key_Return);
     QCOMPARE(f.log, (std::vector<std::string>{"A exit", "C enter", "moved"}));
-    QCOMPARE(f.active(), std::string("C"));
-    QVERIFY(f.edit("C").Focused());
-    QVERIFY(!f.edit("A").Focused());
+    QCOMPARE(f.Active(), std::string("C"));
+    QVERIFY(f.EditNamed("C").Focused());
+    QVERIFY(!f.EditNamed("A").Focused());
     if (window != Window::NeverShown)
-        QCOMPARE(WidgetOf(f.form)->focusWidget(), WidgetOf(f.edit("C")));
+        QCOMPARE(WidgetOf(f.form)->focusWidget(), WidgetOf(f.EditNamed("C")));
 
     // A move to the control that has the focus runs nothing.
     f.log.clear();
-    f.edit("C").SetFocus();
+    f.EditNamed("C").SetFocus();
     QVERIFY(f.log.empty());
 }
 
@@ -164,43 +164,43 @@ void TestForm::boxInsideExitDoesNotStopTheMove()
     QFETCH(int, route);
     Fixture f;
     std::unique_ptr<QWidget> other;
-    f.edit("A").SetFocus();
-    prepare(f, window, other);
+    f.EditNamed("A").SetFocus();
+    Prepare(f, window, other);
     f.log.clear();
-    f.edit("A").OnExit = [&] {
+    f.EditNamed("A").OnExit = [&] {
         f.log.push_back("A exit");
         if (raise)
             throw EConvertError("'x' is not a valid integer value");
         AskConfirmation("Sure?");
         f.log.push_back("asked");
     };
-    f.edit("A").OnKeyPress = [&](char& key) {
-        f.edit("B").SetFocus();
+    f.EditNamed("A").OnKeyPress = [&](char& key) {
+        f.EditNamed("B").SetFocus();
         key = 0;
     };
     BoxAnswerer answer(BoxAnswerer::PressEnter);
     if (route == 0)
-        PressKey(f.edit("A"), Qt::Key_Return);
+        PressKey(f.EditNamed("A"), Qt::Key_Return);
     else if (route == 1)
-        PressKey(f.edit("A"), Qt::Key_Tab);
+        PressKey(f.EditNamed("A"), Qt::Key_Tab);
     else if (route == 2)
-        ClickControl(f.edit("B"));
+        ClickControl(f.EditNamed("B"));
     else
-        WidgetOf(f.edit("B"))->setFocus(Qt::OtherFocusReason);
+        WidgetOf(f.EditNamed("B"))->setFocus(Qt::OtherFocusReason);
     f.log.push_back("moved");
     const std::vector<std::string> expected = raise
         ? std::vector<std::string>{"A exit", "B enter", "moved"}
         : std::vector<std::string>{"A exit", "asked", "B enter", "moved"};
     QCOMPARE(f.log, expected);
-    QCOMPARE(f.active(), std::string("B"));
+    QCOMPARE(f.Active(), std::string("B"));
     QCOMPARE(answer.Count(), 1);
     QCOMPARE(answer.Seen().text, std::string(raise ? "'x' is not a valid integer value" : "Sure?"));
     if (window != Window::NeverShown)
-        QCOMPARE(WidgetOf(f.form)->focusWidget(), WidgetOf(f.edit("B")));
+        QCOMPARE(WidgetOf(f.form)->focusWidget(), WidgetOf(f.EditNamed("B")));
     // Keys typed now reach the field that the focus went to.
     if (window == Window::Active) {
         QTRY_COMPARE(QApplication::activeWindow(), WidgetOf(f.form));
-        QCOMPARE(QApplication::focusWidget(), WidgetOf(f.edit("B")));
+        QCOMPARE(QApplication::focusWidget(), WidgetOf(f.EditNamed("B")));
     }
 }
 
@@ -225,13 +225,13 @@ void TestForm::tabWalksTheTabOrder()
     QFETCH(int, presses);
     QFETCH(QString, reached);
     Fixture f;
-    f.form.SetTabOrder({&f.get("A"), &f.get("L"), &f.get("B"), &f.get("P"), &f.get("C"), &f.get("D")});
-    f.get("B").SetVisible(false);
+    f.form.SetTabOrder({&f.Get("A"), &f.Get("L"), &f.Get("B"), &f.Get("P"), &f.Get("C"), &f.Get("D")});
+    f.Get("B").SetVisible(false);
     ShowAndExpose(f.form);
-    f.get(start.toStdString()).SetFocus();
+    f.Get(start.toStdString()).SetFocus();
     std::vector<char> keys;
     for (const char* name : {"A", "B", "C", "D"})
-        f.edit(name).OnKeyPress = [&](char& k) { keys.push_back(k); };
+        f.EditNamed(name).OnKeyPress = [&](char& k) { keys.push_back(k); };
     f.log.clear();
     for (int i = 0; i < presses; ++i) {
         Control& from = *f.form.ActiveControl();
@@ -241,9 +241,9 @@ void TestForm::tabWalksTheTabOrder()
         else
             PressKey(from, Qt::Key_Tab);
         QCOMPARE(f.log.at(f.log.size() - 2), left + " exit");
-        QCOMPARE(f.log.back(), f.active() + " enter");
+        QCOMPARE(f.log.back(), f.Active() + " enter");
     }
-    QCOMPARE(f.active(), reached.toStdString());
+    QCOMPARE(f.Active(), reached.toStdString());
     QVERIFY(keys.empty());  // Tab never reaches a key notification
 }
 
@@ -251,11 +251,11 @@ void TestForm::clickOnEditMovesFocusThroughTheForm()
 {
     Fixture f;
     ShowAndExpose(f.form);
-    f.edit("A").SetFocus();
+    f.EditNamed("A").SetFocus();
     f.log.clear();
-    ClickControl(f.edit("D"));
+    ClickControl(f.EditNamed("D"));
     QCOMPARE(f.log, (std::vector<std::string>{"A exit", "D enter"}));
-    QCOMPARE(f.active(), std::string("D"));
+    QCOMPARE(f.Active(), std::string("D"));
 }
 
 // Focus that the toolkit gives a control, whatever the reason, is a move of
@@ -276,18 +276,18 @@ void TestForm::focusFromAnywhereMovesThroughTheForm()
     QFETCH(int, reason);
     Fixture f;
     ShowAndExpose(f.form);
-    f.edit("A").SetFocus();
-    f.edit("C").SetText("12345");
+    f.EditNamed("A").SetFocus();
+    f.EditNamed("C").SetText("12345");
     f.log.clear();
-    WidgetOf(f.edit("C"))->setFocus(Qt::FocusReason(reason));
+    WidgetOf(f.EditNamed("C"))->setFocus(Qt::FocusReason(reason));
     QCOMPARE(f.log, (std::vector<std::string>{"A exit", "C enter"}));
-    QCOMPARE(f.active(), std::string("C"));
-    QCOMPARE(f.edit("C").SelLength(), 5);  // entered as by the keyboard
+    QCOMPARE(f.Active(), std::string("C"));
+    QCOMPARE(f.EditNamed("C").SelLength(), 5);  // entered as by the keyboard
     // Tab goes on from there.
-    PressKey(f.edit("C"), Qt::Key_Tab);
-    QCOMPARE(f.active(), std::string("D"));
+    PressKey(f.EditNamed("C"), Qt::Key_Tab);
+    QCOMPARE(f.Active(), std::string("D"));
     f.log.clear();
-    WidgetOf(f.edit("D"))->setFocus(Qt::FocusReason(reason));
+    WidgetOf(f.EditNamed("D"))->setFocus(Qt::FocusReason(reason));
     QVERIFY(f.log.empty());
 }
 
@@ -306,40 +306,40 @@ void TestForm::enteringAnEditSelectsItsText()
     QFETCH(int, selected);
     Fixture f;
     ShowAndExpose(f.form);
-    f.edit("A").SetFocus();
-    f.edit("B").SetText("12345");
+    f.EditNamed("A").SetFocus();
+    f.EditNamed("B").SetText("12345");
     int inEnter = -1;
-    f.edit("B").OnEnter = [&] { inEnter = f.edit("B").SelLength(); };
+    f.EditNamed("B").OnEnter = [&] { inEnter = f.EditNamed("B").SelLength(); };
     if (route == 0)
-        PressKey(f.edit("A"), Qt::Key_Tab);
+        PressKey(f.EditNamed("A"), Qt::Key_Tab);
     else if (route == 1)
-        f.edit("B").SetFocus();
+        f.EditNamed("B").SetFocus();
     else
-        ClickControl(f.edit("B"));
-    QCOMPARE(f.active(), std::string("B"));
+        ClickControl(f.EditNamed("B"));
+    QCOMPARE(f.Active(), std::string("B"));
     QCOMPARE(inEnter, selected);  // already selected when OnEnter runs
-    QCOMPARE(f.edit("B").SelLength(), selected);
+    QCOMPARE(f.EditNamed("B").SelLength(), selected);
 }
 
 void TestForm::pictureClickLeavesTheFocus()
 {
     Fixture f;
     ShowAndExpose(f.form);
-    f.edit("B").SetFocus();
+    f.EditNamed("B").SetFocus();
     int clicks = 0;
-    dynamic_cast<Picture&>(f.get("P")).OnClick = [&] { ++clicks; };
+    dynamic_cast<Picture&>(f.Get("P")).OnClick = [&] { ++clicks; };
     f.log.clear();
-    ClickControl(f.get("P"));
-    f.get("P").SetFocus();
+    ClickControl(f.Get("P"));
+    f.Get("P").SetFocus();
     QCOMPARE(clicks, 1);
     QVERIFY(f.log.empty());
-    QCOMPARE(f.active(), std::string("B"));
+    QCOMPARE(f.Active(), std::string("B"));
 }
 
 void TestForm::showRunsOnShowThenFocusesFirst()
 {
     Fixture f;
-    f.form.SetTabOrder({&f.get("L"), &f.get("C"), &f.get("A")});
+    f.form.SetTabOrder({&f.Get("L"), &f.Get("C"), &f.Get("A")});
     f.form.OnShow = [&] { f.log.push_back(f.form.Visible() ? "show, visible" : "show, hidden"); };
     f.form.Show();
     QCOMPARE(f.log, (std::vector<std::string>{"show, visible", "C enter"}));
@@ -399,15 +399,15 @@ void TestForm::showModalReturnsTheResult()
 {
     Fixture f;
     f.form.OnShow = [&] {
-        QTimer::singleShot(10, [&] { PressKey(f.edit("A"), Qt::Key_Return); });
+        QTimer::singleShot(10, [&] { PressKey(f.EditNamed("A"), Qt::Key_Return); });
     };
-    f.edit("A").OnKeyPress = [&](char& key) {
+    f.EditNamed("A").OnKeyPress = [&](char& key) {
         if (key == 13)
             f.form.SetModalResult(1);
     };
     QCOMPARE(f.form.ShowModal(), 1);
     QVERIFY(!f.form.Visible());
-    QCOMPARE(f.active(), std::string("A"));
+    QCOMPARE(f.Active(), std::string("A"));
 }
 
 void TestForm::centredAtFirstShowAndBroughtBack()

@@ -24,12 +24,12 @@
 
 namespace {
 
-const QString probeName = QStringLiteral("singleinstance_probe");
-constexpr int nobody = 65534;
+const QString ProbeName = QStringLiteral("singleinstance_probe");
+constexpr int Nobody = 65534;
 
-QString probePath()
+QString ProbePath()
 {
-    return QCoreApplication::applicationDirPath() + '/' + probeName;
+    return QCoreApplication::applicationDirPath() + '/' + ProbeName;
 }
 
 // One started copy of the probe, with its output collected line by line.
@@ -39,7 +39,7 @@ public:
     {
         process_.setProcessEnvironment(environment);
         QStringList arguments = wrapper;
-        arguments << probePath();
+        arguments << ProbePath();
         const QString program = arguments.takeFirst();
         process_.start(program, arguments);
     }
@@ -52,7 +52,7 @@ public:
     }
 
     // Waits for a line of output, up to the deadline.
-    bool says(const QByteArray& line, int timeoutMs = 10000)
+    bool Says(const QByteArray& line, int timeoutMs = 10000)
     {
         QDeadlineTimer deadline(timeoutMs);
         for (;;) {
@@ -66,24 +66,24 @@ public:
             process_.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime())));
         }
     }
-    bool endsWith(int exitCode, int timeoutMs = 10000)
+    bool EndsWith(int exitCode, int timeoutMs = 10000)
     {
         return process_.waitForFinished(timeoutMs) && process_.exitStatus() == QProcess::NormalExit
             && process_.exitCode() == exitCode;
     }
-    void kill()
+    void Kill()
     {
         ::kill(pid_t(process_.processId()), SIGKILL);
         process_.waitForFinished(5000);
     }
-    QByteArray errors() { return process_.readAllStandardError(); }
+    QByteArray Errors() { return process_.readAllStandardError(); }
 
 private:
     QProcess process_;
 };
 
 // Takes the one-copy lock as a running copy would; the descriptor, or -1.
-int holdLock(const QString& path)
+int HoldLock(const QString& path)
 {
     const int lock = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (lock >= 0 && ::flock(lock, LOCK_EX) != 0) {
@@ -93,7 +93,7 @@ int holdLock(const QString& path)
     return lock;
 }
 
-QProcessEnvironment environmentWithRuntime(const QString& runtimeDir)
+QProcessEnvironment EnvironmentWithRuntime(const QString& runtimeDir)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("XDG_RUNTIME_DIR", runtimeDir);
@@ -105,20 +105,20 @@ QProcessEnvironment environmentWithRuntime(const QString& runtimeDir)
 
 // Runs the second copy and checks that it ends without a window and that the
 // first one comes forward, with the activation token it was handed.
-void checkSecondCopyRaisesFirst(Copy& first, const QProcessEnvironment& environment,
+void CheckSecondCopyRaisesFirst(Copy& first, const QProcessEnvironment& environment,
                                 const QByteArray& token = {})
 {
     Copy second(environment);
-    QVERIFY(second.says("another copy"));
-    QVERIFY(second.says("brought forward"));
-    QVERIFY(second.endsWith(0));
+    QVERIFY(second.Says("another copy"));
+    QVERIFY(second.Says("brought forward"));
+    QVERIFY(second.EndsWith(0));
     const QByteArray forward = token.isEmpty() ? "forward" : "forward " + token;
-    QVERIFY2(first.says(forward), "the running copy did not come forward: " + forward);
+    QVERIFY2(first.Says(forward), "the running copy did not come forward: " + forward);
 }
 
 } // namespace
 
-class tst_SingleInstance : public QObject {
+class TstSingleInstance : public QObject {
     Q_OBJECT
 
 private slots:
@@ -145,14 +145,14 @@ private slots:
         QFETCH(QString, variable);
         QFETCH(QString, token);
         QFETCH(QByteArray, handedOn);
-        QProcessEnvironment environment = environmentWithRuntime(runtime_->Path());
+        QProcessEnvironment environment = EnvironmentWithRuntime(runtime_->Path());
         Copy first(environment);
-        QVERIFY(first.says("ready"));
+        QVERIFY(first.Says("ready"));
         if (!variable.isEmpty())
             environment.insert(variable, token);
-        checkSecondCopyRaisesFirst(first, environment, handedOn);
-        QVERIFY(first.says("ready"));
-        checkSecondCopyRaisesFirst(first, environment, handedOn);
+        CheckSecondCopyRaisesFirst(first, environment, handedOn);
+        QVERIFY(first.Says("ready"));
+        CheckSecondCopyRaisesFirst(first, environment, handedOn);
     }
 
     // What arrives on the socket besides a raise request is dropped: a
@@ -161,10 +161,10 @@ private slots:
     // answers the next copy.
     void strayConnectionsAreIgnored()
     {
-        const QProcessEnvironment environment = environmentWithRuntime(runtime_->Path());
+        const QProcessEnvironment environment = EnvironmentWithRuntime(runtime_->Path());
         Copy first(environment);
-        QVERIFY(first.says("ready"));
-        const QByteArray path = QFile::encodeName(runtime_->Path(probeName + ".socket"));
+        QVERIFY(first.Says("ready"));
+        const QByteArray path = QFile::encodeName(runtime_->Path(ProbeName + ".socket"));
         const QByteArray strays[] = {QByteArray(), "lower the window\n", "raise " + QByteArray(5000, 'x') + "\n",
                                      QByteArray(5000, 'y')};
         for (const QByteArray& stray : strays) {
@@ -179,35 +179,35 @@ private slots:
             if (!stray.isEmpty())
                 (void)::send(fd, stray.constData(), std::size_t(stray.size()), MSG_NOSIGNAL);
         }
-        QVERIFY2(!first.says("forward", 500), "a stray connection brought the window forward");
-        checkSecondCopyRaisesFirst(first, environment);
+        QVERIFY2(!first.Says("forward", 500), "a stray connection brought the window forward");
+        CheckSecondCopyRaisesFirst(first, environment);
     }
 
     void killedCopyLeavesNoLockBehind()
     {
-        const QProcessEnvironment environment = environmentWithRuntime(runtime_->Path());
+        const QProcessEnvironment environment = EnvironmentWithRuntime(runtime_->Path());
         {
             Copy crashed(environment);
-            QVERIFY(crashed.says("ready"));
-            crashed.kill();
+            QVERIFY(crashed.Says("ready"));
+            crashed.Kill();
         }
-        QVERIFY2(QFile::exists(runtime_->Path(probeName + ".socket")), "the killed copy left no socket");
+        QVERIFY2(QFile::exists(runtime_->Path(ProbeName + ".socket")), "the killed copy left no socket");
         Copy next(environment);
-        QVERIFY2(next.says("ready"), "a start after a killed copy did not run");
-        checkSecondCopyRaisesFirst(next, environment);
+        QVERIFY2(next.Says("ready"), "a start after a killed copy did not run");
+        CheckSecondCopyRaisesFirst(next, environment);
     }
 
     // A copy that holds the lock but takes no request (hung, say): a later
     // copy does not claim to have brought it forward, and ends with an error.
     void unreachedCopyIsNotReportedAsBroughtForward()
     {
-        const int lock = holdLock(runtime_->Path(probeName + ".lock"));
+        const int lock = HoldLock(runtime_->Path(ProbeName + ".lock"));
         QVERIFY(lock >= 0);
         const auto release = qScopeGuard([lock] { ::close(lock); });
-        Copy second(environmentWithRuntime(runtime_->Path()));
-        QVERIFY(second.says("another copy, not reached"));
-        QVERIFY(second.endsWith(1));
-        QVERIFY(second.errors().contains("did not answer"));
+        Copy second(EnvironmentWithRuntime(runtime_->Path()));
+        QVERIFY(second.Says("another copy, not reached"));
+        QVERIFY(second.EndsWith(1));
+        QVERIFY(second.Errors().contains("did not answer"));
     }
 
     // A copy that takes the request but gives no answer (one that cannot
@@ -215,10 +215,10 @@ private slots:
     // claiming that the window came.
     void unansweredRequestIsNotReportedAsBroughtForward()
     {
-        const int lock = holdLock(runtime_->Path(probeName + ".lock"));
+        const int lock = HoldLock(runtime_->Path(ProbeName + ".lock"));
         QVERIFY(lock >= 0);
         const auto release = qScopeGuard([lock] { ::close(lock); });
-        const QByteArray path = QFile::encodeName(runtime_->Path(probeName + ".socket"));
+        const QByteArray path = QFile::encodeName(runtime_->Path(ProbeName + ".socket"));
         const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         QVERIFY(listener >= 0);
         const auto closeIt = qScopeGuard([listener] { ::close(listener); });
@@ -228,10 +228,10 @@ private slots:
         QVERIFY(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0);
         QVERIFY(::listen(listener, 4) == 0);
 
-        Copy second(environmentWithRuntime(runtime_->Path()));
-        QVERIFY(second.endsWith(0));
-        QVERIFY(second.says("another copy"));
-        QVERIFY(!second.says("brought forward"));
+        Copy second(EnvironmentWithRuntime(runtime_->Path()));
+        QVERIFY(second.EndsWith(0));
+        QVERIFY(second.Says("another copy"));
+        QVERIFY(!second.Says("brought forward"));
     }
 
     // A runtime directory that others could reach is passed over: the lock
@@ -261,13 +261,13 @@ private slots:
         } else {
             if (::geteuid() != 0)
                 QSKIP("only root can give a directory to another user");
-            QVERIFY(::chown(target.toLocal8Bit(), nobody, nobody) == 0);
+            QVERIFY(::chown(target.toLocal8Bit(), Nobody, Nobody) == 0);
         }
 
-        const QProcessEnvironment environment = environmentWithRuntime(runtime);
+        const QProcessEnvironment environment = EnvironmentWithRuntime(runtime);
         Copy first(environment);
-        QVERIFY(first.says("ready"));
-        checkSecondCopyRaisesFirst(first, environment);
+        QVERIFY(first.Says("ready"));
+        CheckSecondCopyRaisesFirst(first, environment);
         QVERIFY2(QDir(target).isEmpty(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
                  "the guard used a directory that is not private");
     }
@@ -279,7 +279,7 @@ private slots:
     {
         if (::geteuid() != 0)
             QSKIP("needs root to prepare another user's directory in /tmp");
-        const QByteArray fallback = "/tmp/monedit-" + QByteArray::number(nobody);
+        const QByteArray fallback = "/tmp/monedit-" + QByteArray::number(Nobody);
         struct stat before {};
         const bool existed = ::lstat(fallback, &before) == 0;
         if (!existed)
@@ -292,20 +292,20 @@ private slots:
                 qWarning("could not give %s back to its owner", fallback.constData());
         });
 
-        QProcessEnvironment environment = environmentWithRuntime({});
+        QProcessEnvironment environment = EnvironmentWithRuntime({});
         environment.remove("XDG_RUNTIME_DIR");
-        const QStringList asNobody{"setpriv", QString("--reuid=%1").arg(nobody),
-                                   QString("--regid=%1").arg(nobody), "--clear-groups"};
+        const QStringList asNobody{"setpriv", QString("--reuid=%1").arg(Nobody),
+                                   QString("--regid=%1").arg(Nobody), "--clear-groups"};
         Copy first(environment, asNobody);
-        QVERIFY(first.says("ready"));
+        QVERIFY(first.Says("ready"));
         Copy second(environment, asNobody);
-        QVERIFY2(second.says("ready"), "an unguarded start did not run");
-        QVERIFY(second.errors().contains("without the one-copy guard"));
+        QVERIFY2(second.Says("ready"), "an unguarded start did not run");
+        QVERIFY(second.Errors().contains("without the one-copy guard"));
     }
 
 private:
     std::unique_ptr<ScratchDir> runtime_;
 };
 
-QTEST_GUILESS_MAIN(tst_SingleInstance)
+QTEST_GUILESS_MAIN(TstSingleInstance)
 #include "tst_singleinstance.moc"

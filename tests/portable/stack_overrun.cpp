@@ -11,7 +11,7 @@ namespace {
 
 volatile std::size_t length = 64;
 
-__attribute__((noinline)) int overrun()
+__attribute__((noinline)) int Overrun()
 {
     char buffer[8];
     for (std::size_t i = 0; i < length; ++i)
@@ -26,7 +26,7 @@ int main()
     // On standard error, where the failure's message follows it.
     std::fprintf(stderr, "guard %s\n", __stack_chk_guard == std::uintptr_t(0x2B992DDFA232ull) ? "as built" : "set at start");
     std::fflush(stderr);
-    const int result = overrun();
+    const int result = Overrun();
     std::fprintf(stderr, "returned %d: no stack protector\n", result);
     return 0;
 }

@@ -12,7 +12,7 @@
 
 namespace {
 
-BoxAnswerer::Icon iconOf(QMessageBox::Icon icon)
+BoxAnswerer::Icon IconOf(QMessageBox::Icon icon)
 {
     switch (icon) {
     case QMessageBox::Information:
@@ -29,7 +29,7 @@ BoxAnswerer::Icon iconOf(QMessageBox::Icon icon)
     return BoxAnswerer::Icon::None;
 }
 
-QAbstractButton* buttonOf(QMessageBox& box, const QString& caption)
+QAbstractButton* ButtonOf(QMessageBox& box, const QString& caption)
 {
     for (QAbstractButton* button : box.buttons()) {
         if (button->text() == caption)
@@ -72,7 +72,7 @@ void BoxAnswerer::poll()
         shown.buttons.push_back(BytesOfText(button->text()));
     if (box->defaultButton())
         shown.defaultButton = BytesOfText(box->defaultButton()->text());
-    shown.icon = iconOf(box->icon());
+    shown.icon = IconOf(box->icon());
     const Action action = seen_.size() < actions_.size() ? actions_[seen_.size()] : CloseButton;
     seen_.push_back(std::move(shown));
     answer(*box, action);
@@ -97,7 +97,7 @@ void BoxAnswerer::answer(QMessageBox& box, Action action)
         const QString caption = action == ClickYes ? QStringLiteral("&Yes")
             : action == ClickNo                    ? QStringLiteral("&No")
                                                    : QStringLiteral("OK");
-        if (QAbstractButton* button = buttonOf(box, caption))
+        if (QAbstractButton* button = ButtonOf(box, caption))
             QTest::mouseClick(button, Qt::LeftButton);
         else
             qWarning("BoxAnswerer: the box has no button %s", qPrintable(caption));

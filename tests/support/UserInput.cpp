@@ -12,7 +12,7 @@
 
 namespace {
 
-Qt::Key keyOfChar(QChar ch)
+Qt::Key KeyOfChar(QChar ch)
 {
     switch (ch.unicode()) {
     case u'\r':
@@ -43,8 +43,8 @@ void TypeText(Control& control, const QString& text)
 {
     for (QChar ch : text) {
         const Qt::KeyboardModifiers mods = ch.isUpper() ? Qt::ShiftModifier : Qt::NoModifier;
-        QTest::sendKeyEvent(QTest::Press, WidgetOf(control), keyOfChar(ch), QString(ch), mods);
-        QTest::sendKeyEvent(QTest::Release, WidgetOf(control), keyOfChar(ch), QString(ch), mods);
+        QTest::sendKeyEvent(QTest::Press, WidgetOf(control), KeyOfChar(ch), QString(ch), mods);
+        QTest::sendKeyEvent(QTest::Release, WidgetOf(control), KeyOfChar(ch), QString(ch), mods);
     }
 }
 

@@ -27,13 +27,13 @@ char* argv[] = {program, nullptr};
 Application application(argc, argv);
 
 // Types one character into the control's window as the keyboard would.
-void type(const Control& control, wchar_t ch)
+void Type(const Control& control, wchar_t ch)
 {
     SendMessageW(WindowOf(control), WM_CHAR, WPARAM(ch), 1);
 }
 
 // Runs what the message queue holds now.
-void pump()
+void Pump()
 {
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -99,14 +99,14 @@ TEST_CASE("typed characters pass the key-press first: kept, changed or discarded
     int changes = 0;
     edit.OnChange = [&] { ++changes; };
     for (wchar_t ch : {L'a', L'x', L'c', L'\x20AC', L'\r'})
-        type(edit, ch);
+        Type(edit, ch);
     CHECK(edit.Text() == "bc\x80");
     CHECK(offered == std::vector<char>{'a', 'x', 'c', '\x80', KeyEnter});
     CHECK(changes == 3);
 
     edit.SetMaxLength(4);
     for (wchar_t ch : {L'd', L'e'})
-        type(edit, ch);
+        Type(edit, ch);
     CHECK(edit.Text() == "bc\x80" "d");
     CHECK(edit.MaxLength() == 4);
 }
@@ -127,7 +127,7 @@ TEST_CASE("the form moves the focus: exit before enter, a move from an exit goes
         e->OnExit = [&steps, e] { steps.push_back("exit " + e->Name()); };
     }
     form.Show();
-    pump();
+    Pump();
     CHECK(form.ActiveControl() == &a);
     CHECK(GetFocus() == WindowOf(a));
 
@@ -175,18 +175,18 @@ TEST_CASE("a rich-text field colours its selection, and typing at an empty one")
 
     edit.SetSelStart(1);
     edit.SetSelLength(1);
-    edit.SetSelColour(clRed);
-    CHECK(edit.CharColour(0) != clRed);
-    CHECK(edit.CharColour(1) == clRed);
+    edit.SetSelColour(ClRed);
+    CHECK(edit.CharColour(0) != ClRed);
+    CHECK(edit.CharColour(1) == ClRed);
     CHECK(edit.SelStart() == 1);
     CHECK(edit.SelLength() == 1);
 
     edit.SetSelStart(3);
-    edit.SetSelColour(clBlue);
-    CHECK(edit.TypingColour() == clBlue);
-    type(edit, L'd');
+    edit.SetSelColour(ClBlue);
+    CHECK(edit.TypingColour() == ClBlue);
+    Type(edit, L'd');
     CHECK(edit.Line0() == "abcd");
-    CHECK(edit.CharColour(3) == clBlue);
+    CHECK(edit.CharColour(3) == ClBlue);
     CHECK(edit.Line0Colours().size() == 4);
     CHECK(changes == 2);
 
@@ -194,11 +194,11 @@ TEST_CASE("a rich-text field colours its selection, and typing at an empty one")
     // stay in the line.
     edit.SetSelStart(0);
     edit.SetSelLength(4);
-    edit.SetSelColour(clGreen);
+    edit.SetSelColour(ClGreen);
     edit.SetLine0("x\r\ny");
     CHECK(edit.Line0() == "x\r\ny");
     CHECK(edit.LineCount() == 1);
-    CHECK(edit.CharColour(0) == clGreen);
+    CHECK(edit.CharColour(0) == ClGreen);
 }
 
 TEST_CASE("timers tick while a modal form is open, and its result ends the loop")

@@ -32,7 +32,7 @@ namespace {
 
 HANDLE output = nullptr;
 
-void say(const std::wstring& text)
+void Say(const std::wstring& text)
 {
     const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
     std::string bytes(std::size_t(size), '\0');
@@ -42,7 +42,7 @@ void say(const std::wstring& text)
     WriteFile(output, bytes.data(), DWORD(bytes.size()), &written, nullptr);
 }
 
-std::wstring commandLine(int argc, wchar_t** argv, int from)
+std::wstring CommandLine(int argc, wchar_t** argv, int from)
 {
     std::wstring line;
     for (int i = from; i < argc; ++i) {
@@ -55,7 +55,7 @@ std::wstring commandLine(int argc, wchar_t** argv, int from)
     return line;
 }
 
-DWORD runChild(std::wstring line, DWORD flags)
+DWORD RunChild(std::wstring line, DWORD flags)
 {
     STARTUPINFOW start{};
     start.cb = sizeof start;
@@ -63,7 +63,7 @@ DWORD runChild(std::wstring line, DWORD flags)
     start.dwFlags = STARTF_USESTDHANDLES;
     PROCESS_INFORMATION process{};
     if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, flags, nullptr, nullptr, &start, &process)) {
-        say(L"cannot start: error " + std::to_wstring(GetLastError()));
+        Say(L"cannot start: error " + std::to_wstring(GetLastError()));
         return 255;
     }
     WaitForSingleObject(process.hProcess, 60000);
@@ -76,7 +76,7 @@ DWORD runChild(std::wstring line, DWORD flags)
 
 // Runs the program of the arguments from `from` on, in a console of the
 // probe's own or with none, holding the mutex of "--hold-mutex NAME" first.
-int runProgram(int argc, wchar_t** argv, bool console)
+int RunProgram(int argc, wchar_t** argv, bool console)
 {
     int from = 2;
     HANDLE mutex = nullptr;
@@ -86,10 +86,10 @@ int runProgram(int argc, wchar_t** argv, bool console)
     }
     FreeConsole();
     if (console && !AllocConsole()) {
-        say(L"no console: error " + std::to_wstring(GetLastError()));
+        Say(L"no console: error " + std::to_wstring(GetLastError()));
         return 1;
     }
-    const DWORD code = runChild(commandLine(argc, argv, from), console ? 0 : DETACHED_PROCESS);
+    const DWORD code = RunChild(CommandLine(argc, argv, from), console ? 0 : DETACHED_PROCESS);
     if (console) {
         HANDLE screen = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                     nullptr, OPEN_EXISTING, 0, nullptr);
@@ -102,10 +102,10 @@ int runProgram(int argc, wchar_t** argv, bool console)
             line.resize(read);
             while (!line.empty() && line.back() == L' ')
                 line.pop_back();
-            say(L"console: " + line);
+            Say(L"console: " + line);
         }
     }
-    say(L"exit " + std::to_wstring(code));
+    Say(L"exit " + std::to_wstring(code));
     if (mutex)
         CloseHandle(mutex);
     return 0;
@@ -113,7 +113,7 @@ int runProgram(int argc, wchar_t** argv, bool console)
 
 // --- the accessible objects -------------------------------------------------
 
-std::wstring json(const std::wstring& text)
+std::wstring Json(const std::wstring& text)
 {
     std::wstring quoted = L"\"";
     for (wchar_t c : text) {
@@ -131,14 +131,14 @@ std::wstring json(const std::wstring& text)
     return quoted + L"\"";
 }
 
-std::wstring stringOf(HRESULT result, BSTR text)
+std::wstring StringOf(HRESULT result, BSTR text)
 {
-    std::wstring value = result == S_OK && text ? json(text) : L"null";
+    std::wstring value = result == S_OK && text ? Json(text) : L"null";
     SysFreeString(text);
     return value;
 }
 
-VARIANT childVariant(LONG id)
+VARIANT ChildVariant(LONG id)
 {
     VARIANT v;
     VariantInit(&v);
@@ -152,18 +152,18 @@ struct Node {
     LONG child;
 };
 
-std::wstring describe(const Node& node, int depth, const std::wstring& windowClass)
+std::wstring Describe(const Node& node, int depth, const std::wstring& windowClass)
 {
-    const VARIANT id = childVariant(node.child);
+    const VARIANT id = ChildVariant(node.child);
     BSTR name = nullptr, value = nullptr, action = nullptr, description = nullptr;
     const HRESULT named = node.object->get_accName(id, &name);
     const HRESULT valued = node.object->get_accValue(id, &value);
     const HRESULT acted = node.object->get_accDefaultAction(id, &action);
     const HRESULT described = node.object->get_accDescription(id, &description);
-    const std::wstring nameText = stringOf(named, name);
-    const std::wstring valueText = stringOf(valued, value);
-    const std::wstring actionText = stringOf(acted, action);
-    const std::wstring descriptionText = stringOf(described, description);
+    const std::wstring nameText = StringOf(named, name);
+    const std::wstring valueText = StringOf(valued, value);
+    const std::wstring actionText = StringOf(acted, action);
+    const std::wstring descriptionText = StringOf(described, description);
     VARIANT role, state;
     VariantInit(&role);
     VariantInit(&state);
@@ -171,7 +171,7 @@ std::wstring describe(const Node& node, int depth, const std::wstring& windowCla
     node.object->get_accState(id, &state);
     long x = 0, y = 0, w = 0, h = 0;
     node.object->accLocation(&x, &y, &w, &h, id);
-    return L"{\"window\": " + json(windowClass) + L", \"depth\": " + std::to_wstring(depth) + L", \"role\": "
+    return L"{\"window\": " + Json(windowClass) + L", \"depth\": " + std::to_wstring(depth) + L", \"role\": "
         + std::to_wstring(role.vt == VT_I4 ? role.lVal : -1) + L", \"name\": " + nameText + L", \"value\": "
         + valueText + L", \"action\": " + actionText + L", \"description\": " + descriptionText
         + L", \"state\": " + std::to_wstring(state.vt == VT_I4 ? state.lVal : -1) + L", \"location\": ["
@@ -181,7 +181,7 @@ std::wstring describe(const Node& node, int depth, const std::wstring& windowCla
 
 // Visits node and what lies below it; visit returns false to stop.
 template <typename Visit>
-bool walk(const Node& node, int depth, Visit& visit)
+bool Walk(const Node& node, int depth, Visit& visit)
 {
     if (!visit(node, depth))
         return false;
@@ -198,11 +198,11 @@ bool walk(const Node& node, int depth, Visit& visit)
     for (long i = 0; i < got; ++i) {
         VARIANT& child = children[std::size_t(i)];
         if (going && child.vt == VT_I4) {
-            going = walk(Node{node.object, child.lVal}, depth + 1, visit);
+            going = Walk(Node{node.object, child.lVal}, depth + 1, visit);
         } else if (going && child.vt == VT_DISPATCH && child.pdispVal) {
             IAccessible* inner = nullptr;
             if (SUCCEEDED(child.pdispVal->QueryInterface(__uuidof(IAccessible), reinterpret_cast<void**>(&inner)))) {
-                going = walk(Node{inner, CHILDID_SELF}, depth + 1, visit);
+                going = Walk(Node{inner, CHILDID_SELF}, depth + 1, visit);
                 inner->Release();
             }
         }
@@ -211,7 +211,7 @@ bool walk(const Node& node, int depth, Visit& visit)
     return going;
 }
 
-BOOL CALLBACK collectEditorWindow(HWND window, LPARAM list)
+BOOL CALLBACK CollectEditorWindow(HWND window, LPARAM list)
 {
     wchar_t name[64];
     GetClassNameW(window, name, 64);
@@ -220,14 +220,14 @@ BOOL CALLBACK collectEditorWindow(HWND window, LPARAM list)
     return TRUE;
 }
 
-std::vector<HWND> editorWindows()
+std::vector<HWND> EditorWindows()
 {
     std::vector<HWND> found;
-    EnumWindows(collectEditorWindow, LPARAM(&found));
+    EnumWindows(CollectEditorWindow, LPARAM(&found));
     return found;
 }
 
-std::wstring classOf(HWND window)
+std::wstring ClassOf(HWND window)
 {
     wchar_t name[64];
     GetClassNameW(window, name, 64);
@@ -236,7 +236,7 @@ std::wstring classOf(HWND window)
 
 HRESULT lastFailure = S_OK;
 
-IAccessible* clientOf(HWND window)
+IAccessible* ClientOf(HWND window)
 {
     IAccessible* object = nullptr;
     lastFailure = AccessibleObjectFromWindow(window, DWORD(OBJID_CLIENT), __uuidof(IAccessible),
@@ -244,41 +244,41 @@ IAccessible* clientOf(HWND window)
     return SUCCEEDED(lastFailure) ? object : nullptr;
 }
 
-int tree()
+int Tree()
 {
-    for (HWND window : editorWindows()) {
-        IAccessible* client = clientOf(window);
+    for (HWND window : EditorWindows()) {
+        IAccessible* client = ClientOf(window);
         if (!client) {
-            say(L"{\"window\": " + json(classOf(window)) + L", \"error\": \"no accessible object (" + std::to_wstring(long(lastFailure)) + L")\"}");
+            Say(L"{\"window\": " + Json(ClassOf(window)) + L", \"error\": \"no accessible object (" + std::to_wstring(long(lastFailure)) + L")\"}");
             continue;
         }
         auto visit = [&](const Node& node, int depth) {
-            say(describe(node, depth, classOf(window)));
+            Say(Describe(node, depth, ClassOf(window)));
             return true;
         };
-        walk(Node{client, CHILDID_SELF}, 0, visit);
+        Walk(Node{client, CHILDID_SELF}, 0, visit);
         client->Release();
     }
     return 0;
 }
 
-std::wstring nameOf(const Node& node)
+std::wstring NameOf(const Node& node)
 {
     BSTR name = nullptr;
     std::wstring text;
-    if (node.object->get_accName(childVariant(node.child), &name) == S_OK && name)
+    if (node.object->get_accName(ChildVariant(node.child), &name) == S_OK && name)
         text = name;
     SysFreeString(name);
     return text;
 }
 
-int press(const std::wstring& windowName, const std::wstring& buttonName)
+int Press(const std::wstring& windowName, const std::wstring& buttonName)
 {
-    for (HWND window : editorWindows()) {
-        IAccessible* client = clientOf(window);
+    for (HWND window : EditorWindows()) {
+        IAccessible* client = ClientOf(window);
         if (!client)
             continue;
-        if (nameOf(Node{client, CHILDID_SELF}) != windowName) {
+        if (NameOf(Node{client, CHILDID_SELF}) != windowName) {
             client->Release();
             continue;
         }
@@ -287,42 +287,42 @@ int press(const std::wstring& windowName, const std::wstring& buttonName)
         auto visit = [&](const Node& node, int) {
             VARIANT role;
             VariantInit(&role);
-            node.object->get_accRole(childVariant(node.child), &role);
-            if (role.vt == VT_I4 && role.lVal == ROLE_SYSTEM_PUSHBUTTON && nameOf(node) == buttonName) {
+            node.object->get_accRole(ChildVariant(node.child), &role);
+            if (role.vt == VT_I4 && role.lVal == ROLE_SYSTEM_PUSHBUTTON && NameOf(node) == buttonName) {
                 found = true;
-                result = node.object->accDoDefaultAction(childVariant(node.child));
+                result = node.object->accDoDefaultAction(ChildVariant(node.child));
                 return false;
             }
             return true;
         };
-        walk(Node{client, CHILDID_SELF}, 0, visit);
+        Walk(Node{client, CHILDID_SELF}, 0, visit);
         client->Release();
-        say(found ? L"pressed: " + std::to_wstring(long(result)) : L"no such button");
+        Say(found ? L"pressed: " + std::to_wstring(long(result)) : L"no such button");
         return found && SUCCEEDED(result) ? 0 : 1;
     }
-    say(L"no such window");
+    Say(L"no such window");
     return 1;
 }
 
-HWND mainWindow()
+HWND MainWindow()
 {
-    for (HWND window : editorWindows())
-        if (classOf(window) == L"MoneditForm" && (GetWindowLongPtrW(window, GWL_STYLE) & WS_CAPTION) == WS_CAPTION)
+    for (HWND window : EditorWindows())
+        if (ClassOf(window) == L"MoneditForm" && (GetWindowLongPtrW(window, GWL_STYLE) & WS_CAPTION) == WS_CAPTION)
             return window;
     return nullptr;
 }
 
-int sessionMessage(bool query)
+int SessionMessage(bool query)
 {
-    HWND window = mainWindow();
+    HWND window = MainWindow();
     if (!window) {
-        say(L"no main window");
+        Say(L"no main window");
         return 1;
     }
     DWORD_PTR answer = 0;
     const LRESULT sent = SendMessageTimeoutW(window, query ? WM_QUERYENDSESSION : WM_ENDSESSION, query ? 0 : TRUE,
                                              ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 10000, &answer);
-    say(sent ? L"answer " + std::to_wstring(answer) : L"no answer: error " + std::to_wstring(GetLastError()));
+    Say(sent ? L"answer " + std::to_wstring(answer) : L"no answer: error " + std::to_wstring(GetLastError()));
     return 0;
 }
 
@@ -333,17 +333,17 @@ int wmain(int argc, wchar_t** argv)
     output = GetStdHandle(STD_OUTPUT_HANDLE);
     const std::wstring command = argc > 1 ? argv[1] : L"";
     if ((command == L"console" || command == L"detached") && argc > 2)
-        return runProgram(argc, argv, command == L"console");
+        return RunProgram(argc, argv, command == L"console");
     if (command == L"query-end-session" || command == L"end-session")
-        return sessionMessage(command == L"query-end-session");
+        return SessionMessage(command == L"query-end-session");
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     int status = 2;
     if (command == L"tree")
-        status = tree();
+        status = Tree();
     else if (command == L"press" && argc == 4)
-        status = press(argv[2], argv[3]);
+        status = Press(argv[2], argv[3]);
     else
-        say(L"usage: win32_probe console|detached|tree|press|query-end-session|end-session ...");
+        Say(L"usage: win32_probe console|detached|tree|press|query-end-session|end-session ...");
     CoUninitialize();
     return status;
 }

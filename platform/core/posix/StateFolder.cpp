@@ -72,7 +72,7 @@ std::string PrivateFolder::Check(bool create)
     if (folder_.IsOpen())
         return {};
     if (create)
-        makeFolders();
+        MakeFolders();
     const int fd = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
         const int error = errno;
@@ -225,7 +225,7 @@ void PrivateFolder::RemoveLock(const std::string& name, HeldLock& lock) const no
 }
 
 // The folder and its missing parents, each with mode 0700.
-void PrivateFolder::makeFolders() const
+void PrivateFolder::MakeFolders() const
 {
     for (std::size_t slash = path_.find('/', 1);; slash = path_.find('/', slash + 1)) {
         const std::string part = path_.substr(0, slash);

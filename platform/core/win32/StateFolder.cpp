@@ -15,14 +15,14 @@
 
 namespace {
 
-bool isSeparator(char c)
+bool IsSeparator(char c)
 {
     return c == '\\' || c == '/';
 }
 
 // A lock file's handle as the descriptor that closes it (and so removes the
 // file); false, with the handle closed, when the run time takes no more.
-bool held(HANDLE handle, FileDescriptor& file)
+bool Held(HANDLE handle, FileDescriptor& file)
 {
     const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDWR | _O_BINARY);
     if (fd < 0) {
@@ -73,9 +73,9 @@ std::string UserStateFolder(const std::string& name)
     std::string directory = Narrowed(local);
     if (!IsAbsolutePath(directory.c_str()))
         return {};
-    while (directory.size() > WindowsRootLength(directory) && isSeparator(directory.back()))
+    while (directory.size() > WindowsRootLength(directory) && IsSeparator(directory.back()))
         directory.pop_back();
-    return directory + (isSeparator(directory.back()) ? "" : "\\") + name;
+    return directory + (IsSeparator(directory.back()) ? "" : "\\") + name;
 }
 
 const char* UserStateFolderHelp()
@@ -95,7 +95,7 @@ PrivateFolder::PrivateFolder(std::string path) : path_(std::move(path)) {}
 std::string PrivateFolder::Check(bool create)
 {
     if (create)
-        makeFolders();
+        MakeFolders();
     const DWORD attributes = ::GetFileAttributesW(Widened(path_).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return create ? "cannot be made" : std::string();
@@ -156,7 +156,7 @@ LockTry PrivateFolder::TryLock(const std::string& name, HeldLock& lock) const
     const HANDLE handle = ::CreateFileW(Widened(Path(name)).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr,
                                         OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (handle != INVALID_HANDLE_VALUE)
-        return held(handle, lock.file_) ? LockTry::Taken : LockTry::HeldElsewhere;
+        return Held(handle, lock.file_) ? LockTry::Taken : LockTry::HeldElsewhere;
     const DWORD error = ::GetLastError();
     if (error == ERROR_FILE_NOT_FOUND)
         return LockTry::NoLockFile;
@@ -168,7 +168,7 @@ bool PrivateFolder::MakeLock(const std::string& name, HeldLock& lock) const
     const HANDLE handle = ::CreateFileW(Widened(Path(name)).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr,
                                         CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {
-        if (held(handle, lock.file_))
+        if (Held(handle, lock.file_))
             return true;
         throw EInOutError(EMFILE);
     }
@@ -186,7 +186,7 @@ void PrivateFolder::RemoveLock(const std::string&, HeldLock& lock) const noexcep
 // The folder and its missing parents; the root of the path (a drive or a
 // network share) is never made. The folders made inherit the permissions of
 // the user's own %LOCALAPPDATA%.
-void PrivateFolder::makeFolders() const
+void PrivateFolder::MakeFolders() const
 {
     const std::size_t root = WindowsRootLength(path_);
     for (std::size_t at = path_.find_first_of(PathSeparators(), root);; at = path_.find_first_of(PathSeparators(), at + 1)) {
