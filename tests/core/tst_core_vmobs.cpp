@@ -929,8 +929,8 @@ full() {
         exec "$@" > "$0/out"' "$FULL" "$@"
 }
 unwanted() {
-    { sleep 0.3; "$@"; echo $? > "$FULL.status"; } | :
-    return $(cat "$FULL.status")
+    { sleep 0.3; "$@"; echo $? > "$FULL/unwanted.status"; } | :
+    return $(cat "$FULL/unwanted.status")
 }
 )";
     const std::string stock = StockFile();
