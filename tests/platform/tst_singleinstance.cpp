@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QtTest>
@@ -247,6 +248,17 @@ private slots:
     void unsafeRuntimeDirectoryIsPassedOver()
     {
         QFETCH(QString, kind);
+        // The copies take the fallback directory of this user, the one in
+        // /tmp that a real editor would use too: the probe's files are
+        // taken away afterwards, and the directory when the test made it.
+        const QByteArray fallback = "/tmp/monedit-" + QByteArray::number(::geteuid());
+        const bool fallbackExisted = QFileInfo::exists(QString::fromLocal8Bit(fallback));
+        const auto tidy = qScopeGuard([&] {
+            for (const char* suffix : {".lock", ".socket"})
+                QFile::remove(QString::fromLocal8Bit(fallback) + '/' + ProbeName + suffix);
+            if (!fallbackExisted)
+                ::rmdir(fallback.constData());
+        });
         const QString target = runtime_->Path("target");
         QVERIFY(QDir().mkdir(target));
         QVERIFY(::chmod(target.toLocal8Bit(), 0700) == 0);
