@@ -33,7 +33,7 @@ inline Bytes Joined(const Bytes& first, const std::string& second)
 #include "tests/scratch/GameFolder.h"
 #include "tests/scratch/Program.h"
 
-#include <doctest/doctest.h>
+#include "tests/core/Doctest.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -6,7 +6,7 @@
 #define DOCTEST_CONFIG_IMPLEMENT_WITH_MAIN
 #include "platform/core/Charset.h"
 
-#include <doctest/doctest.h>
+#include "tests/core/Doctest.h"
 
 #include <set>
 #include <string>

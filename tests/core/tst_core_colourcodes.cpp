@@ -7,7 +7,7 @@
 
 #include "colourtext/ColourCodes.h"
 
-#include <doctest/doctest.h>
+#include "tests/core/Doctest.h"
 
 #include <algorithm>
 #include <map>

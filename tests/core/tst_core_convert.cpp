@@ -5,7 +5,7 @@
 #include "platform/core/Convert.h"
 #include "platform/core/Errors.h"
 
-#include <doctest/doctest.h>
+#include "tests/core/Doctest.h"
 
 #include <clocale>
 #include <cmath>

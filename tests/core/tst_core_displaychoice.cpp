@@ -5,7 +5,7 @@
 #define DOCTEST_CONFIG_IMPLEMENT_WITH_MAIN
 #include "platform/desktop/DisplayChoice.h"
 
-#include <doctest/doctest.h>
+#include "tests/core/Doctest.h"
 
 #include <algorithm>
 #include <optional>

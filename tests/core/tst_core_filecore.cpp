@@ -26,7 +26,7 @@
 #include "tests/core/OddTargets.h"
 #include "tests/scratch/ScratchFolder.h"
 
-#include <doctest/doctest.h>
+#include "tests/core/Doctest.h"
 
 #ifdef _WIN32
 #include "platform/core/Win32Path.h"

@@ -12,7 +12,7 @@
 #include "roster/StockMonsters.h"
 #include "tests/scratch/ScratchFolder.h"
 
-#include <doctest/doctest.h>
+#include "tests/core/Doctest.h"
 
 #include <algorithm>
 #include <chrono>

@@ -16,7 +16,7 @@
 #include "tests/core/OddTargets.h"
 #include "tests/scratch/ScratchFolder.h"
 
-#include <doctest/doctest.h>
+#include "tests/core/Doctest.h"
 
 #ifndef _WIN32
 #include "tests/scratch/GameFolder.h"

@@ -16,7 +16,7 @@
 #include "roster/RecoveryCopy.h"
 #include "tests/scratch/ScratchFolder.h"
 
-#include <doctest/doctest.h>
+#include "tests/core/Doctest.h"
 
 #include <algorithm>
 #include <cstdlib>

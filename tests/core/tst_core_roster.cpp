@@ -6,7 +6,7 @@
 #include "roster/Monster.h"
 #include "roster/StockMonsters.h"
 
-#include <doctest/doctest.h>
+#include "tests/core/Doctest.h"
 
 #include <algorithm>
 #include <climits>

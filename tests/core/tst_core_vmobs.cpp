@@ -16,7 +16,7 @@
 #include "vmobs/CsvReader.h"
 #include "vmobs/Export.h"
 
-#include <doctest/doctest.h>
+#include "tests/core/Doctest.h"
 #include <nlohmann/json.hpp>
 
 #include <algorithm>

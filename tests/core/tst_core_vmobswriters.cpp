@@ -11,7 +11,7 @@
 #include "platform/core/WriterLock.h"
 #include "tests/core/VmobsGame.h"
 
-#include <doctest/doctest.h>
+#include "tests/core/Doctest.h"
 
 #include <chrono>
 #include <memory>

@@ -19,7 +19,7 @@
 #include "platform/core/WriterLock.h"
 #include "tests/scratch/ScratchFolder.h"
 
-#include <doctest/doctest.h>
+#include "tests/core/Doctest.h"
 
 #include <chrono>
 #include <cstring>
