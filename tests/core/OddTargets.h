@@ -252,7 +252,7 @@ inline std::vector<std::string> OutputsBesideDevice(const GameFolder& game, cons
     ProgramOptions options;
     options.folder = game.Dir();
     const ProgramEnd end = RunProgram({"unshare", "--mount", "--propagation", "private", "sh", "-c", script, "sh", dev,
-                                       device.node, device.numbers, GameFolder::Program()},
+                                       device.node, device.numbers, GameFolder::ChildProgram()},
                                       options);
     if (!end.Exited(0))
         return {"failed: " + end.err};

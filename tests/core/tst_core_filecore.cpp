@@ -615,7 +615,7 @@ TEST_CASE("a file bound over the name in a private mount is rewritten in place")
     options.folder = game.Dir();
     const ProgramEnd end = RunProgram({"unshare", "--mount", "--propagation", "private", "sh", "-c",
                                        "set -e; mount --bind \"$1\" \"$2\"; \"$3\" --child save", "sh", stored,
-                                       game.Path(), GameFolder::Program()},
+                                       game.Path(), GameFolder::ChildProgram()},
                                       options);
     REQUIRE_MESSAGE(end.Exited(0), end.err);
     CHECK(end.out == "ok");

@@ -140,7 +140,7 @@ public:
                      const std::vector<std::pair<std::string, std::string>>& environment = {}) const;
 
     // This test program, where a child can reach it.
-    static std::string Program() { return ReachableByChild(ThisProgram()); }
+    static std::string ChildProgram() { return ReachableByChild(ThisProgram()); }
 
     // The user id that a child runs as.
     static uid_t UserOf(As user)
@@ -160,7 +160,7 @@ public:
         return command;
     }
     // This test program as a child, run as that user.
-    static std::vector<std::string> ChildCommand(As user) { return CommandAs(user, {Program()}); }
+    static std::vector<std::string> ChildCommand(As user) { return CommandAs(user, {ChildProgram()}); }
 
     static void SetMode(const std::string& path, int mode)
     {
